@@ -1,0 +1,96 @@
+#include "app/config.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "app/ini_file.h"
+#include "platform/fs/fs.h"
+
+namespace {
+
+// The Windows reads fill a 255-character buffer, terminator included.
+constexpr size_t kMaxValueLength = 254;
+
+std::optional<std::string> ReadFileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int ClampToInt(long long value) {
+  return static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
+}
+
+}  // namespace
+
+std::string ReadIniString(const char* file, const char* section, const char* key) {
+  const auto text = ReadFileText(platform::fs::ResolvePath(file));
+  if (!text) return {};
+  std::string value = IniFile(*text).Get(section, key).value_or("");
+  if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+  return value;
+}
+
+int ReadIniInt(const char* file, const char* section, const char* key) {
+  return ClampToInt(std::strtoll(ReadIniString(file, section, key).c_str(), nullptr, 10));
+}
+
+float ReadIniFloat(const char* file, const char* section, const char* key) {
+  // from_chars ignores the locale, so a desktop that writes decimal commas cannot change our files.
+  const std::string text = ReadIniString(file, section, key);
+  const char* first = text.c_str();
+  while (*first == ' ' || *first == '\t')
+    ++first;
+  if (*first == '+') ++first;
+  float value = 0.0f;
+  const auto result = std::from_chars(first, text.c_str() + text.size(), value);
+  return result.ec == std::errc() ? value : 0.0f;
+}
+
+int ReadIniIntDirect(const char* file, const char* section, const char* key) {
+  const std::string text = ReadIniString(file, section, key);
+  const char* p = text.c_str();
+  while (*p == ' ' || *p == '\t')
+    ++p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  int base = 10;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+  }
+  const long long magnitude = std::strtoll(p, nullptr, base);
+  return ClampToInt(negative ? -magnitude : magnitude);
+}
+
+void WriteIniString(const char* file, const char* section, const char* key, const char* value) {
+  const std::filesystem::path path = platform::fs::ResolvePath(file);
+  IniFile ini(ReadFileText(path).value_or(""));
+  ini.Set(section, key, value);
+  platform::fs::ReplaceFileAtomically(path, ini.Text());
+}
+
+void WriteIniInt(const char* file, const char* section, const char* key, int value) {
+  WriteIniString(file, section, key, IntToText(value));
+}
+
+void WriteIniFloat(const char* file, const char* section, const char* key, float value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof(text) - 1, value, std::chars_format::fixed, 5);
+  *result.ptr = '\0';
+  WriteIniString(file, section, key, text);
+}
+
+const char* IntToText(int value) {
+  static char buffer[260];
+  std::snprintf(buffer, sizeof(buffer), "%i", value);
+  return buffer;
+}

@@ -1,0 +1,118 @@
+#include "app/ini_file.h"
+
+#include "platform/fs/fs.h"
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The name of a "[section]" line, or nothing for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  const auto close = line.find(']');
+  return Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+}
+
+bool IsComment(std::string_view line) {
+  line = Trim(line);
+  return !line.empty() && (line.front() == ';' || line.front() == '#');
+}
+
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string_view text) {
+#ifdef _WIN32
+  line_end_ = "\r\n";
+#else
+  line_end_ = "\n";
+#endif
+  bool first = true;
+  while (!text.empty()) {
+    const auto eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+      if (first) line_end_ = "\r\n";
+    } else if (first && eol != std::string_view::npos) {
+      line_end_ = "\n";
+    }
+    first = false;
+    lines_.emplace_back(line);
+    text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+  }
+}
+
+std::optional<size_t> IniFile::FindSection(std::string_view section) const {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const auto name = SectionName(lines_[i]);
+    if (name && platform::fs::EqualsNoCase(*name, section)) return i;
+  }
+  return std::nullopt;
+}
+
+size_t IniFile::SectionEnd(size_t header) const {
+  size_t i = header + 1;
+  while (i < lines_.size() && !SectionName(lines_[i]))
+    ++i;
+  return i;
+}
+
+std::optional<IniFile::Entry> IniFile::FindKey(size_t header, std::string_view key) const {
+  const size_t end = SectionEnd(header);
+  for (size_t i = header + 1; i < end; ++i) {
+    const std::string_view line = lines_[i];
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos || IsComment(line)) continue;
+    const std::string_view name = Trim(line.substr(0, equals));
+    if (platform::fs::EqualsNoCase(name, key)) return Entry{i, name, Trim(line.substr(equals + 1))};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+  const auto header = FindSection(section);
+  if (!header) return std::nullopt;
+  const auto entry = FindKey(*header, key);
+  if (!entry) return std::nullopt;
+  return std::string(Unquote(entry->value));
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  const auto header = FindSection(section);
+  if (!header) {
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(std::string(key) + "=" + std::string(value));
+    return;
+  }
+  if (const auto entry = FindKey(*header, key)) {
+    lines_[entry->line] = std::string(entry->name) + "=" + std::string(value);
+    return;
+  }
+  // After the section's last non-blank line, so that a blank line before the next section stays.
+  size_t insert_at = SectionEnd(*header);
+  while (insert_at > *header + 1 && Trim(lines_[insert_at - 1]).empty())
+    --insert_at;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::string(key) + "=" + std::string(value));
+}
+
+std::string IniFile::Text() const {
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += line;
+    text += line_end_;
+  }
+  return text;
+}

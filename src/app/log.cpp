@@ -1,0 +1,82 @@
+#include "app/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "platform/system/system.h"
+
+namespace stdfs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLogFile = "log.txt";
+constexpr size_t kPendingCapacity = 10000;
+
+void CopyOver(const stdfs::path& from, const stdfs::path& to) {
+  std::error_code ec;
+  stdfs::copy_file(from, to, stdfs::copy_options::overwrite_existing, ec);  // a missing source is fine
+}
+
+std::string Header() {
+  const platform::SystemInfo info = platform::QuerySystemInfo();
+  char system[CLog::kLineBufferSize];
+  std::snprintf(system, sizeof(system),
+                "cpu name: %s (%d Mhz)\nsystem memory free/total: %dMB/%dMB\nvideo memory free/total:\t %dMB/%dMB\n",
+                info.cpu_name.c_str(), info.cpu_mhz, static_cast<int>(info.memory_free_bytes >> 20),
+                static_cast<int>(info.memory_total_bytes >> 20), 0, 0);
+  const std::string long_rule(72, '-'), rule(71, '-');
+  return long_rule + "\nSystem info: \n\n" + rule + "\n" + system + rule + "\n";
+}
+
+}  // namespace
+
+CLog& CLog::Instance() {
+  static CLog log{[] {
+    std::error_code ec;
+    return stdfs::current_path(ec);
+  }()};
+  return log;
+}
+
+CLog::CLog(stdfs::path folder) : folder_(std::move(folder)) {
+  CopyOver(folder_ / "log1.txt", folder_ / "log2.txt");
+  CopyOver(folder_ / kLogFile, folder_ / "log1.txt");
+  pending_.reserve(kPendingCapacity);
+  if (std::FILE* file = std::fopen((folder_ / kLogFile).c_str(), "w")) std::fclose(file);
+  pending_ = Header();
+  Flush();
+}
+
+bool CLog::Flush() {
+  if (pending_.empty()) return true;
+  if (std::FILE* file = std::fopen((folder_ / kLogFile).c_str(), "a")) {
+    std::fwrite(pending_.data(), 1, pending_.size(), file);
+    std::fclose(file);
+  }
+  pending_.clear();
+  return true;
+}
+
+void CLog::MessageV(const char* format, va_list args) {
+  char line[kLineBufferSize];
+  std::vsnprintf(line, sizeof(line), format, args);
+  pending_ += line;
+  pending_ += '\n';
+  if (!buffered_) Flush();
+}
+
+void CLog::Message(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  MessageV(format, args);
+  va_end(args);
+}
+
+void LogMessage(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  CLog::Instance().MessageV(format, args);
+  va_end(args);
+}

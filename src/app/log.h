@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdarg>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The game's one diagnostic: plain text lines in log.txt, the two runs before kept as log1.txt
+// and log2.txt. The process-wide log is created during static start-up (so static objects may
+// log) and stays in the folder that was current then, whatever the working folder becomes.
+class CLog {
+ public:
+  // The process-wide log, created in the working folder on first use.
+  static CLog& Instance();
+
+  // Rotates log1.txt to log2.txt and log.txt to log1.txt in |folder|, starts an empty log.txt
+  // there and writes the system-information header. Starts buffered.
+  explicit CLog(std::filesystem::path folder);
+  CLog(const CLog&) = delete;
+  CLog& operator=(const CLog&) = delete;
+
+  // Appends the pending lines to log.txt and empties them. Always true: a log that cannot be
+  // written loses its lines silently and never stops the game.
+  bool Flush();
+
+  // While buffered, lines are collected in memory; otherwise every line reaches the file
+  // before the call returns.
+  void SetBuffered(bool buffered) { buffered_ = buffered; }
+
+  // Formats one line (cut at 1023 characters) and logs it.
+  void Message(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void MessageV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+  static constexpr size_t kLineBufferSize = 1024;
+
+ private:
+  std::filesystem::path folder_;
+  std::string pending_;
+  bool buffered_ = true;
+};
+
+// Logs one printf-style line through the process-wide log.
+void LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,99 @@
+#include "platform/fs/fs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <system_error>
+
+namespace platform::fs {
+
+namespace stdfs = std::filesystem;
+
+stdfs::path ToNativePath(std::string_view game_path) {
+  std::string native(game_path);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return stdfs::path(native);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+stdfs::path ResolvePath(std::string_view game_path) {
+  const stdfs::path exact = ToNativePath(game_path);
+  std::error_code ec;
+  if (stdfs::exists(exact, ec)) return exact;
+
+  stdfs::path found = exact.root_path();
+  for (const stdfs::path& part : exact.relative_path()) {
+    const stdfs::path candidate = found / part;
+    if (part == "." || part == ".." || stdfs::exists(candidate, ec)) {
+      found = candidate;
+      continue;
+    }
+    const stdfs::path folder = found.empty() ? stdfs::path(".") : found;
+    bool matched = false;
+    for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (EqualsNoCase(it->path().filename().native(), part.native())) {
+        found /= it->path().filename();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) return exact;
+  }
+  return found;
+}
+
+WorkingFolderGuard::WorkingFolderGuard(const stdfs::path& folder) {
+  std::error_code ec;
+  previous_ = stdfs::current_path(ec);
+  if (ec) return;
+  stdfs::current_path(folder, ec);
+  ok_ = !ec;
+}
+
+WorkingFolderGuard::~WorkingFolderGuard() {
+  if (!ok_) return;
+  std::error_code ec;
+  stdfs::current_path(previous_, ec);
+}
+
+bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
+  std::string temp = path.string() + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+
+  struct stat existing {};
+  mode_t mode = 0;
+  if (stat(path.c_str(), &existing) == 0) {
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  bool ok = fchmod(fd, mode) == 0;
+  for (size_t done = 0; ok && done < contents.size();) {
+    const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace platform::fs

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::fs {
+
+// Turns a game file name ("data\\textures\\font.png") into this system's form:
+// backslashes become the native separator.
+std::filesystem::path ToNativePath(std::string_view game_path);
+
+// Finds |game_path| (relative to the working folder, or absolute) on disk. Each part that does
+// not exist with its exact case is matched case-insensitively in its folder, since game data is
+// often written with other letter cases. Returns the native path of the file found, or the
+// exact native path when nothing matches (so that the caller's open fails and logs it).
+std::filesystem::path ResolvePath(std::string_view game_path);
+
+// Compares two names ignoring ASCII letter case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// Makes |folder| the working folder for the life of the guard and restores the previous one
+// on scope exit. ok() is false when the change failed; the working folder is untouched then.
+class WorkingFolderGuard {
+ public:
+  explicit WorkingFolderGuard(const std::filesystem::path& folder);
+  ~WorkingFolderGuard();
+  WorkingFolderGuard(const WorkingFolderGuard&) = delete;
+  WorkingFolderGuard& operator=(const WorkingFolderGuard&) = delete;
+
+  bool ok() const { return ok_; }
+
+ private:
+  std::filesystem::path previous_;
+  bool ok_ = false;
+};
+
+// Writes |contents| to |path| so that readers see either the old file or the new one, never a
+// part: a temporary file in the same folder is written, flushed to disk and renamed over the
+// target. Keeps the permissions of an existing target. Returns false on failure; the target
+// is untouched then.
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents);
+
+}  // namespace platform::fs

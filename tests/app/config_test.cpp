@@ -1,0 +1,134 @@
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ini_file.h"
+#include "platform/fs/fs.h"
+#include "scratch_dir.h"
+
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+namespace {
+
+// Runs each test in its own folder, as the game runs in its game folder.
+class ConfigTest : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  platform::fs::WorkingFolderGuard guard{dir.path()};
+};
+
+}  // namespace
+
+TEST_F(ConfigTest, ReadsConvertValuesLikeTheCLibrary) {
+  WriteFile(dir / "config.ini",
+            "[graphics]\nscreen_w=abc\nscreen_h= 768 \nbits=32px\n[sound]\nmusic_volume=0.65\n"
+            "game_volume=junk\n[colors]\nbad=0xFF0000\ngood=-12\n");
+  struct Case {
+    const char *section, *key;
+    int as_int, as_direct;
+    float as_float;
+  };
+  const Case cases[] = {
+      {"graphics", "screen_w", 0, 0, 0.0f},  {"graphics", "screen_h", 768, 768, 768.0f},
+      {"graphics", "bits", 32, 32, 32.0f},   {"sound", "music_volume", 0, 0, 0.65f},
+      {"sound", "game_volume", 0, 0, 0.0f},  {"colors", "bad", 0, 0xFF0000, 0.0f},
+      {"colors", "good", -12, -12, -12.0f},  {"colors", "missing", 0, 0, 0.0f},
+      {"nosection", "screen_w", 0, 0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "." + c.key);
+    EXPECT_EQ(ReadIniInt("config.ini", c.section, c.key), c.as_int);
+    EXPECT_EQ(ReadIniIntDirect("config.ini", c.section, c.key), c.as_direct);
+    EXPECT_FLOAT_EQ(ReadIniFloat("config.ini", c.section, c.key), c.as_float);
+  }
+  EXPECT_EQ(ReadIniString("missing.ini", "game", "theme"), "");
+}
+
+TEST_F(ConfigTest, WritesUseFixedFormats) {
+  WriteIniFloat("config.ini", "sound", "music_volume", 0.65f);
+  WriteIniInt("config.ini", "game", "res_count", -7);
+  EXPECT_EQ(ReadIniString("config.ini", "sound", "music_volume"), "0.65000");
+  EXPECT_EQ(ReadIniString("config.ini", "game", "res_count"), "-7");
+  EXPECT_STREQ(IntToText(2601), "2601");
+}
+
+TEST_F(ConfigTest, WindowsFileIsReadAndPreservedOnWrite) {
+  const std::string windows =
+      "; cubrix settings\r\n"
+      "[General]\r\n"
+      "First_Run = 1\r\n"
+      "\r\n"
+      "[Game]\r\n"
+      "  Theme = \"Deep Space\"  \r\n"
+      "odd line without equals\r\n"
+      "difficulty=2\r\n"
+      "\r\n"
+      "[game]\r\n"
+      "difficulty=9\r\n";
+  WriteFile(dir / "config.ini", windows);
+  EXPECT_EQ(ReadIniString("config.ini", "general", "first_run"), "1");
+  EXPECT_EQ(ReadIniString("config.ini", "GAME", "theme"), "Deep Space");
+  EXPECT_EQ(ReadIniInt("config.ini", "game", "difficulty"), 2);  // first section wins
+
+  WriteIniInt("config.ini", "game", "difficulty", 3);
+  WriteIniInt("config.ini", "general", "was_error", 0);
+  WriteIniString("config.ini", "graphics", "screen_w", "1024");
+  EXPECT_EQ(ReadFile(dir / "config.ini"),
+            "; cubrix settings\r\n"
+            "[General]\r\n"
+            "First_Run = 1\r\n"
+            "was_error=0\r\n"
+            "\r\n"
+            "[Game]\r\n"
+            "  Theme = \"Deep Space\"  \r\n"
+            "odd line without equals\r\n"
+            "difficulty=3\r\n"
+            "\r\n"
+            "[game]\r\n"
+            "difficulty=9\r\n"
+            "[graphics]\r\n"
+            "screen_w=1024\r\n");
+}
+
+TEST_F(ConfigTest, CommentedKeysAreNotKeys) {
+  WriteFile(dir / "config.ini", "[game]\n;theme=old\n#theme=older\n");
+  EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "");
+  WriteIniString("config.ini", "game", "theme", "new");
+  EXPECT_EQ(ReadFile(dir / "config.ini"), "[game]\n;theme=old\n#theme=older\ntheme=new\n");
+}
+
+TEST_F(ConfigTest, LongValuesAreCutToTheReadBuffer) {
+  WriteIniString("config.ini", "preloader", "title", std::string(400, 'a').c_str());
+  EXPECT_EQ(ReadIniString("config.ini", "preloader", "title"), std::string(254, 'a'));
+}
+
+TEST_F(ConfigTest, FileIsFoundInTheWorkingFolderOfEachCall) {
+  ScratchDir theme;
+  WriteFile(dir / "config.ini", "[game]\ntheme=game folder\n");
+  WriteFile(theme / "config.ini", "[game]\ntheme=theme folder\n");
+  {
+    platform::fs::WorkingFolderGuard in_theme(theme.path());
+    EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "theme folder");
+  }
+  EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "game folder");
+}
+
+TEST_F(ConfigTest, FileNamesMatchCaseInsensitively) {
+  WriteFile(dir / "Config.INI", "[game]\ntheme=x\n");
+  EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "x");
+  WriteIniString("config.ini", "game", "theme", "y");
+  EXPECT_EQ(ReadFile(dir / "Config.INI"), "[game]\ntheme=y\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "config.ini"));
+}
+
+TEST(IniFileTest, EmptyTextAndMissingTrailingNewline) {
+  IniFile empty;
+  empty.Set("playlist", "num", "0");
+  EXPECT_EQ(empty.Text(), "[playlist]\nnum=0\n");
+
+  IniFile unterminated("[a]\nk=v");
+  unterminated.Set("a", "k2", "w");
+  EXPECT_EQ(unterminated.Text(), "[a]\nk=v\nk2=w\n");
+}

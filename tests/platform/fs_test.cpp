@@ -1,0 +1,71 @@
+#include "platform/fs/fs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "scratch_dir.h"
+
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+namespace fs = platform::fs;
+
+TEST(PathTest, BackslashesBecomeSeparators) {
+  EXPECT_EQ(fs::ToNativePath("data\\textures\\font.png"), std::filesystem::path("data/textures/font.png"));
+}
+
+TEST(PathTest, ResolvesEveryPartCaseInsensitively) {
+  ScratchDir dir;
+  WriteFile(dir / "Data/Textures/Font.PNG", "x");
+  fs::WorkingFolderGuard guard(dir.path());
+  EXPECT_EQ(fs::ResolvePath("data\\textures\\font.png"), std::filesystem::path("Data/Textures/Font.PNG"));
+  EXPECT_EQ(fs::ResolvePath("Data/Textures/Font.PNG"), std::filesystem::path("Data/Textures/Font.PNG"));
+  // Nothing to match: the exact name comes back so the caller's open fails.
+  EXPECT_EQ(fs::ResolvePath("data\\missing\\font.png"), std::filesystem::path("data/missing/font.png"));
+}
+
+TEST(PathTest, ExactMatchWinsOverOtherCases) {
+  ScratchDir dir;
+  WriteFile(dir / "a.txt", "lower");
+  WriteFile(dir / "A.txt", "upper");
+  EXPECT_EQ(fs::ResolvePath((dir / "A.txt").string()), dir / "A.txt");
+}
+
+TEST(WorkingFolderGuardTest, RestoresOnScopeExit) {
+  ScratchDir dir;
+  const auto before = std::filesystem::current_path();
+  {
+    fs::WorkingFolderGuard guard(dir.path());
+    EXPECT_TRUE(guard.ok());
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path()));
+  }
+  EXPECT_EQ(std::filesystem::current_path(), before);
+
+  fs::WorkingFolderGuard missing(dir / "nowhere");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST(ReplaceFileAtomicallyTest, ReplacesContentsKeepsModeAndLeavesNoTemporary) {
+  ScratchDir dir;
+  const auto target = dir / "scores.dat";
+  WriteFile(target, "old contents that are longer");
+  chmod(target.c_str(), 0640);
+  ASSERT_TRUE(fs::ReplaceFileAtomically(target, "new"));
+  EXPECT_EQ(ReadFile(target), "new");
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(ReplaceFileAtomicallyTest, FailureLeavesTargetAndFolderUntouched) {
+  ScratchDir dir;
+  const auto target = dir / "busy";  // a folder in the way makes the final rename fail
+  WriteFile(target / "inside.txt", "keep");
+  EXPECT_FALSE(fs::ReplaceFileAtomically(target, "lost"));
+  EXPECT_EQ(ReadFile(target / "inside.txt"), "keep");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  EXPECT_FALSE(fs::ReplaceFileAtomically(dir / "missing/config.ini", "x"));
+}

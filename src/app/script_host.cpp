@@ -68,39 +68,37 @@ void ScriptHost::Register() {
   using luabind::def;
   using luabind::other;
   using luabind::self;
-  luabind::module(state_)[(
-      def("ext_GetCurrentScheme", &CurrentScheme),
-      def("ext_GetDefaultScheme", &DefaultScheme),
-      class_<D3DXCOLOR>("D3DXCOLOR")
-          .def(constructor<float, float, float, float>())
-          .def_readwrite("r", &D3DXCOLOR::r)
-          .def_readwrite("g", &D3DXCOLOR::g)
-          .def_readwrite("b", &D3DXCOLOR::b)
-          .def_readwrite("a", &D3DXCOLOR::a),
-      class_<D3DVECTOR>("D3DVECTOR")
-          .def_readwrite("x", &D3DVECTOR::x)
-          .def_readwrite("y", &D3DVECTOR::y)
-          .def_readwrite("z", &D3DVECTOR::z),
-      class_<D3DXVECTOR3, D3DVECTOR>("D3DXVECTOR3")
-          .def(constructor<float, float, float>())
-          .def(self + other<const D3DXVECTOR3&>())
-          .def(self - other<const D3DXVECTOR3&>())
-          .def(self * float())
-          .def(self / float()),
-      class_<CColorScheme>("CColorScheme")
-          .def_readwrite("next_color", &CColorScheme::next_color)
-          .def_readwrite("score_color", &CColorScheme::score_color)
-          .def_readwrite("score_value_color", &CColorScheme::score_value_color)
-          .def_readwrite("lines_color", &CColorScheme::lines_color)
-          .def_readwrite("lines_value_color", &CColorScheme::lines_value_color)
-          .def_readwrite("level_color", &CColorScheme::level_color)
-          .def_readwrite("level_value_color", &CColorScheme::level_value_color)
-          .def_readwrite("game_type_color", &CColorScheme::game_type_color)
-          .def_readwrite("game_type_value_color", &CColorScheme::game_type_value_color)
-          .def_readwrite("difficulty_color", &CColorScheme::difficulty_color)
-          .def_readwrite("difficulty_value_color", &CColorScheme::difficulty_value_color)
-          .def_readwrite("time_color", &CColorScheme::time_color)
-          .def_readwrite("fps_color", &CColorScheme::fps_color))];
+  luabind::module(state_)[(def("ext_GetCurrentScheme", &CurrentScheme), def("ext_GetDefaultScheme", &DefaultScheme),
+                           class_<D3DXCOLOR>("D3DXCOLOR")
+                               .def(constructor<float, float, float, float>())
+                               .def_readwrite("r", &D3DXCOLOR::r)
+                               .def_readwrite("g", &D3DXCOLOR::g)
+                               .def_readwrite("b", &D3DXCOLOR::b)
+                               .def_readwrite("a", &D3DXCOLOR::a),
+                           class_<D3DVECTOR>("D3DVECTOR")
+                               .def_readwrite("x", &D3DVECTOR::x)
+                               .def_readwrite("y", &D3DVECTOR::y)
+                               .def_readwrite("z", &D3DVECTOR::z),
+                           class_<D3DXVECTOR3, D3DVECTOR>("D3DXVECTOR3")
+                               .def(constructor<float, float, float>())
+                               .def(self + other<const D3DXVECTOR3&>())
+                               .def(self - other<const D3DXVECTOR3&>())
+                               .def(self * float())
+                               .def(self / float()),
+                           class_<CColorScheme>("CColorScheme")
+                               .def_readwrite("next_color", &CColorScheme::next_color)
+                               .def_readwrite("score_color", &CColorScheme::score_color)
+                               .def_readwrite("score_value_color", &CColorScheme::score_value_color)
+                               .def_readwrite("lines_color", &CColorScheme::lines_color)
+                               .def_readwrite("lines_value_color", &CColorScheme::lines_value_color)
+                               .def_readwrite("level_color", &CColorScheme::level_color)
+                               .def_readwrite("level_value_color", &CColorScheme::level_value_color)
+                               .def_readwrite("game_type_color", &CColorScheme::game_type_color)
+                               .def_readwrite("game_type_value_color", &CColorScheme::game_type_value_color)
+                               .def_readwrite("difficulty_color", &CColorScheme::difficulty_color)
+                               .def_readwrite("difficulty_value_color", &CColorScheme::difficulty_value_color)
+                               .def_readwrite("time_color", &CColorScheme::time_color)
+                               .def_readwrite("fps_color", &CColorScheme::fps_color))];
 }
 
 bool ScriptHost::RunFile(const char* path) {
@@ -123,9 +121,13 @@ bool ScriptHost::RunFile(const char* path) {
   return true;
 }
 
-float ScriptHost::GetFloat(const char* name) const { return GetGlobal<float>(state_, name); }
+float ScriptHost::GetFloat(const char* name) const {
+  return GetGlobal<float>(state_, name);
+}
 
-int ScriptHost::GetInt(const char* name) const { return GetGlobal<int>(state_, name); }
+int ScriptHost::GetInt(const char* name) const {
+  return GetGlobal<int>(state_, name);
+}
 
 void ScriptHost::SetNumber(const char* name, double value) {
   lua_pushnumber(state_, value);
@@ -149,6 +151,6 @@ void ScriptHost::Close() {
 }
 
 FieldFeedback ScriptHost::ReadFieldFeedback() const {
-  return {GetFloat("feedback_rotate_speed"), GetFloat("feedback_down_speed"), GetFloat("feedback_rotate_store"),
+  return {GetFloat("feedback_rotate_speed"), GetFloat("feedback_down_speed"),   GetFloat("feedback_rotate_store"),
           GetFloat("feedback_down_store"),   GetFloat("feedback_rotate_angle"), GetFloat("feedback_down_angle")};
 }

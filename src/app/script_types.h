@@ -27,7 +27,6 @@ struct D3DXVECTOR3 : D3DVECTOR {
 
 // The colours of the statistics panel and the frame counter.
 struct CColorScheme {
-  D3DXCOLOR next_color, score_color, score_value_color, lines_color, lines_value_color, level_color,
-      level_value_color, game_type_color, game_type_value_color, difficulty_color, difficulty_value_color,
-      time_color, fps_color;
+  D3DXCOLOR next_color, score_color, score_value_color, lines_color, lines_value_color, level_color, level_value_color,
+      game_type_color, game_type_value_color, difficulty_color, difficulty_value_color, time_color, fps_color;
 };

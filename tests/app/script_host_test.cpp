@@ -35,22 +35,30 @@ class ScriptHostTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ScriptHostTest, VectorOperatorsAndColours) {
-  ASSERT_TRUE(Run(
-      "local h = D3DXVECTOR3(1, 2, 3) / 2\n"
-      "local d = D3DXVECTOR3(1, 2, 3) * 2\n"
-      "local s = D3DXVECTOR3(5, 5, 5) - D3DXVECTOR3(1, 2, 3) + D3DXVECTOR3(0, 0, 1)\n"
-      "hx, hy, hz = h.x, h.y, h.z\n"
-      "dx, dy, dz = d.x, d.y, d.z\n"
-      "sx, sy, sz = s.x, s.y, s.z\n"
-      "local c = D3DXCOLOR(0.1, 0.2, 0.3, 0.4)\n"
-      "c.g = 0.5\n"
-      "cg = c.g\n"));
+  ASSERT_TRUE(
+      Run("local h = D3DXVECTOR3(1, 2, 3) / 2\n"
+          "local d = D3DXVECTOR3(1, 2, 3) * 2\n"
+          "local s = D3DXVECTOR3(5, 5, 5) - D3DXVECTOR3(1, 2, 3) + D3DXVECTOR3(0, 0, 1)\n"
+          "hx, hy, hz = h.x, h.y, h.z\n"
+          "dx, dy, dz = d.x, d.y, d.z\n"
+          "sx, sy, sz = s.x, s.y, s.z\n"
+          "local c = D3DXCOLOR(0.1, 0.2, 0.3, 0.4)\n"
+          "c.g = 0.5\n"
+          "cg = c.g\n"));
   struct Case {
     const char* name;
     float value;
   };
-  for (const Case& c : {Case{"hx", 0.5f}, {"hy", 1}, {"hz", 1.5f}, {"dx", 2}, {"dy", 4}, {"dz", 6}, {"sx", 4},
-                        {"sy", 3}, {"sz", 3}, {"cg", 0.5f}}) {
+  for (const Case& c : {Case{"hx", 0.5f},
+                        {"hy", 1},
+                        {"hz", 1.5f},
+                        {"dx", 2},
+                        {"dy", 4},
+                        {"dz", 6},
+                        {"sx", 4},
+                        {"sy", 3},
+                        {"sz", 3},
+                        {"cg", 0.5f}}) {
     EXPECT_FLOAT_EQ(host.GetFloat(c.name), c.value) << c.name;
   }
 }
@@ -70,9 +78,9 @@ TEST_F(ScriptHostTest, NewGameSeesTheTypeItIsCalledFor) {
 }
 
 TEST_F(ScriptHostTest, SchemeChangesReachTheGameAndStayUntilReset) {
-  ASSERT_TRUE(Run(
-      "ext_GetDefaultScheme().score_color = D3DXCOLOR(1, 0, 0, 1)\n"
-      "function game_NewGame() ext_GetCurrentScheme().time_color = D3DXCOLOR(0, 1, 0, 1) end\n"));
+  ASSERT_TRUE(
+      Run("ext_GetDefaultScheme().score_color = D3DXCOLOR(1, 0, 0, 1)\n"
+          "function game_NewGame() ext_GetCurrentScheme().time_color = D3DXCOLOR(0, 1, 0, 1) end\n"));
   EXPECT_EQ(DefaultScheme().score_color, D3DXCOLOR(1, 0, 0, 1));
   CurrentScheme() = DefaultScheme();
   host.Call("game_NewGame");
@@ -118,14 +126,15 @@ TEST_F(ScriptHostTest, ShippedRulesDefineEveryValue) {
   EXPECT_LT(feedback.rotate_angle, 0.2f);  // radians: a lean, not a spin
   EXPECT_GT(DefaultScheme().score_value_color.a, 0.0f);
 
-  const char* always[] = {"ext_BonusTime", "ext_RubberTime", "ext_StartSpeed", "ext_DeltaLevelSpeed",
-                          "ext_BombScore", "ext_SawScore", "ext_RubberBombs", "ext_LevelScore",
+  const char* always[] = {"ext_BonusTime",   "ext_RubberTime",    "ext_StartSpeed",  "ext_DeltaLevelSpeed",
+                          "ext_BombScore",   "ext_SawScore",      "ext_RubberBombs", "ext_LevelScore",
                           "ext_RotateScore", "ext_FigureHitScore"};
   const char* lines[] = {"ext_LineScore_1", "ext_LineScore_2", "ext_LineScore_3", "ext_LineScore_4",
                          "ext_LineScore_More"};
-  const char* colors[] = {"ext_ColorsNum", "ext_ColorsScore_3", "ext_ColorsScore_4", "ext_ColorsScore_5",
-                          "ext_ColorsScore_More", "ext_ColorsStageScore_2", "ext_ColorsStageScore_3",
-                          "ext_ColorsStageScore_4", "ext_ColorsStageScore_5", "ext_ColorsStageScore_More"};
+  const char* colors[] = {
+      "ext_ColorsNum",          "ext_ColorsScore_3",        "ext_ColorsScore_4",      "ext_ColorsScore_5",
+      "ext_ColorsScore_More",   "ext_ColorsStageScore_2",   "ext_ColorsStageScore_3", "ext_ColorsStageScore_4",
+      "ext_ColorsStageScore_5", "ext_ColorsStageScore_More"};
   for (int type = 0; type < 3; ++type) {
     float previous_speed = 0;
     for (int difficulty = 0; difficulty < 4; ++difficulty) {
@@ -136,13 +145,16 @@ TEST_F(ScriptHostTest, ShippedRulesDefineEveryValue) {
       host.SetNumber("ext_GameType", type);
       host.SetNumber("ext_GameDifficulty", difficulty);
       host.Call("game_NewGame");
-      for (const char* name : always) EXPECT_GT(host.GetFloat(name), 0.0f) << name;
+      for (const char* name : always)
+        EXPECT_GT(host.GetFloat(name), 0.0f) << name;
       if (type == 1) {
-        for (const char* name : colors) EXPECT_GT(host.GetInt(name), 0) << name;
+        for (const char* name : colors)
+          EXPECT_GT(host.GetInt(name), 0) << name;
         EXPECT_GE(host.GetInt("ext_ColorsNum"), 4);
         EXPECT_LE(host.GetInt("ext_ColorsNum"), 6);
       } else {
-        for (const char* name : lines) EXPECT_GT(host.GetInt(name), 0) << name;
+        for (const char* name : lines)
+          EXPECT_GT(host.GetInt(name), 0) << name;
       }
       EXPECT_LT(host.GetInt("ext_BombScore"), host.GetInt("ext_SawScore"));
       const float speed = host.GetFloat("ext_StartSpeed") + 10 * host.GetFloat("ext_DeltaLevelSpeed");

@@ -27,12 +27,15 @@ function(cubrix_test suite)
   add_executable(${suite} ${ARG_SOURCES})
   target_link_libraries(${suite} PRIVATE ${ARG_LIBS} cubrix_testing GTest::gmock GTest::gtest_main cubrix_warnings)
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/${suite}.scratch")
+  # The environment goes in through a launcher: the test list hands ENVIRONMENT on as a split
+  # list, which would keep only its first variable.
+  set_target_properties(${suite} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;CUBRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};CUBRIX_GAME_DIR=${CUBRIX_GAME_DIR};${ARG_ENVIRONMENT}")
   file(MAKE_DIRECTORY "${scratch}")
   gtest_discover_tests(${suite}
     WORKING_DIRECTORY "${scratch}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      LABELS "${ARG_LABELS}"
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;CUBRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};CUBRIX_GAME_DIR=${CUBRIX_GAME_DIR};${ARG_ENVIRONMENT}")
+      LABELS "${ARG_LABELS}")
 endfunction()

@@ -49,7 +49,8 @@ GeneralParams ReadGeneralParams() {
   return params;
 }
 
-// The objects of the loading stage, in the order they are made.
+}  // namespace
+
 void CreateGameObjects() {
   CSoundEngine::Instance()->Start();
   g_startup.random_theme = ReadIniInt(kConfig, "preloader_themes", "random") != 0;
@@ -65,6 +66,8 @@ void CreateGameObjects() {
   CStates::Instance()->menu = CStates::kMenuHidden;
   ActivateMenu();
 }
+
+namespace {
 
 // Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
 void RunStages(platform::InstanceLock& instance) {

@@ -21,5 +21,7 @@ inline constexpr const char* kInstanceMutexName = "{FA531CC1-0497-11d3-A180-0010
 int RunGame();
 // Saves the settings kept only in memory and deletes the game objects; runs once.
 void Main_Exit();
+// The objects of the loading stage, in the order they are made; ends with the menu appearing.
+void CreateGameObjects();
 // The settings read into the game's records before the engine starts.
 void ReadGameSettings();

@@ -71,7 +71,12 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine> {
   // Closes the main window at once (the error path of start-up).
   void DestroyMainWindow();
 
-  // Hooks for headless runs: a hand-driven clock (primed at once) and an input twin.
+  // Hooks for headless runs, where no window exists: the update driver without Init, a
+  // hand-driven clock (primed at once) and an input twin.
+  void SetUpdateDriver(std::function<void()> callback, float max_time_step) {
+    params_.update_callback = std::move(callback);
+    params_.max_time_step = max_time_step;
+  }
   void SetClock(std::unique_ptr<FrameClock> clock);
   void SetInput(std::unique_ptr<platform::input::InputSource> input) { input_ = std::move(input); }
 

@@ -210,6 +210,12 @@ intptr_t Main_WindowProc(WindowHandle window, uint32_t message, uintptr_t wparam
 }
 
 TurnResult Main_Turn(MessageQueue& queue) {
+  // A close request while in the background (a signal, the taskbar) ends the game without
+  // waiting for the window to come back first.
+  if (g_flow.bMustExit && !g_loop.g_bProgramActive) {
+    Main_Exit();
+    return TurnResult::kEnded;
+  }
   Message message;
   const bool taken = g_loop.g_bProgramActive ? queue.Peek(message) : queue.Wait(message);
   if (taken) {

@@ -188,6 +188,16 @@ TEST(MainLoopTest, F12EndsTheLoopThroughMainExitWhichSavesTheSettings) {
   EXPECT_NE(log.find("Graphics engine ended !\n"), std::string::npos);
 }
 
+TEST(MainLoopTest, CloseRequestWhileInactiveEndsWithoutWaitingForActivation) {
+  GameHarness game;
+  game.Frame(0.01);
+  game.Send(WM_ACTIVATEAPP, 0);
+  game.messages().Post(platform::WM_CLOSE);
+  EXPECT_EQ(Main_Turn(game.messages()), TurnResult::kMessage);
+  EXPECT_EQ(Main_Turn(game.messages()), TurnResult::kEnded);
+  EXPECT_NE(game.Log().find("Main: Main_Exit\n"), std::string::npos);
+}
+
 TEST(MainLoopTest, FrameCounterShowsTheFramesOfThePreviousSecond) {
   GameHarness game;
   // Frames 1/16 s apart (exact in binary, one update step each): the first frame counts on its

@@ -123,6 +123,17 @@ void ReadGameSettings() {
   game.lines_destruction = ReadIniInt(kConfig, "game", "lines_destruction") != 0;
 }
 
+void DeleteGameObjects() {
+  CAnimatedObjectsManager::Delete();
+  CThemesManager::Delete();
+  CCursor::Delete();
+  varframe::Delete();
+  CField::Delete();
+  CFiguresManager::Delete();
+  CStates::Delete();
+  CGameStat::Delete();
+}
+
 void Main_Exit() {
   CLog::Instance().SetBuffered(false);
   CLog::Instance().Flush();
@@ -134,14 +145,7 @@ void Main_Exit() {
   WriteIniInt(kConfig, "game", "lines_destruction", game.lines_destruction ? 1 : 0);
   WriteIniFloat(kConfig, "game", "frame_opacity", game.frame_opacity);
   WriteIniInt(kConfig, "game", "draw_fps", game.draw_fps ? 1 : 0);
-  CAnimatedObjectsManager::Delete();
-  CThemesManager::Delete();
-  CCursor::Delete();
-  varframe::Delete();
-  CField::Delete();
-  CFiguresManager::Delete();
-  CStates::Delete();
-  CGameStat::Delete();
+  DeleteGameObjects();
   if (CSoundEngine* sound = CSoundEngine::Existing(); sound && g_startup.use_playlist && sound->music_box())
     sound->music_box()->Stop();
   CSoundEngine::Delete();

@@ -23,5 +23,7 @@ int RunGame();
 void Main_Exit();
 // The objects of the loading stage, in the order they are made; ends with the menu appearing.
 void CreateGameObjects();
+// Deletes the game objects in the order of the end of a run (Main_Exit).
+void DeleteGameObjects();
 // The settings read into the game's records before the engine starts.
 void ReadGameSettings();

@@ -13,11 +13,8 @@ using testing_support::ManualClock;
 class EngineClockTest : public testing::Test {
  protected:
   void SetUp() override {
-    testing_support::ResetGameState();
+    clock_ = testing_support::MakeHeadlessEngine().clock;
     engine_ = CGraphicsEngine::Instance();
-    auto clock = std::make_unique<ManualClock>();
-    clock_ = clock.get();
-    engine_->SetClock(std::move(clock));
     engine_->SetUpdateDriver([this] { steps_.push_back(engine_->frame_time()); }, 0.1f);
   }
   void TearDown() override { testing_support::ResetGameState(); }

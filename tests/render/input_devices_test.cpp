@@ -15,14 +15,10 @@ constexpr int kLeft = 203;
 class InputDevicesTest : public testing::Test {
  protected:
   void SetUp() override {
-    testing_support::ResetGameState();
+    const testing_support::HeadlessEngine made = testing_support::MakeHeadlessEngine();
+    clock_ = made.clock;
+    input_ = made.input;
     engine_ = CGraphicsEngine::Instance();
-    auto clock = std::make_unique<ManualClock>();
-    clock_ = clock.get();
-    engine_->SetClock(std::move(clock));
-    auto input = std::make_unique<FakeInput>();
-    input_ = input.get();
-    engine_->SetInput(std::move(input));
     engine_->SetUpdateDriver([] {}, 0.1f);
   }
   void TearDown() override { testing_support::ResetGameState(); }

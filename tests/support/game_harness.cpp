@@ -4,21 +4,13 @@
 
 #include <cstdlib>
 
-#include "app/cursor.h"
 #include "app/log.h"
 #include "app/startup.h"
 #include "audio/sound_engine.h"
-#include "fx/animated_objects_manager.h"
-#include "game/field.h"
-#include "game/figures_manager.h"
 #include "game/game_flow.h"
 #include "game/game_settings.h"
-#include "game/game_stat.h"
 #include "game/high_scores.h"
-#include "game/states.h"
-#include "game/varframe.h"
 #include "render/graphics_engine.h"
-#include "themes/themes_manager.h"
 
 namespace testing_support {
 
@@ -43,14 +35,7 @@ bool MessageScript::Peek(platform::Message& out) {
 }
 
 void ResetGameState() {
-  CAnimatedObjectsManager::Delete();
-  CThemesManager::Delete();
-  CCursor::Delete();
-  varframe::Delete();
-  CField::Delete();
-  CFiguresManager::Delete();
-  CStates::Delete();
-  CGameStat::Delete();
+  DeleteGameObjects();
   CSoundEngine::Delete();
   CHighScores::Delete();
   CGraphicsEngine::Delete();
@@ -63,6 +48,17 @@ void ResetGameState() {
   g_controls = {};
 }
 
+HeadlessEngine MakeHeadlessEngine() {
+  ResetGameState();
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  auto clock = std::make_unique<ManualClock>();
+  auto input = std::make_unique<FakeInput>();
+  const HeadlessEngine made{clock.get(), input.get()};
+  engine->SetClock(std::move(clock));
+  engine->SetInput(std::move(input));
+  return made;
+}
+
 GameHarness::GameHarness() : previous_folder_(std::filesystem::current_path()) {
   const char* source = std::getenv("CUBRIX_SOURCE_DIR");
   EXPECT_NE(source, nullptr) << "CUBRIX_SOURCE_DIR is not set";
@@ -72,14 +68,8 @@ GameHarness::GameHarness() : previous_folder_(std::filesystem::current_path()) {
   log_start_ = ReadFile(CLog::Instance().folder() / "log.txt").size();
   std::filesystem::current_path(dir_.path());
 
-  ResetGameState();
+  engine_ = MakeHeadlessEngine();
   CGraphicsEngine* engine = CGraphicsEngine::Instance();
-  auto clock = std::make_unique<ManualClock>();
-  clock_ = clock.get();
-  engine->SetClock(std::move(clock));
-  auto input = std::make_unique<FakeInput>();
-  input_ = input.get();
-  engine->SetInput(std::move(input));
   engine->SetUpdateDriver(Main_Update, 0.1f);
   ReadGameSettings();
   CreateGameObjects();
@@ -104,7 +94,7 @@ void GameHarness::Type(const std::string& text) {
 }
 
 TurnResult GameHarness::Frame(double seconds) {
-  clock_->Advance(seconds);
+  engine_.clock->Advance(seconds);
   TurnResult result;
   do
     result = Main_Turn(messages_);

@@ -63,6 +63,14 @@ class MessageScript final : public platform::MessageQueue {
   std::deque<platform::Message> queue_;
 };
 
+// A fresh engine without a window, on a hand-driven clock and the input twin (after
+// ResetGameState). The pointers stay owned by the engine.
+struct HeadlessEngine {
+  ManualClock* clock;
+  FakeInput* input;
+};
+HeadlessEngine MakeHeadlessEngine();
+
 // The whole game loop without a window: fresh game state, the engine on a hand-driven clock,
 // the input twin and posted messages, in a scratch game folder holding the shipped config.ini.
 // The game objects are made as start-up makes them, the menu has appeared (menu 1), and the
@@ -74,8 +82,8 @@ class GameHarness {
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
-  ManualClock& clock() { return *clock_; }
-  FakeInput& input() { return *input_; }
+  ManualClock& clock() { return *engine_.clock; }
+  FakeInput& input() { return *engine_.input; }
   MessageScript& messages() { return messages_; }
   const std::filesystem::path& folder() const { return dir_.path(); }
 
@@ -96,8 +104,7 @@ class GameHarness {
   ScratchDir dir_;
   std::filesystem::path previous_folder_;
   size_t log_start_ = 0;
-  ManualClock* clock_ = nullptr;
-  FakeInput* input_ = nullptr;
+  HeadlessEngine engine_{};
   MessageScript messages_;
 };
 

@@ -154,6 +154,20 @@ void Main_Exit() {
   Main_WindowProc(window, platform::WM_DESTROY, 0, 0);
 }
 
+namespace {
+
+// The outermost handler: the run ends cleanly after an error that escaped everything else.
+void RecoverFromError(platform::InstanceLock& instance, const char* what) {
+  CLog::Instance().Flush();
+  LogMessage("Main: unhandled error: %s", what);
+  if (!g_startup.in_launcher)
+    if (CGraphicsEngine* engine = CGraphicsEngine::Existing()) engine->DestroyMainWindow();
+  WriteCleanEnd();
+  instance.Close();
+}
+
+}  // namespace
+
 int RunGame() {
   platform::InstanceLock instance(kInstanceMutexName);
   if (instance.AlreadyExists()) return 0;
@@ -162,12 +176,9 @@ int RunGame() {
   try {
     RunStages(instance);
   } catch (const std::exception& error) {
-    CLog::Instance().Flush();
-    LogMessage("Main: unhandled error: %s", error.what());
-    if (!g_startup.in_launcher)
-      if (CGraphicsEngine* engine = CGraphicsEngine::Existing()) engine->DestroyMainWindow();
-    WriteCleanEnd();
-    instance.Close();
+    RecoverFromError(instance, error.what());
+  } catch (...) {
+    RecoverFromError(instance, "unknown error");
   }
   return 0;
 }

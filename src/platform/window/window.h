@@ -17,8 +17,9 @@ struct WindowSettings {
   int desktop_width = 0, desktop_height = 0;
 };
 
-// The game's main window. Windowed it is centred on the desktop with a title bar (resizable
-// only when first created, as the game always had it); full screen it covers the desktop.
+// The game's main window. Windowed, its client area is centred on the desktop under a title bar
+// (resizable only as first created, as the game always had it); full screen, it covers the
+// desktop without a display-mode switch.
 class Window {
  public:
   // Creates, shows and focuses the window, and makes it ready for an OpenGL context.
@@ -30,12 +31,13 @@ class Window {
 
   // Re-applies windowed / full screen and the size; false when the system refuses.
   bool ChangeStyle(const WindowSettings& settings);
-  void SetCaption(const std::string& caption);
 
   WindowProc proc() const { return proc_; }
   SDL_Window* native() const { return window_; }
-  // Position and client size as the system reports them.
+  // Position and size of the client area as the system reports them.
   void GetRect(int& x, int& y, int& width, int& height) const;
+  bool full_screen() const;
+  bool resizable() const;
 
  private:
   Window(SDL_Window* window, WindowProc proc) : window_(window), proc_(proc) {}

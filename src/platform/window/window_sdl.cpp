@@ -8,7 +8,8 @@ namespace platform {
 namespace {
 
 constexpr Uint32 kWindowedFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
-constexpr Uint32 kFullScreenFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS;
+// Full screen covers the desktop without switching its display mode; the picture is scaled.
+constexpr Uint32 kFullScreenFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP;
 
 }  // namespace
 
@@ -33,14 +34,9 @@ void ShowErrorBox(const char* caption, const char* text) {
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, WindowProc proc) {
   if (!InitVideo()) return nullptr;
-  int x = 0, y = 0;
-  if (settings.windowed) {
-    x = (settings.desktop_width - settings.width) / 2;
-    y = (settings.desktop_height - settings.height) / 2;
-  }
-  const int width = settings.windowed ? settings.width : settings.desktop_width;
-  const int height = settings.windowed ? settings.height : settings.desktop_height;
-  SDL_Window* window = SDL_CreateWindow(settings.caption.c_str(), x, y, width, height,
+  const int x = (settings.desktop_width - settings.width) / 2;
+  const int y = (settings.desktop_height - settings.height) / 2;
+  SDL_Window* window = SDL_CreateWindow(settings.caption.c_str(), x, y, settings.width, settings.height,
                                         settings.windowed ? kWindowedFlags : kFullScreenFlags);
   if (!window) return nullptr;
   SDL_RaiseWindow(window);
@@ -53,25 +49,28 @@ Window::~Window() {
 }
 
 bool Window::ChangeStyle(const WindowSettings& settings) {
+  if (!settings.windowed) return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (SDL_SetWindowFullscreen(window_, 0) != 0) return false;
   SDL_SetWindowResizable(window_, SDL_FALSE);
-  SDL_SetWindowBordered(window_, settings.windowed ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowBordered(window_, SDL_TRUE);
   SDL_SetWindowSize(window_, settings.width, settings.height);
-  if (settings.windowed)
-    SDL_SetWindowPosition(window_, (settings.desktop_width - settings.width) / 2,
-                          (settings.desktop_height - settings.height) / 2);
-  else
-    SDL_SetWindowPosition(window_, 0, 0);
+  SDL_SetWindowPosition(window_, (settings.desktop_width - settings.width) / 2,
+                        (settings.desktop_height - settings.height) / 2);
   SDL_ShowWindow(window_);
   return true;
-}
-
-void Window::SetCaption(const std::string& caption) {
-  SDL_SetWindowTitle(window_, caption.c_str());
 }
 
 void Window::GetRect(int& x, int& y, int& width, int& height) const {
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &width, &height);
+}
+
+bool Window::full_screen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool Window::resizable() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE) != 0;
 }
 
 void EventPump::Post(uint32_t message, uintptr_t wparam) {

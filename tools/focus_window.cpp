@@ -2,17 +2,9 @@
 // the program gets SIGINT/SIGTERM. Used to send the game into the background for measurements.
 #include "platform/window/window.h"
 
-namespace {
-
-intptr_t NoProc(platform::WindowHandle, uint32_t, uintptr_t, intptr_t) {
-  return 0;
-}
-
-}  // namespace
-
 int main() {
   if (!platform::InitVideo()) return 1;
-  const auto window = platform::Window::Create({"focus", 200, 100, true, 800, 600}, NoProc);
+  const auto window = platform::Window::Create({"focus", 200, 100, true, 800, 600}, platform::DefWindowProc);
   if (!window) return 1;
   platform::EventPump pump(*window);
   platform::Message message;

@@ -96,10 +96,6 @@ bool WaitForText(const stdfs::path& file, const std::string& text, double second
   return true;
 }
 
-intptr_t NoProc(platform::WindowHandle, uint32_t, uintptr_t, intptr_t) {
-  return 0;
-}
-
 // A game folder with the shipped settings, marked as a run not yet ended cleanly (as the
 // launcher marks it), its own runtime folder and its own X server, so that no other test takes
 // the focus away.
@@ -175,7 +171,7 @@ TEST_F(ProgramTest, SecondCopyEndsAtOnceAndSigtermEndsTheGameInTheBackground) {
   setenv("DISPLAY", display_.c_str(), 1);
   unsetenv("SDL_VIDEODRIVER");
   ASSERT_TRUE(platform::InitVideo());
-  auto other = platform::Window::Create({"other", 200, 100, true, 1280, 1024}, NoProc);
+  auto other = platform::Window::Create({"other", 200, 100, true, 1280, 1024}, platform::DefWindowProc);
   ASSERT_NE(other, nullptr);
   ASSERT_TRUE(WaitForText(folder_ / "log.txt", "Main: g_bProgramActive = 0\n", 30)) << Log();
 

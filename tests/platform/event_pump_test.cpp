@@ -9,16 +9,12 @@ namespace {
 
 using platform::Message;
 
-intptr_t NoProc(platform::WindowHandle, uint32_t, uintptr_t, intptr_t) {
-  return 0;
-}
-
 // A real window on SDL's offscreen driver, fed with SDL events.
 class EventPumpTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(platform::InitVideo()) << SDL_GetError();
-    window_ = platform::Window::Create({"pump", 320, 200, true, 1024, 768}, NoProc);
+    window_ = platform::Window::Create({"pump", 320, 200, true, 1024, 768}, platform::DefWindowProc);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     pump_ = std::make_unique<platform::EventPump>(*window_);
     Drain();

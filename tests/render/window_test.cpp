@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/log.h"
 #include "game_harness.h"
 #include "platform/window/window.h"
 #include "render/graphics_engine.h"
@@ -10,29 +9,22 @@
 
 namespace {
 
-using testing_support::ReadFile;
-
-intptr_t NoProc(platform::WindowHandle, uint32_t, uintptr_t, intptr_t) {
-  return 0;
-}
-
 // The engine's window side on SDL's offscreen driver (which has no window frame, so whether a
 // re-applied window keeps its sizing frame is not seen here).
 class EngineWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    CLog::Instance().SetBuffered(false);
     log_start_ = Log().size();
     testing_support::ResetGameState();
     params_.caption = "cubrix";
-    params_.window_proc = NoProc;
+    params_.window_proc = platform::DefWindowProc;
     params_.windowed = true;
     params_.width = 800;
     params_.height = 600;
   }
   void TearDown() override { testing_support::ResetGameState(); }
 
-  static std::string Log() { return ReadFile(CLog::Instance().folder() / "log.txt"); }
+  static std::string Log() { return testing_support::TestLogText(); }
   std::string NewLog() const { return Log().substr(log_start_); }
 
   size_t log_start_ = 0;

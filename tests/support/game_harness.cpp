@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "app/log.h"
 #include "app/startup.h"
@@ -10,6 +11,7 @@
 #include "game/game_flow.h"
 #include "game/game_settings.h"
 #include "game/high_scores.h"
+#include "platform/fs/fs.h"
 #include "render/graphics_engine.h"
 
 namespace testing_support {
@@ -32,6 +34,18 @@ bool MessageScript::Peek(platform::Message& out) {
   out = queue_.front();
   queue_.pop_front();
   return true;
+}
+
+std::string TestLogText() {
+  static ScratchDir folder;
+  static CLog& log = [] {
+    const platform::fs::WorkingFolderGuard in_folder(folder.path());
+    CLog& made = CLog::Instance();
+    made.SetBuffered(false);
+    return std::ref(made);
+  }();
+  log.Flush();
+  return ReadFile(log.folder() / "log.txt");
 }
 
 void ResetGameState() {
@@ -63,9 +77,7 @@ GameHarness::GameHarness() : previous_folder_(std::filesystem::current_path()) {
   const char* source = std::getenv("CUBRIX_SOURCE_DIR");
   EXPECT_NE(source, nullptr) << "CUBRIX_SOURCE_DIR is not set";
   if (source) std::filesystem::copy_file(std::filesystem::path(source) / "data" / "config.ini", dir_ / "config.ini");
-  // The log stays in the suite's folder; the game runs in the scratch one.
-  CLog::Instance().SetBuffered(false);
-  log_start_ = ReadFile(CLog::Instance().folder() / "log.txt").size();
+  log_start_ = TestLogText().size();
   std::filesystem::current_path(dir_.path());
 
   engine_ = MakeHeadlessEngine();
@@ -108,8 +120,7 @@ void GameHarness::RunFor(double seconds, double step) {
 }
 
 std::string GameHarness::Log() const {
-  CLog::Instance().Flush();
-  const std::string text = ReadFile(CLog::Instance().folder() / "log.txt");
+  const std::string text = TestLogText();
   return text.size() < log_start_ ? std::string() : text.substr(log_start_);
 }
 

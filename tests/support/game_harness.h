@@ -111,4 +111,8 @@ class GameHarness {
 // Every game singleton and shared record back to its state before start-up.
 void ResetGameState();
 
+// The process's log, unbuffered, in a folder of its own: tests of one suite run side by side
+// in the same folder and would rotate each other's log.txt. Its whole text so far:
+std::string TestLogText();
+
 }  // namespace testing_support

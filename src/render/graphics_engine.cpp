@@ -111,11 +111,10 @@ bool CGraphicsEngine::Init(const GeneralParams* params) {
   return true;
 }
 
-bool CGraphicsEngine::CreateInputLayer() {
+void CGraphicsEngine::CreateInputLayer() {
   LogMessage("Creating SDL input object");
   if (!input_) input_ = platform::input::CreateSdlInput();
   LogMessage("Complete");
-  return true;
 }
 
 bool CGraphicsEngine::CreateMainWindow() {

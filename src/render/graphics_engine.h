@@ -50,14 +50,12 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine> {
   void ResumeTime();
   void DropUpdateCallback() { params_.update_callback = nullptr; }
 
-  // One frame: false means nothing is to be drawn this turn. The device is not built yet, so
-  // every frame goes ahead and presents nothing.
+  // One frame: false means nothing is to be drawn this turn.
   bool StartRender(bool clear_target);
   void EndRender();
 
   float game_time() const { return game_time_; }
   float frame_time() const { return frame_time_; }
-  bool time_paused() const { return time_paused_; }
 
   const GeneralParams& params() const { return params_; }
   int width() const { return params_.width; }
@@ -84,7 +82,7 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine> {
   friend class Singleton<CGraphicsEngine>;
   CGraphicsEngine();
 
-  bool CreateInputLayer();
+  void CreateInputLayer();
   bool CreateMainWindow();
   bool ChangeWindowStyle(const GeneralParams* params);
 

@@ -39,6 +39,8 @@ T GetGlobal(lua_State* state, const char* name) {
 
 }  // namespace
 
+FieldFeedback g_field_feedback;
+
 CColorScheme& DefaultScheme() {
   static CColorScheme scheme;
   return scheme;

@@ -56,6 +56,9 @@ class ScriptHost {
   lua_State* state_ = nullptr;
 };
 
+// The tilt values of the general script, read once at start-up.
+extern FieldFeedback g_field_feedback;
+
 // The process-wide colour schemes. Scripts change them through ext_GetDefaultScheme() and
 // ext_GetCurrentScheme(); start-up and every theme load make the current one a copy of the default.
 CColorScheme& DefaultScheme();

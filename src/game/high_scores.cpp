@@ -82,11 +82,6 @@ void SetRowName(HighScoreRow& row, const char* name) {
   std::strncpy(row.name, name, sizeof(row.name) - 1);
 }
 
-CHighScores* CHighScores::Instance() {
-  static CHighScores scores;
-  return &scores;
-}
-
 CHighScores::CHighScores() {
   global_count = ReadIniInt(kConfig, "highscores", "global_items");
   if (global_count < 0 || global_count > kMaxGlobalRows) {

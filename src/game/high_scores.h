@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/singleton.h"
 #include "game/online_scores.h"
 
 // One row of a score table, the same 260 bytes in memory and in the score files.
@@ -15,12 +16,13 @@ static_assert(sizeof(HighScoreRow) == 260, "score files hold 260-byte rows");
 
 // The local table of the ten best games on this machine and the copy of the online table,
 // each kept in its own file with a check byte. Process-wide; main thread only.
-class CHighScores {
+// Created on first use (Instance()) with config.ini [highscores] global_items rows in the
+// global table.
+class CHighScores : public Singleton<CHighScores> {
  public:
   static constexpr int kLocalRows = 10;
 
-  // Created on first use with config.ini [highscores] global_items rows in the global table.
-  static CHighScores* Instance();
+  CHighScores();
 
   // Reads both files (a missing or damaged file gives that table the default rows), then
   // writes both back.
@@ -41,8 +43,8 @@ class CHighScores {
   HighScoreRow local[kLocalRows];
   std::vector<HighScoreRow> global;
   int global_count = 0;
-
-  CHighScores();
+  // [preloader] enable_online_highscores: whether the launcher and the menu offer the online table.
+  bool online_enabled = false;
 
  private:
   UpdateHighscoresFunction update_highscores_ = nullptr;

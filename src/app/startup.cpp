@@ -6,6 +6,8 @@
 #include "app/cursor.h"
 #include "app/log.h"
 #include "app/main_loop.h"
+#include "app/message_box.h"
+#include "app/script_host.h"
 #include "audio/sound_engine.h"
 #include "fx/animated_objects_manager.h"
 #include "game/field.h"
@@ -84,11 +86,13 @@ void RunStages(platform::InstanceLock& instance) {
   g_startup.version_text = ReadIniString(kConfig, "game", "version");
   g_startup.caption = ReadIniString(kConfig, "preloader", "title");
   const GeneralParams params = ReadGeneralParams();
+  StartScriptHost();
   LogMessage("load 3");
   ReadGameSettings();
+  CurrentScheme() = DefaultScheme();
   CGraphicsEngine* engine = CGraphicsEngine::Instance();
   if (!engine->Init(&params)) {
-    platform::ShowErrorBox("Error !", "Couldn't initialize graphics engine.\n See log.html for detail.");
+    ShowMessageBox("Error !", "Couldn't initialize graphics engine.\n See log.html for detail.", MessageIcon::kStop);
     return;
   }
   engine->StartRender(true);
@@ -97,6 +101,7 @@ void RunStages(platform::InstanceLock& instance) {
   engine->ResumeTime();
   Main_ProcessMessages(*engine->messages());
   if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();
+  ScriptHost::Instance().Close();
   WriteCleanEnd();
   CLog::Instance().Flush();
   instance.Close();
@@ -121,6 +126,16 @@ void ReadGameSettings() {
   g_controls.mouse_sen = ReadIniFloat(kConfig, "controls", "mouse_sen");
   g_details.text_details = ReadIniInt(kConfig, "graphics", "text_details") != 0;
   game.lines_destruction = ReadIniInt(kConfig, "game", "lines_destruction") != 0;
+}
+
+void StartScriptHost() {
+  ScriptHost& script = ScriptHost::Instance();
+  script.Open();
+  LogMessage("load 1");
+  script.Register();
+  LogMessage("load 2");
+  script.RunFile("data\\scripts\\general\\init.txt");
+  g_field_feedback = script.ReadFieldFeedback();
 }
 
 void DeleteGameObjects() {
@@ -173,6 +188,7 @@ int RunGame() {
   if (instance.AlreadyExists()) return 0;
   CLog::Instance().SetBuffered(false);
   CLog::Instance().Flush();
+  SetMessageBoxHandler(platform::ShowSystemMessageBox);
   try {
     RunStages(instance);
   } catch (const std::exception& error) {

@@ -27,3 +27,7 @@ void CreateGameObjects();
 void DeleteGameObjects();
 // The settings read into the game's records before the engine starts.
 void ReadGameSettings();
+// Creates the script state, registers what scripts see and runs the general script
+// (log lines "load 1" and "load 2"); reads the well's tilt values, which throws ScriptError when
+// the script left them undefined.
+void StartScriptHost();

@@ -4,8 +4,10 @@
 
 #include "app/config.h"
 #include "app/log.h"
+#include "app/script_host.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
@@ -85,7 +87,7 @@ void Main_NewGame1() {
   LogMessage("Main: Main_NewGame1");
   const float started = Now();
   CStates::Instance()->game = CStates::kGameInProgress;
-  // The rule script fills g_game_rules here once the script host exists.
+  g_game_rules = LoadGameRules(ScriptHost::Instance(), g_game_settings.game_type, g_game_settings.difficulty);
   g_flow.bounce_bombs_left = g_game_rules.bounce_bombs;
   ResetGameObjects();
   LogMessage("Time = %.2f", Now() - started);
@@ -136,12 +138,12 @@ void EndEditHS() {
   ShowHighScorePage();
   CHighScores* table = CHighScores::Instance();
   const bool named = g_flow.hs_name.find_first_not_of(' ') != std::string::npos;
-  table->row(g_flow.hs_row).name = named ? g_flow.hs_name : "Noname";
+  SetRowName(table->local[g_flow.hs_row], named ? g_flow.hs_name.c_str() : "Noname");
   table->Save();
-  for (int i = 0; i < CHighScores::kRows; ++i) {
+  for (int i = 0; i < CHighScores::kLocalRows; ++i) {
     LogMessage("item %i", i);
-    LogMessage(" name %s", table->row(i).name.c_str());
-    LogMessage("%s", IntToText(table->row(i).score));
+    LogMessage(" name %s", table->local[i].name);
+    LogMessage("%s", IntToText(table->local[i].score));
   }
   CMenuManager::Instance()->FillHighScores();
 }

@@ -27,7 +27,7 @@ struct GameRules {
   int line_scores[5] = {};   // 1, 2, 3, 4 and more lines; game types 0 and 2
   int colors = 0;            // game type 1 from here on
   int run_scores[4] = {};    // runs of 3, 4, 5 and more cells
-  int stage_scores[4] = {};  // 2, 3, 4, 5 and more stages
+  int stage_scores[5] = {};  // 2, 3, 4, 5 and more stages
 };
 
 // Graphics detail levels read at start-up.

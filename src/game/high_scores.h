@@ -1,29 +1,54 @@
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/singleton.h"
+#include "game/online_scores.h"
 
-// The local high-score table. Only what the game flow asks of it exists so far: the rows kept
-// in memory; no score enters the table yet and nothing is loaded or saved.
+// One row of a score table, the same 260 bytes in memory and in the score files.
+struct HighScoreRow {
+  char name[256];  // zero-terminated
+  int32_t score;
+};
+static_assert(sizeof(HighScoreRow) == 260, "score files hold 260-byte rows");
+
+// The local table of the ten best games on this machine and the copy of the online table,
+// each kept in its own file with a check byte. Process-wide; main thread only.
+// Created on first use (Instance()) with config.ini [highscores] global_items rows in the
+// global table.
 class CHighScores : public Singleton<CHighScores> {
  public:
-  static constexpr int kRows = 10;
+  static constexpr int kLocalRows = 10;
 
-  struct Row {
-    std::string name;
-    int score = 0;
-  };
+  CHighScores();
 
-  void Load() {}
-  void Save() {}
-  // The row |score| enters, or -1.
-  int TryAdd(int /*score*/) { return -1; }
-  Row& row(int index) { return rows_[static_cast<size_t>(index)]; }
+  // Reads both files (a missing or damaged file gives that table the default rows), then
+  // writes both back.
+  void Load();
+  // Writes both files. A failed write is logged and changes nothing in memory.
+  void Save();
+  // The local row |score| now occupies (name left empty for the caller), or -1.
+  int TryAdd(int score);
+  void ResetLocal();
+  void ResetGlobal();
+  // Sends the local table to the online library and replaces the global table with what comes
+  // back; a failure shows its error number and keeps both tables.
+  void UpdateOnline();
 
-  bool online_enabled = false;  // [preloader] enable_online_highscores
+  // The online score library; without one, UpdateOnline fails and says so.
+  void SetOnlineLibrary(UpdateHighscoresFunction update) { update_highscores_ = update; }
+
+  HighScoreRow local[kLocalRows];
+  std::vector<HighScoreRow> global;
+  int global_count = 0;
+  // [preloader] enable_online_highscores: whether the launcher and the menu offer the online table.
+  bool online_enabled = false;
 
  private:
-  std::array<Row, kRows> rows_;
+  UpdateHighscoresFunction update_highscores_ = nullptr;
 };
+
+// Copies |name| into |row| (cut to fit) and zero-terminates it.
+void SetRowName(HighScoreRow& row, const char* name);

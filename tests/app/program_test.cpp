@@ -102,7 +102,9 @@ bool WaitForText(const stdfs::path& file, const std::string& text, double second
 class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The shipped settings and the assembled game data.
     stdfs::copy_file(stdfs::path(std::getenv("CUBRIX_SOURCE_DIR")) / "data" / "config.ini", folder_ / "config.ini");
+    stdfs::copy(stdfs::path(std::getenv("CUBRIX_GAME_DIR")) / "data", folder_ / "data", stdfs::copy_options::recursive);
     InFolder([] { WriteIniInt("config.ini", "general", "was_error", 1); });
 
     const stdfs::path number_file = folder_ / "display";

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/script_host.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_settings.h"
@@ -47,6 +48,8 @@ TEST(GameFlowTest, GameLifeCycleFollowsTheTransitionTable) {
   EXPECT_EQ(States().game, 2);
   EXPECT_EQ(States().field_state, 2);
 
+  for (HighScoreRow& row : CHighScores::Instance()->local)
+    row.score = 1000;  // a game of 0 points enters no row
   Main_GameOver();
   EXPECT_EQ(States().game, 1);
   EXPECT_EQ(States().field_state, 3);
@@ -215,7 +218,7 @@ TEST(GameFlowTest, NameEntryStoresTheTypedNameOrNoname) {
     game.Type(c.typed);
     game.Key(kEnter);  // also tries a bounce bomb, which does nothing without a game
     EXPECT_FALSE(g_flow.edit_hs);
-    EXPECT_EQ(CHighScores::Instance()->row(4).name, c.stored);
+    EXPECT_EQ(std::string(CHighScores::Instance()->local[4].name), c.stored);
     EXPECT_EQ(g_flow.bounce_bombs_left, 0);
   }
 }
@@ -233,8 +236,36 @@ TEST(GameFlowTest, BackspaceEditsTheNameAndCharactersOutsideNameEntryAreIgnored)
   EXPECT_EQ(g_flow.hs_name.size(), 255u);
   game.Key(kEnter);
   const std::string log = game.Log();
-  EXPECT_NE(log.find("Main: EndEditHS\nitem 0\n name ab"), std::string::npos) << log;
-  EXPECT_NE(log.find("item 9\n name \n0\n"), std::string::npos);
+  const size_t end_edit = log.find("Main: EndEditHS\n");
+  ASSERT_NE(end_edit, std::string::npos) << log;
+  EXPECT_NE(log.find("Writing highscores file complete\nitem 0\n name ab", end_edit), std::string::npos) << log;
+  EXPECT_NE(log.find("item 9\n name Empty\n0\n", end_edit), std::string::npos);
 }
 
 }  // namespace
+
+TEST(GameFlowTest, NewGamePlaysByTheRuleScriptForItsTypeAndDifficulty) {
+  struct Case {
+    int type, difficulty;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 3}, Case{2, 1}}) {
+    SCOPED_TRACE("type " + std::to_string(c.type));
+    GameHarness game;
+    g_game_settings.game_type = c.type;
+    g_game_settings.difficulty = c.difficulty;
+    StartPlaying(game);
+    EXPECT_GT(g_game_rules.level_score, 0);
+    EXPECT_EQ(g_flow.bounce_bombs_left, g_game_rules.bounce_bombs);
+    EXPECT_GT(g_game_rules.bounce_bombs, 0);
+    EXPECT_EQ(g_game_rules.line_scores[0] > 0, c.type != 1);
+    EXPECT_EQ(g_game_rules.colors > 0, c.type == 1);
+  }
+}
+
+TEST(GameFlowTest, RuleScriptWithoutNewGameEndsTheRunWithAScriptError) {
+  GameHarness game;
+  ScriptHost::Instance().Open();  // a fresh state: no game_NewGame
+  States().menu = CStates::kMenuHidden;
+  Main_NewGame();
+  EXPECT_THROW(game.RunFor(CField::kIntroTime + 0.1), ScriptError);
+}

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/log.h"
+#include "app/script_host.h"
 #include "app/startup.h"
 #include "audio/sound_engine.h"
 #include "game/game_flow.h"
@@ -53,6 +54,7 @@ void ResetGameState() {
   CSoundEngine::Delete();
   CHighScores::Delete();
   CGraphicsEngine::Delete();
+  ScriptHost::Instance().Close();
   g_flow = {};
   g_loop = {};
   g_startup = {};
@@ -76,13 +78,19 @@ HeadlessEngine MakeHeadlessEngine() {
 GameHarness::GameHarness() : previous_folder_(std::filesystem::current_path()) {
   const char* source = std::getenv("CUBRIX_SOURCE_DIR");
   EXPECT_NE(source, nullptr) << "CUBRIX_SOURCE_DIR is not set";
-  if (source) std::filesystem::copy_file(std::filesystem::path(source) / "data" / "config.ini", dir_ / "config.ini");
+  if (source) {
+    const std::filesystem::path data = std::filesystem::path(source) / "data";
+    std::filesystem::copy_file(data / "config.ini", dir_ / "config.ini");
+    std::filesystem::create_directories(dir_ / "data");
+    std::filesystem::copy(data / "scripts", dir_ / "data" / "scripts", std::filesystem::copy_options::recursive);
+  }
   log_start_ = TestLogText().size();
   std::filesystem::current_path(dir_.path());
 
   engine_ = MakeHeadlessEngine();
   CGraphicsEngine* engine = CGraphicsEngine::Instance();
   engine->SetUpdateDriver(Main_Update, 0.1f);
+  StartScriptHost();
   ReadGameSettings();
   CreateGameObjects();
   engine->ResumeTime();

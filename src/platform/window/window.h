@@ -50,8 +50,10 @@ bool InitVideo();
 // The size of the primary desktop; false when it cannot be asked.
 bool QueryDesktopSize(int& width, int& height);
 
-// A modal error box with no owner window; returns when the player closes it.
-void ShowErrorBox(const char* caption, const char* text);
+enum class MessageIcon { kStop, kWarning, kInformation };
+
+// A modal message box with no owner window; returns when the player closes it.
+void ShowSystemMessageBox(const char* caption, const char* text, MessageIcon icon);
 
 // Turns SDL events into window messages for |window|: close requests (the close box, and
 // SIGINT/SIGTERM through SDL's quit event) become WM_CLOSE, focus and minimise changes

@@ -28,8 +28,11 @@ bool QueryDesktopSize(int& width, int& height) {
   return true;
 }
 
-void ShowErrorBox(const char* caption, const char* text) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+void ShowSystemMessageBox(const char* caption, const char* text, MessageIcon icon) {
+  const Uint32 flags = icon == MessageIcon::kStop      ? SDL_MESSAGEBOX_ERROR
+                       : icon == MessageIcon::kWarning ? SDL_MESSAGEBOX_WARNING
+                                                       : SDL_MESSAGEBOX_INFORMATION;
+  SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
 }
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, WindowProc proc) {

@@ -1,0 +1,26 @@
+#include "app/message_box.h"
+
+#include <utility>
+
+#include "app/log.h"
+
+namespace {
+
+MessageBoxHandler& Handler() {
+  static MessageBoxHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+  Handler() = std::move(handler);
+}
+
+void ShowMessageBox(const char* caption, const char* text, MessageIcon icon) {
+  if (Handler()) {
+    Handler()(caption, text, icon);
+    return;
+  }
+  LogMessage("Message box \"%s\": %s", caption, text);
+}

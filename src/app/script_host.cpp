@@ -1,0 +1,158 @@
+#include "app/script_host.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/operator.hpp>
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/log.h"
+#include "platform/fs/fs.h"
+
+namespace {
+
+constexpr const char* kRuntimeError = "lua runtime error";
+constexpr const char* kCastError = "unable to make cast";
+
+// Pops the error value Lua left on the stack and logs it.
+void LogLuaError(lua_State* state, const char* what) {
+  const char* message = lua_tostring(state, -1);
+  LogMessage("Script error (%s): %s", what, message ? message : "no message");
+  lua_pop(state, 1);
+}
+
+template <typename T>
+T GetGlobal(lua_State* state, const char* name) {
+  if (!state) throw ScriptError(kCastError);
+  try {
+    return luabind::object_cast<T>(luabind::globals(state)[name]);
+  } catch (const luabind::cast_failed&) {
+    LogMessage("Script error: global %s is missing or not a number", name);
+    throw ScriptError(kCastError);
+  }
+}
+
+}  // namespace
+
+FieldFeedback g_field_feedback;
+
+CColorScheme& DefaultScheme() {
+  static CColorScheme scheme;
+  return scheme;
+}
+
+CColorScheme& CurrentScheme() {
+  static CColorScheme scheme;
+  return scheme;
+}
+
+ScriptHost& ScriptHost::Instance() {
+  static ScriptHost host;
+  return host;
+}
+
+bool ScriptHost::Open() {
+  Close();
+  state_ = luaL_newstate();
+  if (!state_) return false;
+  luabind::open(state_);
+  return true;
+}
+
+void ScriptHost::Register() {
+  using luabind::class_;
+  using luabind::constructor;
+  using luabind::def;
+  using luabind::other;
+  using luabind::self;
+  luabind::module(state_)[(def("ext_GetCurrentScheme", &CurrentScheme), def("ext_GetDefaultScheme", &DefaultScheme),
+                           class_<D3DXCOLOR>("D3DXCOLOR")
+                               .def(constructor<float, float, float, float>())
+                               .def_readwrite("r", &D3DXCOLOR::r)
+                               .def_readwrite("g", &D3DXCOLOR::g)
+                               .def_readwrite("b", &D3DXCOLOR::b)
+                               .def_readwrite("a", &D3DXCOLOR::a),
+                           class_<D3DVECTOR>("D3DVECTOR")
+                               .def_readwrite("x", &D3DVECTOR::x)
+                               .def_readwrite("y", &D3DVECTOR::y)
+                               .def_readwrite("z", &D3DVECTOR::z),
+                           class_<D3DXVECTOR3, D3DVECTOR>("D3DXVECTOR3")
+                               .def(constructor<float, float, float>())
+                               .def(self + other<const D3DXVECTOR3&>())
+                               .def(self - other<const D3DXVECTOR3&>())
+                               .def(self * float())
+                               .def(self / float()),
+                           class_<CColorScheme>("CColorScheme")
+                               .def_readwrite("next_color", &CColorScheme::next_color)
+                               .def_readwrite("score_color", &CColorScheme::score_color)
+                               .def_readwrite("score_value_color", &CColorScheme::score_value_color)
+                               .def_readwrite("lines_color", &CColorScheme::lines_color)
+                               .def_readwrite("lines_value_color", &CColorScheme::lines_value_color)
+                               .def_readwrite("level_color", &CColorScheme::level_color)
+                               .def_readwrite("level_value_color", &CColorScheme::level_value_color)
+                               .def_readwrite("game_type_color", &CColorScheme::game_type_color)
+                               .def_readwrite("game_type_value_color", &CColorScheme::game_type_value_color)
+                               .def_readwrite("difficulty_color", &CColorScheme::difficulty_color)
+                               .def_readwrite("difficulty_value_color", &CColorScheme::difficulty_value_color)
+                               .def_readwrite("time_color", &CColorScheme::time_color)
+                               .def_readwrite("fps_color", &CColorScheme::fps_color))];
+}
+
+bool ScriptHost::RunFile(const char* path) {
+  const auto file = platform::fs::ResolvePath(path);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    LogMessage("Script error: cannot open %s", path);
+    return false;
+  }
+  const std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string chunk_name = std::string("@") + path;
+  if (luaL_loadbuffer(state_, chunk.data(), chunk.size(), chunk_name.c_str()) != 0) {
+    LogLuaError(state_, "load");
+    return false;
+  }
+  if (lua_pcall(state_, 0, 0, 0) != 0) {
+    LogLuaError(state_, "run");
+    return false;
+  }
+  return true;
+}
+
+float ScriptHost::GetFloat(const char* name) const {
+  return GetGlobal<float>(state_, name);
+}
+
+int ScriptHost::GetInt(const char* name) const {
+  return GetGlobal<int>(state_, name);
+}
+
+void ScriptHost::SetNumber(const char* name, double value) {
+  lua_pushnumber(state_, value);
+  lua_setglobal(state_, name);
+}
+
+void ScriptHost::Call(const char* name) {
+  if (!state_) throw ScriptError(kRuntimeError);
+  lua_getglobal(state_, name);
+  if (lua_pcall(state_, 0, 0, 0) != 0) {
+    LogLuaError(state_, name);
+    throw ScriptError(kRuntimeError);
+  }
+}
+
+void ScriptHost::Close() {
+  if (state_) {
+    lua_close(state_);
+    state_ = nullptr;
+  }
+}
+
+FieldFeedback ScriptHost::ReadFieldFeedback() const {
+  return {GetFloat("feedback_rotate_speed"), GetFloat("feedback_down_speed"),   GetFloat("feedback_rotate_store"),
+          GetFloat("feedback_down_store"),   GetFloat("feedback_rotate_angle"), GetFloat("feedback_down_angle")};
+}

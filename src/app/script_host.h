@@ -1,0 +1,65 @@
+#pragma once
+
+#include <stdexcept>
+
+#include "app/script_types.h"
+
+struct lua_State;
+
+// A failure of the rule script that the game cannot go on from: "lua runtime error" when a
+// script function fails or is missing, "unable to make cast" when a global the game needs is
+// missing or not a number. Only start-up's outermost handler catches it.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The rates and angles of the well's tilt, set by the general script.
+struct FieldFeedback {
+  float rotate_speed = 0, down_speed = 0, rotate_store = 0, down_store = 0, rotate_angle = 0, down_angle = 0;
+};
+
+// The one Lua state of the game: a bare state (no standard library) that sees the colour
+// schemes and the D3DX value types, runs the general script once and the rule function at each
+// new game. Main thread only.
+class ScriptHost {
+ public:
+  static ScriptHost& Instance();
+
+  ScriptHost() = default;
+  ~ScriptHost() { Close(); }
+  ScriptHost(const ScriptHost&) = delete;
+  ScriptHost& operator=(const ScriptHost&) = delete;
+
+  // Creates the state and readies the binding layer on it. False when no state could be made.
+  bool Open();
+  // Makes ext_GetCurrentScheme, ext_GetDefaultScheme, CColorScheme, D3DXCOLOR, D3DVECTOR and
+  // D3DXVECTOR3 known to scripts.
+  void Register();
+  // Runs a script file (a game file name, found case-insensitively). A file that fails to load
+  // or run is logged with Lua's message and returns false; the game goes on.
+  bool RunFile(const char* path);
+  // A global as a number; throws ScriptError("unable to make cast") when missing or not a number.
+  float GetFloat(const char* name) const;
+  int GetInt(const char* name) const;
+  void SetNumber(const char* name, double value);
+  // Calls the global function |name| with no arguments, protected. Throws
+  // ScriptError("lua runtime error") when it is missing or fails; Lua's message is logged.
+  void Call(const char* name);
+  void Close();
+  bool IsOpen() const { return state_ != nullptr; }
+
+  // The six feedback_ globals (throws as GetFloat).
+  FieldFeedback ReadFieldFeedback() const;
+
+ private:
+  lua_State* state_ = nullptr;
+};
+
+// The tilt values of the general script, read once at start-up.
+extern FieldFeedback g_field_feedback;
+
+// The process-wide colour schemes. Scripts change them through ext_GetDefaultScheme() and
+// ext_GetCurrentScheme(); start-up and every theme load make the current one a copy of the default.
+CColorScheme& DefaultScheme();
+CColorScheme& CurrentScheme();

@@ -1,0 +1,38 @@
+#include "game/game_rules.h"
+
+#include "app/script_host.h"
+
+GameRules LoadGameRules(ScriptHost& script, int game_type, int difficulty) {
+  script.SetNumber("ext_GameType", game_type);
+  script.SetNumber("ext_GameDifficulty", difficulty);
+  script.Call("game_NewGame");
+
+  GameRules rules;
+  rules.bonus_time = script.GetFloat("ext_BonusTime");
+  rules.bounce_bomb_time = script.GetFloat("ext_RubberTime");
+  rules.start_speed = script.GetFloat("ext_StartSpeed");
+  rules.speed_step = script.GetFloat("ext_DeltaLevelSpeed");
+  rules.bomb_score = script.GetInt("ext_BombScore");
+  rules.saw_score = script.GetInt("ext_SawScore");
+  rules.bounce_bombs = script.GetInt("ext_RubberBombs");
+  rules.level_score = script.GetInt("ext_LevelScore");
+  rules.rotation_score = script.GetInt("ext_RotateScore");
+  rules.figure_hit_score = script.GetInt("ext_FigureHitScore");
+  if (game_type == 0 || game_type == 2) {
+    const char* lines[] = {"ext_LineScore_1", "ext_LineScore_2", "ext_LineScore_3", "ext_LineScore_4",
+                           "ext_LineScore_More"};
+    for (int i = 0; i < 5; ++i)
+      rules.line_scores[i] = script.GetInt(lines[i]);
+  }
+  if (game_type == 1) {
+    rules.colors = script.GetInt("ext_ColorsNum");
+    const char* runs[] = {"ext_ColorsScore_3", "ext_ColorsScore_4", "ext_ColorsScore_5", "ext_ColorsScore_More"};
+    const char* stages[] = {"ext_ColorsStageScore_2", "ext_ColorsStageScore_3", "ext_ColorsStageScore_4",
+                            "ext_ColorsStageScore_5", "ext_ColorsStageScore_More"};
+    for (int i = 0; i < 4; ++i)
+      rules.run_scores[i] = script.GetInt(runs[i]);
+    for (int i = 0; i < 5; ++i)
+      rules.stage_scores[i] = script.GetInt(stages[i]);
+  }
+  return rules;
+}

@@ -1,0 +1,159 @@
+#include "game/high_scores.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "app/config.h"
+#include "app/log.h"
+#include "app/message_box.h"
+#include "platform/fs/fs.h"
+
+namespace {
+
+constexpr const char* kConfig = "config.ini";
+// A global_items value beyond this is a broken setting, not a table anyone can fetch.
+constexpr int kMaxGlobalRows = 100000;
+
+uint8_t CheckByte(const HighScoreRow* rows, int count) {
+  uint8_t check = 0;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(rows);
+  for (size_t i = 0; i < static_cast<size_t>(count) * sizeof(HighScoreRow); ++i)
+    check ^= bytes[i];
+  return check;
+}
+
+// Rows are stored as they lie in memory on a little-endian machine; this is one.
+static_assert(std::endian::native == std::endian::little, "score files are little-endian");
+
+bool ReadTable(const std::string& file, HighScoreRow* rows, int count) {
+  std::ifstream in(platform::fs::ResolvePath(file), std::ios::binary);
+  if (!in) return false;
+  const std::streamsize size = static_cast<std::streamsize>(count) * static_cast<std::streamsize>(sizeof(HighScoreRow));
+  std::vector<HighScoreRow> read(static_cast<size_t>(count));
+  char check = 0;
+  if (!in.read(reinterpret_cast<char*>(read.data()), size) || !in.get(check)) return false;
+  if (static_cast<uint8_t>(check) != CheckByte(read.data(), count)) return false;
+  for (HighScoreRow& row : read)
+    row.name[sizeof(row.name) - 1] = '\0';  // the game relies on terminated names
+  std::copy(read.begin(), read.end(), rows);
+  return true;
+}
+
+bool WriteTable(const std::string& file, const HighScoreRow* rows, int count) {
+  std::string bytes(reinterpret_cast<const char*>(rows), static_cast<size_t>(count) * sizeof(HighScoreRow));
+  bytes += static_cast<char>(CheckByte(rows, count));
+  return platform::fs::ReplaceFileAtomically(platform::fs::ResolvePath(file), bytes);
+}
+
+void LoadTable(const std::string& file, HighScoreRow* rows, int count, void (CHighScores::*reset)(),
+               CHighScores* scores) {
+  LogMessage("Loading highscores file: %s", file.c_str());
+  if (!ReadTable(file, rows, count)) {
+    LogMessage("something wrong while read highscore file: %s", file.c_str());
+    LogMessage("highscores is empty now");
+    (scores->*reset)();
+  }
+  LogMessage("Loading highscores file complete");
+}
+
+void SaveTable(const std::string& file, const HighScoreRow* rows, int count) {
+  LogMessage("Writing highscores file: %s", file.c_str());
+  if (!WriteTable(file, rows, count)) {
+    LogMessage("something wrong while write highscore file: %s", file.c_str());
+    LogMessage("highscores will be erased !");
+  }
+  LogMessage("Writing highscores file complete");
+}
+
+HighScoreRow DefaultRow() {
+  HighScoreRow row{};
+  SetRowName(row, "Empty");
+  return row;
+}
+
+}  // namespace
+
+void SetRowName(HighScoreRow& row, const char* name) {
+  std::memset(row.name, 0, sizeof(row.name));
+  std::strncpy(row.name, name, sizeof(row.name) - 1);
+}
+
+CHighScores::CHighScores() {
+  global_count = ReadIniInt(kConfig, "highscores", "global_items");
+  if (global_count < 0 || global_count > kMaxGlobalRows) {
+    LogMessage("Main: highscores global_items = %i is out of range, using 0", global_count);
+    global_count = 0;
+  }
+  global.resize(static_cast<size_t>(global_count));
+  ResetLocal();
+  ResetGlobal();
+}
+
+void CHighScores::ResetLocal() {
+  std::fill(std::begin(local), std::end(local), DefaultRow());
+}
+
+void CHighScores::ResetGlobal() {
+  std::fill(global.begin(), global.end(), DefaultRow());
+}
+
+void CHighScores::Load() {
+  LoadTable(ReadIniString(kConfig, "highscores", "local_scores_file"), local, kLocalRows, &CHighScores::ResetLocal,
+            this);
+  LoadTable(ReadIniString(kConfig, "highscores", "global_scores_file"), global.data(), global_count,
+            &CHighScores::ResetGlobal, this);
+  Save();
+}
+
+void CHighScores::Save() {
+  SaveTable(ReadIniString(kConfig, "highscores", "local_scores_file"), local, kLocalRows);
+  SaveTable(ReadIniString(kConfig, "highscores", "global_scores_file"), global.data(), global_count);
+}
+
+int CHighScores::TryAdd(int score) {
+  LogMessage("Main: CHighScores::TryAdd()");
+  const auto at =
+      std::find_if(std::begin(local), std::end(local), [score](const HighScoreRow& row) { return row.score <= score; });
+  if (at == std::end(local)) return -1;
+  std::copy_backward(at, std::end(local) - 1, std::end(local));
+  *at = HighScoreRow{};
+  at->score = score;
+  return static_cast<int>(at - std::begin(local));
+}
+
+void CHighScores::UpdateOnline() {
+  ITEM items[kLocalRows];
+  for (int i = 0; i < kLocalRows; ++i) {
+    items[i] = ITEM{};
+    // Names longer than an item holds are cut at 199 characters.
+    std::strncpy(items[i].name, local[i].name, sizeof(items[i].name) - 1);
+    items[i].score = local[i].score;
+  }
+  std::vector<ITEM> result(static_cast<size_t>(global_count));
+  const std::string script = ReadIniString(kConfig, "highscores", "online_scores_script");
+  const std::string xml = ReadIniString(kConfig, "highscores", "online_scores_xml");
+
+  HS_RESULT r = 1;
+  if (update_highscores_) {
+    r = update_highscores_(script.c_str(), xml.c_str(), items, kLocalRows, static_cast<unsigned long>(global_count),
+                           result.data());
+  } else {
+    LogMessage("Main: no online score library");
+  }
+  if (r != 0) {
+    char caption[64];
+    std::snprintf(caption, sizeof(caption), "Error #%d", r);
+    ShowMessageBox(caption, "Couldn't update highscores.\nPlease try again later", MessageIcon::kStop);
+    return;
+  }
+  for (int k = 0; k < global_count; ++k) {
+    result[k].name[sizeof(result[k].name) - 1] = '\0';
+    SetRowName(global[k], result[k].name);
+    global[k].score = result[k].score;
+  }
+  Save();
+}

@@ -1,0 +1,165 @@
+#include "app/script_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/fs/fs.h"
+#include "scratch_dir.h"
+
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+namespace {
+
+class ScriptHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Open());
+    host.Register();
+    DefaultScheme() = {};
+    CurrentScheme() = {};
+  }
+
+  // Runs |source| as a script file.
+  bool Run(const std::string& source) {
+    WriteFile(dir / "script.txt", source);
+    return host.RunFile((dir / "script.txt").c_str());
+  }
+
+  ScratchDir dir;
+  ScriptHost host;
+};
+
+}  // namespace
+
+TEST_F(ScriptHostTest, VectorOperatorsAndColours) {
+  ASSERT_TRUE(
+      Run("local h = D3DXVECTOR3(1, 2, 3) / 2\n"
+          "local d = D3DXVECTOR3(1, 2, 3) * 2\n"
+          "local s = D3DXVECTOR3(5, 5, 5) - D3DXVECTOR3(1, 2, 3) + D3DXVECTOR3(0, 0, 1)\n"
+          "hx, hy, hz = h.x, h.y, h.z\n"
+          "dx, dy, dz = d.x, d.y, d.z\n"
+          "sx, sy, sz = s.x, s.y, s.z\n"
+          "local c = D3DXCOLOR(0.1, 0.2, 0.3, 0.4)\n"
+          "c.g = 0.5\n"
+          "cg = c.g\n"));
+  struct Case {
+    const char* name;
+    float value;
+  };
+  for (const Case& c : {Case{"hx", 0.5f},
+                        {"hy", 1},
+                        {"hz", 1.5f},
+                        {"dx", 2},
+                        {"dy", 4},
+                        {"dz", 6},
+                        {"sx", 4},
+                        {"sy", 3},
+                        {"sz", 3},
+                        {"cg", 0.5f}}) {
+    EXPECT_FLOAT_EQ(host.GetFloat(c.name), c.value) << c.name;
+  }
+}
+
+TEST_F(ScriptHostTest, StateIsBare) {
+  EXPECT_FALSE(Run("local n = string.len('x')"));
+  EXPECT_FALSE(Run("print('x')"));
+  EXPECT_FALSE(Run("os.exit(1)"));
+}
+
+TEST_F(ScriptHostTest, NewGameSeesTheTypeItIsCalledFor) {
+  ASSERT_TRUE(Run("function game_NewGame() ext_BonusTime = ext_GameType * 10 + ext_GameDifficulty end"));
+  host.SetNumber("ext_GameType", 2);
+  host.SetNumber("ext_GameDifficulty", 3);
+  host.Call("game_NewGame");
+  EXPECT_EQ(host.GetInt("ext_BonusTime"), 23);
+}
+
+TEST_F(ScriptHostTest, SchemeChangesReachTheGameAndStayUntilReset) {
+  ASSERT_TRUE(
+      Run("ext_GetDefaultScheme().score_color = D3DXCOLOR(1, 0, 0, 1)\n"
+          "function game_NewGame() ext_GetCurrentScheme().time_color = D3DXCOLOR(0, 1, 0, 1) end\n"));
+  EXPECT_EQ(DefaultScheme().score_color, D3DXCOLOR(1, 0, 0, 1));
+  CurrentScheme() = DefaultScheme();
+  host.Call("game_NewGame");
+  EXPECT_EQ(CurrentScheme().time_color, D3DXCOLOR(0, 1, 0, 1));
+  EXPECT_EQ(CurrentScheme().score_color, D3DXCOLOR(1, 0, 0, 1));
+  CurrentScheme() = DefaultScheme();  // what a theme load does
+  EXPECT_EQ(CurrentScheme().time_color, D3DXCOLOR());
+}
+
+TEST_F(ScriptHostTest, ErrorsThrowTheirFixedTexts) {
+  auto expect_error = [](auto action, const char* text) {
+    try {
+      action();
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const ScriptError& e) {
+      EXPECT_STREQ(e.what(), text);
+    }
+  };
+  expect_error([&] { host.Call("game_NewGame"); }, "lua runtime error");  // missing
+  ASSERT_TRUE(Run("function game_NewGame() error('broken rules') end\nnot_a_number = {}\ntext = 'abc'"));
+  expect_error([&] { host.Call("game_NewGame"); }, "lua runtime error");
+  expect_error([&] { host.GetFloat("ext_Missing"); }, "unable to make cast");
+  expect_error([&] { host.GetInt("not_a_number"); }, "unable to make cast");
+  expect_error([&] { host.GetFloat("text"); }, "unable to make cast");
+}
+
+TEST_F(ScriptHostTest, BrokenOrMissingFileIsRefusedAndStateStaysUsable) {
+  EXPECT_FALSE(Run("this is not lua ("));
+  EXPECT_FALSE(host.RunFile("no/such/file.txt"));
+  EXPECT_TRUE(Run("ok = 1"));
+  EXPECT_EQ(host.GetInt("ok"), 1);
+}
+
+// The shipped rules: every value the game reads exists for every type and difficulty, and the
+// game gets harder with difficulty.
+TEST_F(ScriptHostTest, ShippedRulesDefineEveryValue) {
+  const char* source_dir = std::getenv("CUBRIX_SOURCE_DIR");
+  ASSERT_NE(source_dir, nullptr);
+  platform::fs::WorkingFolderGuard game(std::string(source_dir) + "/data/..");
+  ASSERT_TRUE(host.RunFile("data\\scripts\\general\\init.txt"));
+  const FieldFeedback feedback = host.ReadFieldFeedback();
+  EXPECT_GT(feedback.rotate_angle, 0.0f);
+  EXPECT_LT(feedback.rotate_angle, 0.2f);  // radians: a lean, not a spin
+  EXPECT_GT(DefaultScheme().score_value_color.a, 0.0f);
+
+  const char* always[] = {"ext_BonusTime",   "ext_RubberTime",    "ext_StartSpeed",  "ext_DeltaLevelSpeed",
+                          "ext_BombScore",   "ext_SawScore",      "ext_RubberBombs", "ext_LevelScore",
+                          "ext_RotateScore", "ext_FigureHitScore"};
+  const char* lines[] = {"ext_LineScore_1", "ext_LineScore_2", "ext_LineScore_3", "ext_LineScore_4",
+                         "ext_LineScore_More"};
+  const char* colors[] = {
+      "ext_ColorsNum",          "ext_ColorsScore_3",        "ext_ColorsScore_4",      "ext_ColorsScore_5",
+      "ext_ColorsScore_More",   "ext_ColorsStageScore_2",   "ext_ColorsStageScore_3", "ext_ColorsStageScore_4",
+      "ext_ColorsStageScore_5", "ext_ColorsStageScore_More"};
+  for (int type = 0; type < 3; ++type) {
+    float previous_speed = 0;
+    for (int difficulty = 0; difficulty < 4; ++difficulty) {
+      SCOPED_TRACE("type " + std::to_string(type) + " difficulty " + std::to_string(difficulty));
+      ASSERT_TRUE(host.Open());
+      host.Register();
+      ASSERT_TRUE(host.RunFile("data\\scripts\\general\\init.txt"));
+      host.SetNumber("ext_GameType", type);
+      host.SetNumber("ext_GameDifficulty", difficulty);
+      host.Call("game_NewGame");
+      for (const char* name : always)
+        EXPECT_GT(host.GetFloat(name), 0.0f) << name;
+      if (type == 1) {
+        for (const char* name : colors)
+          EXPECT_GT(host.GetInt(name), 0) << name;
+        EXPECT_GE(host.GetInt("ext_ColorsNum"), 4);
+        EXPECT_LE(host.GetInt("ext_ColorsNum"), 6);
+      } else {
+        for (const char* name : lines)
+          EXPECT_GT(host.GetInt(name), 0) << name;
+      }
+      EXPECT_LT(host.GetInt("ext_BombScore"), host.GetInt("ext_SawScore"));
+      const float speed = host.GetFloat("ext_StartSpeed") + 10 * host.GetFloat("ext_DeltaLevelSpeed");
+      EXPECT_GT(speed, previous_speed);
+      previous_speed = speed;
+    }
+  }
+}

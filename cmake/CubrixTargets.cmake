@@ -31,8 +31,14 @@ function(cubrix_test suite)
   gtest_discover_tests(${suite}
     WORKING_DIRECTORY "${scratch}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT ${ARG_TIMEOUT}
-      LABELS "${ARG_LABELS}"
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;CUBRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};CUBRIX_GAME_DIR=${CUBRIX_GAME_DIR};${ARG_ENVIRONMENT}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # List-valued properties do not survive the discovery script (it keeps only the first
+  # element), so they are set on the discovered tests by a file CTest includes after it.
+  set(environment "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;CUBRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};CUBRIX_GAME_DIR=${CUBRIX_GAME_DIR};${ARG_ENVIRONMENT}")
+  set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${suite}_properties.cmake")
+  file(WRITE "${properties_file}"
+    "if(${suite}_TESTS)\n"
+    "  set_tests_properties(\${${suite}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${environment}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
 endfunction()

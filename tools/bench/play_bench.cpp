@@ -9,9 +9,9 @@
 
 namespace {
 
-// Fills every row below the top four with blocks, leaving one gap per row so no line clears.
+// Fills every row below the top six with blocks, leaving one gap per row so no line clears.
 void FillWell(CField& field) {
-  for (int row = 4; row < field.size_h; ++row) {
+  for (int row = 6; row < field.size_h; ++row) {
     const int gap = 1 + row % (field.size_w - 2);
     for (int column = 0; column < field.size_w; ++column) {
       FieldCell& cell = field.Cell(column, row);

@@ -65,7 +65,7 @@ bool Parse(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!Parse(argc, argv, options)) {
+  if (!Parse(argc, argv, options)) {  // also --help
     std::fprintf(stderr,
                  "usage: sim [--type 0|1|2] [--difficulty 0..3] [--fall 0|1] [--seed N] [--games N | --minutes M]\n"
                  "           [--skill 0..1] [--step SECONDS (at most 0.1)] [--max-game-minutes M]\n");

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kMaxSide = 1000;  // larger matrices are taken as broken files
-constexpr float kFlightTime = 2.0f;
 
 // The move of |value| towards |target| by at most |step|, set exactly when closer than 1e-6.
 float Approach(float value, float target, float step) {
@@ -31,11 +30,6 @@ void ClearCell(FieldCell& cell) {
   cell.offset = glm::vec3(0.0f);
   cell.angles = glm::vec3(0.0f);
   cell.rotation = cell.shown_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
-
-CField& CField::Instance() {
-  static CField field;
-  return field;
 }
 
 CField::CField() {
@@ -136,7 +130,7 @@ void CField::Feedback(int direction, bool drop) {
     tilt.y = Approach(tilt.y, 0.0f, f.rotate_store * dt);
     return;
   }
-  const CFigure* figure = CFiguresManager::Instance().GetCurrentFigure();
+  const CFigure* figure = CFiguresManager::Instance()->GetCurrentFigure();
   if (!figure || figure->rightmost == figure->leftmost) return;
   const float target =
       2.0f *
@@ -146,15 +140,15 @@ void CField::Feedback(int direction, bool drop) {
   tilt.y = Approach(tilt.y, target, f.rotate_speed * dt);
 }
 
-void CField::StartFlight(const glm::vec3& from_position, const glm::vec3& to_position, const glm::vec3& from_tilt,
-                         const glm::vec3& to_tilt) {
-  flight_ = {PlayHost().GameTime(), from_position, to_position, from_tilt, to_tilt};
+void CField::StartFlight(float duration, const glm::vec3& from_position, const glm::vec3& to_position,
+                         const glm::vec3& from_tilt, const glm::vec3& to_tilt) {
+  flight_ = {PlayHost().GameTime(), duration, from_position, to_position, from_tilt, to_tilt};
   position = from_position;
   tilt = from_tilt;
 }
 
 bool CField::StepFlight() {
-  const float f = (PlayHost().GameTime() - flight_.start) / kFlightTime;
+  const float f = (PlayHost().GameTime() - flight_.start) / flight_.duration;
   if (f >= 1.0f) {
     position = flight_.to_position;
     tilt = flight_.to_tilt;
@@ -166,7 +160,7 @@ bool CField::StepFlight() {
 }
 
 void CField::StartIntro() {
-  StartFlight({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 16.0f}, {1.57f, 0.0f, 0.0f}, {3.14f, 0.0f, 0.0f});
+  StartFlight(kIntroTime, {0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 16.0f}, {1.57f, 0.0f, 0.0f}, {3.14f, 0.0f, 0.0f});
 }
 
 bool CField::StepIntro() {
@@ -174,7 +168,7 @@ bool CField::StepIntro() {
 }
 
 void CField::StartOutro() {
-  StartFlight({0.0f, 0.0f, 16.0f}, {0.0f, 0.0f, -3.0f}, {3.14f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+  StartFlight(kOutroTime, {0.0f, 0.0f, 16.0f}, {0.0f, 0.0f, -3.0f}, {3.14f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
 }
 
 bool CField::StepOutro() {
@@ -182,7 +176,7 @@ bool CField::StepOutro() {
 }
 
 void CField::BeginFlip() {
-  CFiguresManager::Instance().color_chain_stage = 0;
+  CFiguresManager::Instance()->color_chain_stage = 0;
   flip_start = PlayHost().GameTime();
   flipping = true;
   flip_pending = false;

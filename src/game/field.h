@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "app/singleton.h"
 #include "game/field_destroyer.h"
 
 // One cell of the well. |value| is -1 for empty, 0..7 the colour index of a block, -2 or less
@@ -39,11 +40,11 @@ void ClearCell(FieldCell& cell);
 // row from the top: "0" is an empty cell, any other character c a wall of code 47 - c. The
 // shipped well uses the frame's direction codes: "3" (-4) left wall, "7" (-8) right wall,
 // "1" (-2) floor, "8" (-9) and "6" (-7) the bottom left and right corners.
-class CField {
+class CField : public Singleton<CField> {
  public:
   static constexpr const char* kMatrixFile = "data/scripts/field/field_matrix.txt";
-
-  static CField& Instance();
+  static constexpr float kIntroTime = 2.0f;
+  static constexpr float kOutroTime = 2.0f;
 
   // Reads the matrix file and rebuilds the grid. A file that cannot be read or holds a bad
   // matrix is logged and leaves the grid as it was; returns false then.
@@ -67,10 +68,14 @@ class CField {
   void Feedback(int direction, bool drop);
   void BeginFlip();
 
+  // The 2 s fly-in and fly-out of the well; the step operations return false once the time is over.
   void StartIntro();
   bool StepIntro();
   void StartOutro();
   bool StepOutro();
+
+  // The well's look comes with the field drawing; the main loop already calls it every frame.
+  void Draw() {}
 
   // Centre of a cell in world space.
   glm::vec3 CellWorldPosition(int column, int row) const;
@@ -113,6 +118,7 @@ class CField {
   float spin_interval = 1.0f;
 
  private:
+  friend class Singleton<CField>;
   CField();
 
   glm::vec2 Pitch() const { return block_size + block_gap; }
@@ -124,9 +130,9 @@ class CField {
   void StepWobble();
   void StepFalls();
   void RebuildWorld();
-  // Starts a 2 s flight of position and tilt; StepFlight interpolates it.
-  void StartFlight(const glm::vec3& from_position, const glm::vec3& to_position, const glm::vec3& from_tilt,
-                   const glm::vec3& to_tilt);
+  // Starts a flight of position and tilt; StepFlight interpolates it.
+  void StartFlight(float duration, const glm::vec3& from_position, const glm::vec3& to_position,
+                   const glm::vec3& from_tilt, const glm::vec3& to_tilt);
   bool StepFlight();
 
   std::vector<FieldCell> cells_;
@@ -134,6 +140,7 @@ class CField {
 
   struct Flight {
     float start = 0.0f;
+    float duration = 1.0f;
     glm::vec3 from_position{0.0f}, to_position{0.0f}, from_tilt{0.0f}, to_tilt{0.0f};
   } flight_;
 };

@@ -124,7 +124,7 @@ bool CField::ScanForColorGame() {
   }
   if (n < 3) return false;
   host.AddScore(kColorScore[std::min(n, 6) - 3]);
-  int& stage = CFiguresManager::Instance().color_chain_stage;
+  int& stage = CFiguresManager::Instance()->color_chain_stage;
   host.AddScore(kColorChainScore[std::min(stage, 5)]);
   ++stage;
   return true;

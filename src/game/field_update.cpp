@@ -59,6 +59,7 @@ void CField::StepFlip() {
 }
 
 void CField::StepSpin() {
+  if (cells_.empty()) return;  // no well was read
   const float now = PlayHost().GameTime();
   if (spin_kind == 0 && now - spin_start > spin_interval) {
     spin_start = now;

@@ -14,10 +14,10 @@ int CFigureServices::GetLevel() {
   return PlayHost().Level();
 }
 int CFigureServices::GetFieldWidth() {
-  return CField::Instance().size_w;
+  return CField::Instance()->size_w;
 }
 int CFigureServices::GetFieldHeight() {
-  return CField::Instance().size_h;
+  return CField::Instance()->size_h;
 }
 int CFigureServices::GetFallType() {
   return PlayHost().Settings().fall_type;

@@ -8,11 +8,6 @@
 #include "game/play_host.h"
 #include "game/simple_figure.h"
 
-CFiguresManager& CFiguresManager::Instance() {
-  static CFiguresManager manager;
-  return manager;
-}
-
 CFiguresManager::CFiguresManager() {
   if (!plugin_.Load(CFigurePlugin::kPath)) return;
   LogMessage("creation CGameFigure object");
@@ -46,7 +41,7 @@ void CFiguresManager::Restart() {
 
 void CFiguresManager::Update() {
   CPlayHost& host = PlayHost();
-  CField& field = CField::Instance();
+  CField& field = *CField::Instance();
   if (host.GameState() != kGameInProgress || host.MenuState() != kMenuHidden || field.flipping) return;
 
   if (current_) input_.RefreshLockout();
@@ -96,7 +91,7 @@ bool CFiguresManager::StepCurrent(const FigureControls& controls) {
     }
     const float dy = current_->y - y;
     const int direction = std::abs(dy) < 0.00001f ? 0 : (dy > 0 ? -1 : 1);
-    CField::Instance().Feedback(direction, given.drop || (IsLineGame(host.Settings().game_type) && given.down));
+    CField::Instance()->Feedback(direction, given.drop || (IsLineGame(host.Settings().game_type) && given.down));
   }
   return current_->kind >= kFigureBombOrSaw &&
          !current_->Update(controls.left, controls.right, controls.rotate, controls.down, controls.drop);
@@ -106,7 +101,7 @@ void CFiguresManager::Finish() {
   current_.reset();
   services_.current = nullptr;
   input_.LockIfHeld();
-  CField::Instance().Scan();
+  CField::Instance()->Scan();
 }
 
 bool CFiguresManager::Enter() {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/singleton.h"
+#include "audio/sound_engine.h"
 #include "game/figure.h"
 #include "game/figure_input.h"
 #include "game/figure_plugin.h"
@@ -11,7 +13,7 @@
 // per update step: the player's controls go to the figure plug-in (block figures) or to the
 // figure itself (special figures), a finished figure lands, the field scans, and when the
 // field is idle the preview enters the well and a new preview is made. Process-wide.
-class CFiguresManager {
+class CFiguresManager : public Singleton<CFiguresManager> {
  public:
   // Special figures asked for by the scoring rules or by the player.
   struct Pending {
@@ -29,8 +31,7 @@ class CFiguresManager {
   // bounce bomb before a bad figure, else the game type's own figure. Clears the flag used.
   static NextKind TakeNextKind(Pending& pending, int game_type);
 
-  // The manager, created on first use; creating it loads the figure plug-in.
-  static CFiguresManager& Instance();
+  // Instance() creates the manager on first use, which loads the figure plug-in.
 
   // One update step; does nothing unless a game is running, the menu is hidden and the field
   // is not flipping. Not called while the game is paused.
@@ -44,6 +45,11 @@ class CFiguresManager {
   void RequestSaw() { pending_.saw = true; }
   void RequestBounceBomb() { pending_.bounce_bomb = true; }
   bool IsBounceBombPending() const { return pending_.bounce_bomb; }
+  bool NextIsBounceBomb() const { return next_ && next_->kind == kFigureBounceBomb; }
+  // "empty.ogg", played when no bounce bomb can be launched; the sound engine loads it once it plays samples.
+  CSoundEngine::Sample empty_sample() const { return 0; }
+  // The figures' look comes with the figure drawing; the main loop already calls it every frame.
+  void Draw() {}
   const Pending& pending() const { return pending_; }
 
   CFigure* GetCurrentFigure() { return current_.get(); }
@@ -56,6 +62,7 @@ class CFiguresManager {
   int color_chain_stage = 0;
 
  private:
+  friend class Singleton<CFiguresManager>;
   CFiguresManager();
 
   // Runs the falling figure for this step; true when it has finished.

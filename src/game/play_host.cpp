@@ -1,20 +1,16 @@
 #include "game/play_host.h"
 
-#include "game/manual_play_host.h"
+#include "game/game_play_host.h"
 
 namespace {
-
-CManualPlayHost& IdleHost() {
-  static CManualPlayHost host;
-  return host;
-}
 
 CPlayHost* g_host = nullptr;
 
 }  // namespace
 
 CPlayHost& PlayHost() {
-  return g_host ? *g_host : IdleHost();
+  static CGamePlayHost game;
+  return g_host ? *g_host : game;
 }
 
 void SetPlayHost(CPlayHost* host) {

@@ -80,7 +80,7 @@ class CPlayHost {
   virtual void GameOver() = 0;
 };
 
-// The process-wide host. Until one is installed it is an idle one: no game, menu shown.
+// The process-wide host: the running game's own (CGamePlayHost) unless another is installed.
 CPlayHost& PlayHost();
-// Installs |host| (not owned; nullptr restores the idle host).
+// Installs |host| (not owned; nullptr returns to the game's own).
 void SetPlayHost(CPlayHost* host);

@@ -94,7 +94,7 @@ bool CSimpleFigure::MakeCurrent() {
   is_next = false;
   angle = 0.0f;
   y = 1.0f;
-  const int width = CField::Instance().size_w;
+  const int width = CField::Instance()->size_w;
   x = static_cast<float>(width / 2 - 2);
   for (int i = -5; i < width + 5; ++i) {
     if (CanPlace(i, 1, -1, -1)) {
@@ -118,7 +118,7 @@ bool CSimpleFigure::CanPlace(int px, int py, int for_shape, int for_rotation) {
   if (for_shape < 0 || for_shape >= static_cast<int>(kSimpleShapes.size())) return false;
   const ShapeInfo& info = kSimpleShapes[static_cast<size_t>(for_shape)];
   if (for_rotation < 0 || for_rotation >= info.rotation_count) return false;
-  const CField& field = CField::Instance();
+  const CField& field = *CField::Instance();
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
       if (!Filled(info, for_rotation, r, c)) continue;
@@ -151,7 +151,7 @@ void CSimpleFigure::FillCells() {
 
 void CSimpleFigure::Land() {
   PlayHost().PlaySample("boxhit.ogg", 1.0f);
-  CField& field = CField::Instance();
+  CField& field = *CField::Instance();
   const float base_angle =
       kSimpleShapes[static_cast<size_t>(shape)].rotations[static_cast<size_t>(rotation)].base_angle;
   const int column = static_cast<int>(x), row = static_cast<int>(y);

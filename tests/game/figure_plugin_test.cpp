@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "app/log.h"
 #include "game/figure_plugin.h"
 #include "game/simple_figure.h"
+#include "game_harness.h"
 #include "play_fixture.h"
 
 namespace {
@@ -31,8 +31,7 @@ TEST(FigurePluginTest, LoadingFailuresAreLoggedAndLeaveThePluginUnbound) {
     EXPECT_FALSE(plugin.bound());
     EXPECT_FALSE(plugin.Init(nullptr));
     EXPECT_FALSE(plugin.Update());
-    CLog::Instance().Flush();
-    const std::string log = testing_support::ReadFile(CLog::Instance().folder() / "log.txt");
+    const std::string log = testing_support::TestLogText();
     EXPECT_THAT(log, HasSubstr("load figure dll " + c.path));
     EXPECT_THAT(log, HasSubstr(c.log));
   }

@@ -3,17 +3,18 @@
 #include <cstdlib>
 
 #include "app/log.h"
+#include "game_harness.h"
 #include "platform/fs/fs.h"
 
 namespace {
 
 // The manager loads its plug-in from the working folder on first use: make that the game
-// folder, with the log kept in the test's own folder.
+// folder, with the log kept in a folder of its own.
 CFiguresManager& LoadedManager() {
-  CLog::Instance();
+  testing_support::TestLogText();
   const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
   platform::fs::WorkingFolderGuard guard(game_dir ? game_dir : ".");
-  return CFiguresManager::Instance();
+  return *CFiguresManager::Instance();
 }
 
 }  // namespace
@@ -28,6 +29,9 @@ PlayTest::PlayTest() : manager(LoadedManager()) {
 }
 
 PlayTest::~PlayTest() {
+  // The figures log when they go: before the log does, at the latest.
+  CFiguresManager::Delete();
+  CField::Delete();
   SetPlayHost(nullptr);
 }
 
@@ -82,6 +86,5 @@ void PlayTest::RunPlay(int steps, float dt) {
 }
 
 std::string PlayTest::LogText() {
-  CLog::Instance().Flush();
-  return testing_support::ReadFile(CLog::Instance().folder() / "log.txt");
+  return testing_support::TestLogText();
 }

@@ -32,7 +32,7 @@ class PlayTest : public ::testing::Test {
   // The log so far.
   static std::string LogText();
 
-  CField& field = CField::Instance();
+  CField& field = *CField::Instance();
   CFiguresManager& manager;
   CManualPlayHost host;
   testing_support::ScratchDir dir;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/log.h"
+#include "game_harness.h"
 #include "headless_game.h"
 #include "placing_bot.h"
 #include "platform/fs/fs.h"
@@ -14,7 +14,7 @@ namespace {
 TEST(WholeGameTest, BotPlaysASimpleGameToGameOverWithLinesCleared) {
   const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
   ASSERT_NE(game_dir, nullptr);
-  CLog::Instance();
+  testing_support::TestLogText();  // the log in a folder of its own
   platform::fs::WorkingFolderGuard guard(game_dir);
   std::srand(7);
   CManualPlayHost host;
@@ -22,7 +22,7 @@ TEST(WholeGameTest, BotPlaysASimpleGameToGameOverWithLinesCleared) {
   CHeadlessGame game(host);
   CPlacingBot bot(7, 1.0f);
   game.NewGame();
-  const CField& field = CField::Instance();
+  const CField& field = *CField::Instance();
   ASSERT_EQ(field.size_w, 12);
 
   int steps = 0;
@@ -36,8 +36,8 @@ TEST(WholeGameTest, BotPlaysASimpleGameToGameOverWithLinesCleared) {
   EXPECT_EQ(host.game_overs, 1);
   EXPECT_GT(host.lines, 0);
   EXPECT_GE(host.score, host.lines * 100);  // every line is worth at least 100 with these rules
-  EXPECT_EQ(CFiguresManager::Instance().GetCurrentFigure(), nullptr);
-  EXPECT_EQ(CFiguresManager::Instance().GetNextFigure(), nullptr);
+  EXPECT_EQ(CFiguresManager::Instance()->GetCurrentFigure(), nullptr);
+  EXPECT_EQ(CFiguresManager::Instance()->GetNextFigure(), nullptr);
 
   // The well holds only walls where the matrix has them, and blocks of the seven colours.
   for (int row = 0; row < field.size_h; ++row) {

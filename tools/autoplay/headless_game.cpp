@@ -8,6 +8,9 @@ CHeadlessGame::CHeadlessGame(CManualPlayHost& host) : host_(host) {
 }
 
 CHeadlessGame::~CHeadlessGame() {
+  // The figures log when they go, so they go before the process's log does.
+  CFiguresManager::Delete();
+  CField::Delete();
   SetPlayHost(nullptr);
 }
 
@@ -28,12 +31,12 @@ void CHeadlessGame::NewGame() {
   host_.level = 1;
   host_.menu = 0;
   host_.game = kGameInProgress;
-  CField::Instance().PrepareForNewGame();
-  CFiguresManager::Instance().Restart();
+  CField::Instance()->PrepareForNewGame();
+  CFiguresManager::Instance()->Restart();
 }
 
 void CHeadlessGame::Step(float dt) {
   host_.Advance(dt);
-  CFiguresManager::Instance().Update();
-  CField::Instance().Update();
+  CFiguresManager::Instance()->Update();
+  CField::Instance()->Update();
 }

@@ -6,7 +6,8 @@
 // hand-driven host. Runs from the game folder (the plug-in and the well come from there).
 class CHeadlessGame {
  public:
-  // Installs |host| as the play host for the life of the object.
+  // Installs |host| as the play host for the life of the object; the well and the figures
+  // manager are deleted with it.
   explicit CHeadlessGame(CManualPlayHost& host);
   ~CHeadlessGame();
   CHeadlessGame(const CHeadlessGame&) = delete;

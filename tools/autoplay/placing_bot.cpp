@@ -28,7 +28,7 @@ Occupancy Snapshot(const CField& field) {
 }  // namespace
 
 double CPlacingBot::Rate(CFigure& figure, int column, int row, int rotation) {
-  const CField& field = CField::Instance();
+  const CField& field = *CField::Instance();
   Occupancy o = Snapshot(field);
   const ShapeInfo& info = kSimpleShapes[static_cast<size_t>(figure.GetShape())];
   for (int r = 0; r < 4; ++r) {
@@ -77,7 +77,7 @@ CPlacingBot::Plan CPlacingBot::Choose(CFigure& figure) {
     double rating;
   };
   std::vector<Candidate> candidates;
-  const int width = CField::Instance().size_w;
+  const int width = CField::Instance()->size_w;
   const int start = static_cast<int>(figure.y);
   const int count = kSimpleShapes[static_cast<size_t>(figure.GetShape())].rotation_count;
   for (int rotation = 0; rotation < count; ++rotation) {
@@ -101,7 +101,7 @@ CPlacingBot::Plan CPlacingBot::Choose(CFigure& figure) {
 void CPlacingBot::Act(CManualPlayHost& host) {
   host.fired.fill(false);
   host.keys.fill(false);
-  CFigure* figure = CFiguresManager::Instance().GetCurrentFigure();
+  CFigure* figure = CFiguresManager::Instance()->GetCurrentFigure();
   if (!figure || !figure->IsBlockFigure()) {
     planned_ = false;
     return;

@@ -27,10 +27,10 @@ void BM_UpdateStepFullWell(benchmark::State& state) {
   host.rules = CHeadlessGame::DefaultRules();
   CHeadlessGame game(host);
   game.NewGame();
-  FillWell(CField::Instance());
+  FillWell(*CField::Instance());
   for (auto _ : state) {
     game.Step(0.02f);
-    CFigure* figure = CFiguresManager::Instance().GetCurrentFigure();
+    CFigure* figure = CFiguresManager::Instance()->GetCurrentFigure();
     if (!figure) {
       state.SkipWithError("the figure landed");
       break;

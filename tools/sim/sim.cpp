@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
       game.Step(options.step);
       host.samples.clear();
       host.texts.clear();
-      const bool has_figure = CFiguresManager::Instance().GetCurrentFigure() != nullptr;
+      const bool has_figure = CFiguresManager::Instance()->GetCurrentFigure() != nullptr;
       if (had_figure && !has_figure) ++figures;
       had_figure = has_figure;
     }

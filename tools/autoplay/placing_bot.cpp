@@ -98,13 +98,11 @@ CPlacingBot::Plan CPlacingBot::Choose(CFigure& figure) {
       ->plan;
 }
 
-void CPlacingBot::Act(CManualPlayHost& host) {
-  host.fired.fill(false);
-  host.keys.fill(false);
+CPlacingBot::Key CPlacingBot::Next() {
   CFigure* figure = CFiguresManager::Instance()->GetCurrentFigure();
   if (!figure || !figure->IsBlockFigure()) {
     planned_ = false;
-    return;
+    return Key::kNone;
   }
   if (!planned_) {
     plan_ = Choose(*figure);
@@ -112,18 +110,38 @@ void CPlacingBot::Act(CManualPlayHost& host) {
   }
   if (pressed_last_step_) {  // let go, so that the next press fires again
     pressed_last_step_ = false;
-    return;
-  }
-  const int x = static_cast<int>(figure->x);
-  if (figure->GetRotation() != plan_.rotation) {
-    host.fired[kActionRotate] = true;
-  } else if (x < plan_.column) {
-    host.fired[kActionRight] = true;
-  } else if (x > plan_.column) {
-    host.fired[kActionLeft] = true;
-  } else {
-    host.fired[kActionDrop] = true;
-    host.keys[kKeySpace] = true;
+    return Key::kNone;
   }
   pressed_last_step_ = true;
+  const int x = static_cast<int>(figure->x);
+  if (figure->GetRotation() != plan_.rotation) return Key::kRotate;
+  if (x < plan_.column) return Key::kRight;
+  if (x > plan_.column) return Key::kLeft;
+  return Key::kDrop;
+}
+
+int CPlacingBot::KeyNumber(Key key) {
+  switch (key) {
+    case Key::kLeft:
+      return 203;
+    case Key::kRight:
+      return 205;
+    case Key::kRotate:
+      return 200;
+    case Key::kDrop:
+      return kKeySpace;
+    case Key::kNone:
+      break;
+  }
+  return 0;
+}
+
+void CPlacingBot::Act(CManualPlayHost& host) {
+  host.fired.fill(false);
+  host.keys.fill(false);
+  const Key key = Next();
+  if (key == Key::kNone) return;
+  const int action[] = {0, kActionLeft, kActionRight, kActionRotate, kActionDrop};
+  host.fired[static_cast<size_t>(action[static_cast<int>(key)])] = true;
+  host.keys[static_cast<size_t>(KeyNumber(key))] = true;
 }

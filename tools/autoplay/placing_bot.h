@@ -13,8 +13,16 @@ class CPlacingBot {
  public:
   CPlacingBot(unsigned seed, float skill) : random_(seed), skill_(skill) {}
 
-  // Sets the host's keys for the coming update step.
+  enum class Key { kNone, kLeft, kRight, kRotate, kDrop };
+
+  // The key to hold down during the coming update step (kNone: every key up). A key is held
+  // for one step and let go the next, so each press fires once.
+  Key Next();
+  // Next() on a hand-driven host: its keyboard action and key state.
   void Act(CManualPlayHost& host);
+
+  // The DirectInput key number of |key| (0 for kNone).
+  static int KeyNumber(Key key);
 
  private:
   struct Plan {

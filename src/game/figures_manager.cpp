@@ -1,5 +1,124 @@
 #include "game/figures_manager.h"
 
+#include <cmath>
+#include <utility>
+
+#include "app/log.h"
+#include "game/field.h"
+#include "game/play_host.h"
+#include "game/simple_figure.h"
+
+CFiguresManager::CFiguresManager() {
+  if (!plugin_.Load(CFigurePlugin::kPath)) return;
+  LogMessage("creation CGameFigure object");
+}
+
+CFiguresManager::NextKind CFiguresManager::TakeNextKind(Pending& pending, int game_type) {
+  if (std::exchange(pending.bomb, false)) return NextKind::kBomb;
+  if (std::exchange(pending.saw, false)) return NextKind::kSaw;
+  if (std::exchange(pending.bounce_bomb, false)) return NextKind::kBounceBomb;
+  if (std::exchange(pending.bad_figure, false))
+    return game_type == 1 ? NextKind::kBadColorFigure : NextKind::kBadFigure;
+  if (game_type == 1) return NextKind::kColor;
+  if (game_type == 2) return NextKind::kPentix;
+  return NextKind::kSimple;
+}
+
+std::unique_ptr<CFigure> CFiguresManager::CreateFigure(NextKind) {
+  // The simple figure is the one kind built so far; the special, color and pentix figures
+  // take their place here as they arrive.
+  return std::make_unique<CSimpleFigure>();
+}
+
 void CFiguresManager::Restart() {
-  bounce_bomb_pending_ = false;
+  next_.reset();
+  current_.reset();
+  services_.current = nullptr;
+  pending_ = {};
+  Update();
+  Update();
+}
+
+void CFiguresManager::Update() {
+  CPlayHost& host = PlayHost();
+  CField& field = *CField::Instance();
+  if (host.GameState() != kGameInProgress || host.MenuState() != kMenuHidden || field.flipping) return;
+
+  if (current_) input_.RefreshLockout();
+  const FigureControls controls = input_.Read();
+  if (current_ && StepCurrent(controls)) {
+    Finish();
+    return;
+  }
+
+  const int game_type = host.Settings().game_type;
+  if (!current_) {
+    const bool may_enter = IsLineGame(game_type) ? !field.IsBusy() : !field.ScanForColorGame();
+    if (may_enter) {
+      LogMessage("CFiguresManager step11");
+      if (field.flip_pending) {
+        field.BeginFlip();
+        return;
+      }
+      field.collapse_speed = 5.0f;
+      if (next_ && !Enter()) {
+        current_.reset();
+        next_.reset();
+        services_.current = nullptr;
+        host.GameOver();
+        return;
+      }
+    }
+  }
+
+  if (pending_.Any()) next_.reset();
+  if (next_) return;
+  next_ = CreateFigure(TakeNextKind(pending_, game_type));
+  next_->CreateNext();
+}
+
+bool CFiguresManager::StepCurrent(const FigureControls& controls) {
+  CPlayHost& host = PlayHost();
+  if (current_->IsBlockFigure()) {
+    FigureControls given = controls;
+    input_.ApplyLockout(given);
+    const float y = current_->y;
+    services_.controls = given;
+    if (!plugin_.Update()) {
+      current_->Land();
+      host.AddScore(host.Rules().figure_hit_score);
+      return true;
+    }
+    const float dy = current_->y - y;
+    const int direction = std::abs(dy) < 0.00001f ? 0 : (dy > 0 ? -1 : 1);
+    CField::Instance()->Feedback(direction, given.drop || (IsLineGame(host.Settings().game_type) && given.down));
+  }
+  return current_->kind >= kFigureBombOrSaw &&
+         !current_->Update(controls.left, controls.right, controls.rotate, controls.down, controls.drop);
+}
+
+void CFiguresManager::Finish() {
+  current_.reset();
+  services_.current = nullptr;
+  input_.LockIfHeld();
+  CField::Instance()->Scan();
+}
+
+bool CFiguresManager::Enter() {
+  current_ = std::move(next_);
+  current_->MakeCurrent();
+  if (current_->IsBlockFigure()) {
+    services_.current = current_.get();
+    if (!InitBlockFigure()) return false;
+    cycle_speed_ = services_.cycle_speed;
+  }
+  return true;
+}
+
+bool CFiguresManager::InitBlockFigure() {
+  if (!plugin_.bound()) {
+    LogMessage("Figures: no figure plug-in, the figure cannot enter");
+    return false;
+  }
+  return plugin_.Init(&services_);
 }

@@ -211,10 +211,10 @@ void CloseRequest() {
 
 void StepFieldTransitions() {
   CStates* states = CStates::Instance();
-  if (states->field_state == CStates::kFieldIntro && CField::Instance()->StepIntro()) {
+  if (states->field_state == CStates::kFieldIntro && !CField::Instance()->StepIntro()) {
     states->field_state = CStates::kFieldRunning;
     Main_NewGame1();
-  } else if (states->field_state == CStates::kFieldOutro && CField::Instance()->StepOutro()) {
+  } else if (states->field_state == CStates::kFieldOutro && !CField::Instance()->StepOutro()) {
     states->field_state = CStates::kFieldIdle;
     Main_GameOver1();
   }

@@ -15,6 +15,8 @@ class CGameStat : public Singleton<CGameStat> {
   void SkipPause(float seconds);
 
   int score = 0;
+  int lines = 0;
+  int level = 1;
   float bonus_start = 0;
   float tick_time = 0;
 };

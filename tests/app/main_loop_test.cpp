@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/cursor.h"
 #include "app/startup.h"
+#include "game/field.h"
 #include "game/game_flow.h"
 #include "game/game_settings.h"
 #include "game/states.h"
@@ -230,7 +231,9 @@ TEST(MainLoopTest, CursorFadesWhenTheMouseRestsAndShowsWhenItMoves) {
 
   // Steering figures with the mouse during play hides the pointer even while it moves.
   g_controls.control_device = 1;
-  States().game = 2;
+  Main_NewGame();
+  game.RunFor(CField::kIntroTime + 0.1, 0.1);
+  ASSERT_EQ(States().game, 2);
   States().menu = CStates::kMenuHidden;
   for (int i = 0; i < 60; ++i) {
     game.input().Move(1, 0);

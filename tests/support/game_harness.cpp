@@ -78,12 +78,13 @@ HeadlessEngine MakeHeadlessEngine() {
 GameHarness::GameHarness() : previous_folder_(std::filesystem::current_path()) {
   const char* source = std::getenv("CUBRIX_SOURCE_DIR");
   EXPECT_NE(source, nullptr) << "CUBRIX_SOURCE_DIR is not set";
-  if (source) {
-    const std::filesystem::path data = std::filesystem::path(source) / "data";
-    std::filesystem::copy_file(data / "config.ini", dir_ / "config.ini");
-    std::filesystem::create_directories(dir_ / "data");
-    std::filesystem::copy(data / "scripts", dir_ / "data" / "scripts", std::filesystem::copy_options::recursive);
-  }
+  if (source) std::filesystem::copy_file(std::filesystem::path(source) / "data" / "config.ini", dir_ / "config.ini");
+  // The game's data of this build (the rule script, the well, the figure plug-in), as in a real game folder.
+  const char* game = std::getenv("CUBRIX_GAME_DIR");
+  EXPECT_NE(game, nullptr) << "CUBRIX_GAME_DIR is not set";
+  if (game)
+    std::filesystem::copy(std::filesystem::path(game) / "data", dir_ / "data",
+                          std::filesystem::copy_options::recursive);
   log_start_ = TestLogText().size();
   std::filesystem::current_path(dir_.path());
 

@@ -72,7 +72,8 @@ struct HeadlessEngine {
 HeadlessEngine MakeHeadlessEngine();
 
 // The whole game loop without a window: fresh game state, the engine on a hand-driven clock,
-// the input twin and posted messages, in a scratch game folder holding the shipped config.ini.
+// the input twin and posted messages, in a scratch game folder holding the shipped config.ini
+// and the data folder of this build's game folder.
 // The game objects are made as start-up makes them, the menu has appeared (menu 1), and the
 // application is active. One harness at a time.
 class GameHarness {

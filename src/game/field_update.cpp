@@ -1,0 +1,138 @@
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "game/field.h"
+#include "game/play_host.h"
+#include "game/row_math.h"
+
+namespace {
+
+constexpr float kFlipSpeed = 0.5f;  // the flip lasts 2 s
+constexpr float kNormalCollapse = 5.0f;
+constexpr float kFlipCollapse = 15.0f;
+
+}  // namespace
+
+void CField::Update() {
+  CPlayHost& host = PlayHost();
+  if (host.MenuState() != kMenuHidden) return;
+  if (flipping) {
+    StepFlip();
+  } else {
+    collapse_speed = kNormalCollapse;
+  }
+  spin_interval = 1.0f - static_cast<float>(host.Level()) * 0.05f;
+  StepSpin();
+  StepWobble();
+  if (host.Settings().game_type == 1) {
+    ScanForColorGame();
+  } else {
+    ScanForSimpleGame();
+  }
+  StepFalls();
+  for (CFieldDestroyer& destroyer : destroyers_)
+    destroyer.Update(*this);
+  RebuildWorld();
+}
+
+void CField::StepFlip() {
+  const float f = (PlayHost().GameTime() - flip_start) * kFlipSpeed;
+  if (f >= 1.0f) {
+    flipping = false;
+    flip_angles.x = 0.0f;
+    return;
+  }
+  if (f < 0.5f) {
+    flip_angles.x = glm::pi<float>() * f;
+  } else {
+    flip_angles.x = -glm::pi<float>() * (1.0f - f);
+    if (flip_last < 0.5f) {
+      for (int row = 0; row < size_h / 2; ++row) {
+        for (int column = 0; column < size_w; ++column)
+          std::swap(Cell(column, row), Cell(column, size_h - 1 - row));
+      }
+    }
+  }
+  if (f >= 0.55f && flip_last < 0.55f) ComputeFalls(kFlipCollapse);
+  flip_last = f;
+}
+
+void CField::StepSpin() {
+  if (cells_.empty()) return;  // no well was read
+  const float now = PlayHost().GameTime();
+  if (spin_kind == 0 && now - spin_start > spin_interval) {
+    spin_start = now;
+    spin_kind = 1 + std::rand() % 2;
+    spin_axis = std::rand() % 2;
+    spin_positive = std::rand() % 2 == 1;
+    spin_index = std::rand() % (spin_kind == 1 ? size_h : size_w);
+  }
+  if (spin_kind == 0) return;
+  const float f = (now - spin_start) / spin_duration;
+  const float angle = spin_positive ? glm::half_pi<float>() : -glm::half_pi<float>();
+  const glm::quat q = glm::angleAxis(angle, spin_axis == 0 ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
+  const int count = spin_kind == 1 ? size_w : size_h;
+  for (int i = 0; i < count; ++i) {
+    FieldCell& cell = spin_kind == 1 ? Cell(i, spin_index) : Cell(spin_index, i);
+    const glm::quat target = rowmath::Multiply(cell.rotation, q);
+    if (f < 1.0f) {
+      cell.shown_rotation = glm::slerp(cell.rotation, target, f);
+    } else {
+      cell.rotation = cell.shown_rotation = target;
+    }
+  }
+  if (f >= 1.0f) {
+    spin_kind = 0;
+    spin_start = now;
+  }
+}
+
+void CField::StepWobble() {
+  const float now = PlayHost().GameTime();
+  for (int row = 0; row < size_h; ++row) {
+    for (int column = 0; column < size_w; ++column) {
+      FieldCell& cell = Cell(column, row);
+      if (cell.IsEmpty()) continue;
+      const float a = cell.IsWall() ? 1.0f : block_wobble;
+      cell.wobble = glm::vec3(std::sin(now * wobble_frequency + static_cast<float>(row) * wobble_row_phase +
+                                       static_cast<float>(column) * wobble_column_phase) *
+                                  wobble_amplitude * a,
+                              0.0f, 0.0f);
+    }
+  }
+}
+
+void CField::StepFalls() {
+  const CPlayHost& host = PlayHost();
+  if (host.Settings().game_type == 1) {
+    for (const FieldCell& cell : cells_) {
+      if (cell.IsBlock() && cell.destroying) return;
+    }
+  }
+  const float step = collapse_speed * host.FrameTime();
+  for (int row = size_h - 2; row >= 0; --row) {
+    for (int column = 0; column < size_w; ++column) {
+      FieldCell& cell = Cell(column, row);
+      if (!cell.IsBlock() || cell.fall <= 0) continue;
+      cell.fall_progress += step;
+      if (cell.fall_progress < block_size.y) continue;
+      FieldCell& below = Cell(column, row + 1);
+      if (below.IsBlock() && below.fall > 0) {
+        cell.fall_progress = block_size.y;  // waits for the falling block below to make room
+        continue;
+      }
+      if (!below.IsEmpty()) {
+        // Never overwrite a block or a wall: the fall count was more than the gap.
+        cell.fall = 0;
+        cell.fall_progress = 0.0f;
+        continue;
+      }
+      below = cell;
+      below.fall_progress = 0.0f;
+      below.fall -= 1;
+      below.shown_rotation = below.rotation;
+      ClearCell(cell);
+    }
+  }
+}

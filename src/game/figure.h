@@ -1,0 +1,42 @@
+#pragma once
+
+#include "game_figure.h"
+
+// The abstract figure of the well: the falling figure or the preview beside the well. Block
+// figures (kinds 0, 3, 4, 5) are moved by the figure plug-in through CGameFigure; the special
+// figures move themselves in Update.
+class CFigure {
+ public:
+  virtual ~CFigure() = default;
+
+  // Prepares a fresh figure as the preview: shape, cells, preview place, kind, is_next.
+  virtual void CreateNext() = 0;
+  // Turns the preview into the falling figure at the top of the well; block figures return
+  // whether they fit there.
+  virtual bool MakeCurrent() = 0;
+  // Own movement of the special figures; false when the figure is finished. Block figures
+  // return true.
+  virtual bool Update(bool left, bool right, bool rotate, bool down, bool drop) = 0;
+  // Writes the figure's cells into the field.
+  virtual void Land() = 0;
+  // Whether the cells fit at column x, row y inside the field on empty cells; -1 for shape
+  // or rotation means the figure's own.
+  virtual bool CanPlace(int x, int y, int shape, int rotation) = 0;
+  virtual int NextRotation() = 0;
+  virtual int GetRotation() = 0;
+  virtual int GetShape() = 0;
+  // Advances to NextRotation() without a fit test.
+  virtual void Rotate() = 0;
+
+  bool IsBlockFigure() const {
+    return kind == kFigureSimple || kind == kFigureColor || kind == kFigurePentix || kind == kFigureBad;
+  }
+
+  float x = 0.0f, y = 0.0f, z = 0.0f;  // column, row (downwards from the top) and depth
+  float angle = 0.0f;                  // drawn turn, animated by the plug-in
+  int leftmost = 0, rightmost = 0;     // reachable columns, found by MakeCurrent
+  bool is_next = true;
+  int kind = kFigureSimple;
+  int rotation = 0;
+  int shape = 0;
+};

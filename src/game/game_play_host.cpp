@@ -1,0 +1,78 @@
+#include "game/game_play_host.h"
+
+#include "game/game_flow.h"
+#include "game/game_settings.h"
+#include "game/game_stat.h"
+#include "game/states.h"
+#include "render/graphics_engine.h"
+#include "render/keyboard.h"
+#include "render/mouse.h"
+
+float CGamePlayHost::GameTime() const {
+  return CGraphicsEngine::Instance()->game_time();
+}
+
+float CGamePlayHost::FrameTime() const {
+  return CGraphicsEngine::Instance()->frame_time();
+}
+
+int CGamePlayHost::GameState() const {
+  return CStates::Instance()->game;
+}
+
+int CGamePlayHost::MenuState() const {
+  return CStates::Instance()->menu;
+}
+
+const PlaySettings& CGamePlayHost::Settings() const {
+  settings_.game_type = g_game_settings.game_type;
+  settings_.difficulty = g_game_settings.difficulty;
+  settings_.fall_type = g_game_settings.fall_type;
+  settings_.style_type = g_game_settings.style_type;
+  settings_.control_device = g_controls.control_device;
+  settings_.mouse_sen = g_controls.mouse_sen;
+  settings_.text_details = g_details.text_details;
+  return settings_;
+}
+
+const PlayRules& CGamePlayHost::Rules() const {
+  rules_.start_speed = g_game_rules.start_speed;
+  rules_.delta_level_speed = g_game_rules.speed_step;
+  rules_.figure_hit_score = g_game_rules.figure_hit_score;
+  for (int i = 0; i < 5; ++i)
+    rules_.line_score[i] = g_game_rules.line_scores[i];
+  return rules_;
+}
+
+int CGamePlayHost::Level() const {
+  return CGameStat::Instance()->level;
+}
+
+void CGamePlayHost::AddScore(int points) {
+  CGameStat::Instance()->score += points;
+}
+
+void CGamePlayHost::AddLines(int lines) {
+  CGameStat::Instance()->lines += lines;
+}
+
+bool CGamePlayHost::ActionFired(int slot) const {
+  return CKeyboard::Instance()->ActionFired(slot);
+}
+
+bool CGamePlayHost::KeyDown(int key) const {
+  return key >= 0 && key < CKeyboard::kKeyCount && CKeyboard::Instance()->key(key).state != 0;
+}
+
+float CGamePlayHost::MouseDx() const {
+  return CMouse::Instance()->dx;
+}
+
+bool CGamePlayHost::MouseButton(int button) const {
+  const CMouse* mouse = CMouse::Instance();
+  return button == 0 ? mouse->button0 : button == 1 ? mouse->button1 : button == 2 && mouse->button2;
+}
+
+void CGamePlayHost::GameOver() {
+  Main_GameOver();
+}

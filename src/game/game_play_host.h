@@ -1,0 +1,37 @@
+#pragma once
+
+#include "game/play_host.h"
+
+// The play host of the running game: the engine's clock, the game-state record, the settings
+// and rules of the game, the statistics, the keyboard and mouse, and the game-over flow.
+class CGamePlayHost final : public CPlayHost {
+ public:
+  float GameTime() const override;
+  float FrameTime() const override;
+  int GameState() const override;
+  int MenuState() const override;
+  const PlaySettings& Settings() const override;
+  const PlayRules& Rules() const override;
+  // The start-up script sets the tilt values; until it runs the well does not tilt.
+  const FeedbackParams& Feedback() const override { return feedback_; }
+
+  int Level() const override;
+  void AddScore(int points) override;
+  void AddLines(int lines) override;
+
+  bool ActionFired(int slot) const override;
+  bool KeyDown(int key) const override;
+  float MouseDx() const override;
+  bool MouseButton(int button) const override;
+
+  // The sound engine plays samples by handle once it loads them, and flying texts belong to
+  // the animated objects; neither exists yet, so these calls end here for now.
+  void PlaySample(const char*, float) override {}
+  void ShowFlyingText(const FlyingText&) override {}
+  void GameOver() override;
+
+ private:
+  mutable PlaySettings settings_;
+  mutable PlayRules rules_;
+  FeedbackParams feedback_;
+};

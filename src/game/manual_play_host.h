@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/play_host.h"
+
+// A host driven by hand: its clock, states, keys and mouse are plain fields that the owner
+// sets before each step; it keeps its own score, lines and level, and records the sounds,
+// texts and game overs it is handed. Used headless by the tests and the tools.
+class CManualPlayHost : public CPlayHost {
+ public:
+  float game_time = 0.0f;
+  float frame_time = 0.0f;
+  int game = 1;
+  int menu = 3;
+  PlaySettings settings;
+  PlayRules rules;
+  FeedbackParams feedback;
+
+  int score = 0;
+  int lines = 0;
+  int level = 1;
+
+  std::array<bool, 6> fired{};  // keyboard action slots 1..5
+  std::array<bool, 256> keys{};
+  float mouse_dx = 0.0f;
+  std::array<bool, 3> mouse_buttons{};
+
+  std::vector<std::string> samples;
+  std::vector<FlyingText> texts;
+  int game_overs = 0;
+
+  // Moves the clock on by one update step of |dt| seconds.
+  void Advance(float dt) {
+    frame_time = dt;
+    game_time += dt;
+  }
+
+  float GameTime() const override { return game_time; }
+  float FrameTime() const override { return frame_time; }
+  int GameState() const override { return game; }
+  int MenuState() const override { return menu; }
+  const PlaySettings& Settings() const override { return settings; }
+  const PlayRules& Rules() const override { return rules; }
+  const FeedbackParams& Feedback() const override { return feedback; }
+  int Level() const override { return level; }
+  void AddScore(int points) override { score += points; }
+  void AddLines(int count) override { lines += count; }
+  bool ActionFired(int slot) const override { return slot > 0 && slot < 6 && fired[slot]; }
+  bool KeyDown(int key) const override { return key >= 0 && key < 256 && keys[key]; }
+  float MouseDx() const override { return mouse_dx; }
+  bool MouseButton(int button) const override { return button >= 0 && button < 3 && mouse_buttons[button]; }
+  void PlaySample(const char* name, float) override { samples.emplace_back(name); }
+  void ShowFlyingText(const FlyingText& text) override { texts.push_back(text); }
+  void GameOver() override {
+    ++game_overs;
+    game = 1;
+  }
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string>
+
+// What the well and the figures read from, and hand to, the rest of the game. The game
+// installs the host that forwards to its clock, states, settings, statistics, input devices,
+// sounds and animated texts; tests and tools install a host they drive by hand.
+
+// The settings a game is played with (config.ini [game] and [controls], [graphics] text_details).
+struct PlaySettings {
+  int game_type = 0;  // 0 simple, 1 color, 2 pentix
+  int difficulty = 0;
+  int fall_type = 0;       // 0 "as a brick", 1 "as a ball"
+  int style_type = 0;      // 0 "improved", 1 "orign"
+  int control_device = 0;  // 1: the mouse steers too
+  float mouse_sen = 0.5f;
+  bool text_details = true;
+};
+
+// The rule values of the running game that the well and the figures use.
+struct PlayRules {
+  float start_speed = 1.0f;        // ext_StartSpeed, rows per second
+  float delta_level_speed = 0.2f;  // ext_DeltaLevelSpeed
+  int figure_hit_score = 0;        // ext_FigureHitScore
+  int line_score[5] = {};          // ext_LineScore_1 .. _4, ext_LineScore_More
+};
+
+// The well's tilt rates and angles, set by the start-up script.
+struct FeedbackParams {
+  float rotate_speed = 0.0f;
+  float rotate_store = 0.0f;
+  float rotate_angle = 0.0f;
+  float down_speed = 0.0f;
+  float down_store = 0.0f;
+  float down_angle = 0.0f;
+};
+
+// A text that flies in, rests and flies out (an animated object of the game).
+struct FlyingText {
+  std::string text;
+  float letter_w = 0.05f, letter_h = 0.05f;
+  float x[3] = {}, y[3] = {};  // start, resting and end position, screen fractions
+  float phase_time[3] = {};    // fly-in, rest and fly-out seconds
+  float effect[2] = {};        // the two effect parameters
+};
+
+// CStates values the well and the figures test.
+inline constexpr int kGameInProgress = 2;
+inline constexpr int kMenuHidden = 0;
+
+// Keyboard action slots of the figure controls and the DirectInput numbers of their keys.
+inline constexpr int kActionLeft = 1, kActionRight = 2, kActionRotate = 3, kActionDown = 4, kActionDrop = 5;
+inline constexpr int kKeyDown = 208, kKeySpace = 57;
+
+class CPlayHost {
+ public:
+  virtual ~CPlayHost() = default;
+
+  virtual float GameTime() const = 0;   // engine game_time, seconds
+  virtual float FrameTime() const = 0;  // length of this update step
+  virtual int GameState() const = 0;    // CStates::game
+  virtual int MenuState() const = 0;    // CStates::menu
+  virtual const PlaySettings& Settings() const = 0;
+  virtual const PlayRules& Rules() const = 0;
+  virtual const FeedbackParams& Feedback() const = 0;
+
+  virtual int Level() const = 0;
+  virtual void AddScore(int points) = 0;
+  virtual void AddLines(int lines) = 0;
+
+  virtual bool ActionFired(int slot) const = 0;    // keyboard action 1..5 fired this step
+  virtual bool KeyDown(int key) const = 0;         // DirectInput key number held
+  virtual float MouseDx() const = 0;               // horizontal mouse movement of this step
+  virtual bool MouseButton(int button) const = 0;  // 0 left, 1 right, 2 middle
+
+  // Plays a loaded sample at |scale| times the game-sound volume.
+  virtual void PlaySample(const char* name, float scale) = 0;
+  virtual void ShowFlyingText(const FlyingText& text) = 0;
+  // A new figure does not fit: the game-over flow starts.
+  virtual void GameOver() = 0;
+};
+
+// The process-wide host: the running game's own (CGamePlayHost) unless another is installed.
+CPlayHost& PlayHost();
+// Installs |host| (not owned; nullptr returns to the game's own).
+void SetPlayHost(CPlayHost* host);

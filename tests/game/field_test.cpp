@@ -1,0 +1,300 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <glm/gtc/constants.hpp>
+
+#include "play_fixture.h"
+
+namespace {
+
+using FieldTest = PlayTest;
+
+int Blocks(const CField& field) {
+  int n = 0;
+  for (int r = 0; r < field.size_h; ++r) {
+    for (int c = 0; c < field.size_w; ++c)
+      n += field.Cell(c, r).IsBlock();
+  }
+  return n;
+}
+
+TEST_F(FieldTest, MatrixCharactersBecomeEmptyCellsAndWallCodes) {
+  UseWell("3 2\n0a1\n 9 2\n0");
+  ASSERT_EQ(field.size_w, 3);
+  ASSERT_EQ(field.size_h, 2);
+  EXPECT_EQ(field.Cell(0, 0).value, -1);
+  EXPECT_EQ(field.Cell(1, 0).value, 47 - 'a');
+  EXPECT_EQ(field.Cell(2, 0).value, -2);
+  EXPECT_EQ(field.Cell(0, 1).value, -10);
+  EXPECT_EQ(field.Cell(1, 1).value, -3);
+  EXPECT_EQ(field.Cell(2, 1).value, -1);
+}
+
+TEST_F(FieldTest, BrokenMatrixFilesAreLoggedAndKeepTheGrid) {
+  UseWell("2 2\n1001");
+  const struct {
+    const char* name;
+    const char* text;  // nullptr: no file at all
+    const char* log;
+  } cases[] = {
+      {"missing", nullptr, "Error, couldn't read the field size from"},
+      {"no size", "x y 00", "Error, couldn't read the field size from"},
+      {"zero width", "0 5", "Error, couldn't read the field size from"},
+      {"huge", "100000 100000 0", "Error, couldn't read the field size from"},
+      {"short", "2 2\n000", "Error, the field matrix in"},
+      {"cell below the wall codes", "2 1\n0.", "Error, bad field cell '.' in"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / (std::string(c.name) + ".txt");
+    if (c.text) testing_support::WriteFile(path, c.text);
+    EXPECT_FALSE(field.Create(path.c_str()));
+    EXPECT_THAT(LogText(), testing::HasSubstr(std::string(c.log)));
+    EXPECT_EQ(field.size_w, 2);
+    EXPECT_EQ(field.size_h, 2);
+    EXPECT_EQ(field.Cell(0, 0).value, -2);
+    EXPECT_EQ(field.Cell(1, 1).value, -2);
+  }
+}
+
+TEST_F(FieldTest, ShippedWellIsTenByTwentyBetweenFrameWalls) {
+  const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
+  ASSERT_NE(game_dir, nullptr);
+  const std::string path = std::string(game_dir) + "/" + CField::kMatrixFile;
+  ASSERT_TRUE(field.Create(path.c_str()));
+  ASSERT_EQ(field.size_h, 20);
+  ASSERT_EQ(field.size_w, 12);
+  for (int row = 0; row < field.size_h; ++row) {
+    EXPECT_EQ(field.Cell(0, row).value, -4);
+    EXPECT_EQ(field.Cell(11, row).value, -8);
+    for (int column = 1; column <= 10; ++column)
+      EXPECT_TRUE(field.Cell(column, row).IsEmpty());
+  }
+}
+
+TEST_F(FieldTest, OnlyWallClosedFullRunsAreLines) {
+  UseWell("7 4\n1001001\n1001001\n1000000\n1001001\n");
+  const int scores[5] = {40, 100, 300, 1200, 2000};
+  for (int i = 0; i < 5; ++i)
+    host.rules.line_score[i] = scores[i];
+  Put(0, {"x11x11x", "x11x.1x", "x111111", "x11x11x"});
+  field.ScanForSimpleGame();
+  EXPECT_EQ(host.lines, 2 + 1 + 2);  // row 3: two segments; row 1: the full left one; row 2: open at the end
+  EXPECT_TRUE(field.Cell(1, 3).destroying && field.Cell(5, 3).destroying);
+  EXPECT_TRUE(field.Cell(1, 1).destroying);
+  EXPECT_FALSE(field.Cell(5, 1).destroying);
+  for (int column = 1; column < 7; ++column)
+    EXPECT_FALSE(field.Cell(column, 2).destroying) << column;
+  EXPECT_EQ(host.score, 2000);  // one score for the five lines of one scan
+}
+
+TEST_F(FieldTest, OpenRowNeverCountsAndNeverKeepsTheFieldBusy) {
+  UseWell("4 1\n1000\n");
+  Put(0, {"x123"});
+  field.ScanForSimpleGame();
+  EXPECT_EQ(host.lines, 0);
+  EXPECT_FALSE(field.IsBusy());
+}
+
+TEST_F(FieldTest, LineScoresAndMessagesByLineCount) {
+  for (int i = 0; i < 5; ++i)
+    host.rules.line_score[i] = (i + 1) * 1000;
+  for (int lines = 1; lines <= 6; ++lines) {
+    SCOPED_TRACE(lines);
+    UseWell("4 6\n1001\n1001\n1001\n1001\n1001\n1001\n");
+    host.score = host.lines = 0;
+    host.texts.clear();
+    host.samples.clear();
+    for (int row = 6 - lines; row < 6; ++row)
+      Put(row, {"x12x"});
+    field.ScanForSimpleGame();
+    const int expected = std::min(lines, 5) * 1000;
+    EXPECT_EQ(host.score, expected);
+    EXPECT_EQ(host.lines, lines);
+    if (lines < 3) {
+      EXPECT_TRUE(host.texts.empty());
+      EXPECT_TRUE(host.samples.empty());
+      continue;
+    }
+    ASSERT_EQ(host.texts.size(), 2u);
+    EXPECT_THAT(host.texts[0].text, testing::AnyOf("outstanding !", "impressive!", "excellent !"));
+    EXPECT_EQ(host.texts[1].text, "bonus: " + std::to_string(expected));
+    EXPECT_THAT(host.samples, testing::ElementsAre(testing::AnyOf("voice1.ogg", "voice2.ogg", "voice3.ogg")));
+  }
+}
+
+TEST_F(FieldTest, NoScanWhileBlocksFall) {
+  UseWell("4 2\n1001\n1001\n");
+  Put(0, {"x1.x", "x12x"});
+  field.Cell(1, 0).fall = 1;
+  field.ScanForSimpleGame();
+  EXPECT_EQ(host.lines, 0);
+  EXPECT_TRUE(field.IsBusy());
+  EXPECT_FALSE(field.IsSettled());
+}
+
+TEST_F(FieldTest, BlocksFallIntoGapsAtTheCollapseSpeed) {
+  UseOpenWell(2, 4);
+  Put(0, {"1.", "2.", "..", "33"});
+  field.ComputeFalls(5.0f);
+  EXPECT_EQ(field.Cell(0, 0).fall, 1);
+  EXPECT_EQ(field.Cell(0, 1).fall, 1);
+  EXPECT_EQ(field.Cell(1, 3).fall, 0);
+  RunField(0.17f);  // 0.96 / 5 = 0.192 s per row
+  EXPECT_EQ(field.Cell(0, 0).value, 1);
+  EXPECT_GT(field.Cell(0, 0).fall_progress, 0.8f);
+  RunField(0.04f);
+  EXPECT_TRUE(field.IsSettled());
+  EXPECT_EQ(field.Cell(0, 0).value, -1);
+  EXPECT_EQ(field.Cell(0, 1).value, 1);
+  EXPECT_EQ(field.Cell(0, 2).value, 2);
+  EXPECT_EQ(field.Cell(0, 3).value, 3);
+}
+
+TEST_F(FieldTest, DestroyCellDropsTheColumnAboveOnlyWhenAsked) {
+  UseOpenWell(2, 3);
+  Put(0, {"1.", "2.", "33"});
+  field.DestroyCell(1, 0, true);  // empty: nothing
+  field.DestroyCell(0, 2, false);
+  EXPECT_EQ(field.Cell(0, 2).value, -1);
+  EXPECT_EQ(field.Cell(0, 1).fall, 0);
+  field.DestroyCell(0, 1, true);
+  EXPECT_EQ(field.Cell(0, 0).fall, 1);
+  EXPECT_EQ(field.Cell(1, 2).fall, 0);
+}
+
+TEST_F(FieldTest, DestroyersClearMarkedLinesAndTheBlocksAboveComeDown) {
+  UseWell("5 5\n10001\n10001\n10001\n10001\n10001\n");
+  Put(2, {"x5..x", "x123x", "x456x"});
+  field.ScanForSimpleGame();
+  ASSERT_EQ(host.lines, 2);
+  EXPECT_TRUE(field.IsBusy());
+  RunField(10.0f);
+  EXPECT_FALSE(field.IsBusy());
+  EXPECT_EQ(Blocks(field), 1);
+  EXPECT_EQ(field.Cell(1, 4).value, 5);
+}
+
+TEST_F(FieldTest, NothingUpdatesWhileTheMenuIsShown) {
+  UseWell("4 3\n1001\n1001\n1001\n");
+  Put(0, {"x1.x", "x..x", "x23x"});
+  field.Cell(1, 0).fall = 1;
+  field.BeginFlip();
+  host.menu = 3;
+  RunField(3.0f);
+  EXPECT_EQ(field.Cell(1, 0).fall_progress, 0.0f);
+  EXPECT_EQ(field.Cell(1, 0).wobble, glm::vec3(0.0f));
+  EXPECT_FALSE(field.Cell(1, 2).destroying);
+  EXPECT_TRUE(field.flipping);
+  EXPECT_EQ(field.spin_kind, 0);
+}
+
+TEST_F(FieldTest, FlipMirrorsOnceAtHalfWayAndDropsFromFiftyFivePercent) {
+  UseWell("4 4\n1001\n1001\n1001\n1001\n");
+  Put(0, {"x1.x", "x..x", "x2.x", "x..x"});
+  field.flip_pending = true;
+  field.BeginFlip();
+  EXPECT_FALSE(field.flip_pending);
+  int mirrors = 0;
+  bool dropped_early = false;
+  int top = 0;  // row of the block that started at the top
+  for (int step = 1; step <= 110; ++step) {
+    host.Advance(0.02f);
+    field.Update();
+    const float f = host.game_time * 0.5f;
+    const int now_top = field.Cell(1, 0).value == 1 ? 0 : field.Cell(1, 3).value == 1 ? 3 : top;
+    if (now_top != top) ++mirrors;
+    top = now_top;
+    if (f < 0.549f && field.collapse_speed == 15.0f) dropped_early = true;
+    if (f < 0.499f) {
+      EXPECT_EQ(top, 0);
+    }
+    if (f >= 0.55f && f - 0.01f < 0.55f) {
+      EXPECT_EQ(field.collapse_speed, 15.0f);
+      EXPECT_EQ(field.Cell(1, 1).fall, 1);  // the mirrored block 2 drops onto the new bottom
+    }
+  }
+  EXPECT_EQ(mirrors, 1);
+  EXPECT_FALSE(dropped_early);
+  EXPECT_FALSE(field.flipping);
+  EXPECT_EQ(field.flip_angles.x, 0.0f);
+  EXPECT_EQ(field.Cell(1, 3).value, 1);
+  EXPECT_EQ(field.Cell(1, 2).value, 2);
+}
+
+TEST_F(FieldTest, ColourRunsScoreByCellsCountedOnce) {
+  host.settings.game_type = 1;
+  UseOpenWell(5, 5);
+  // An L of five: a vertical and a horizontal run of three sharing the corner.
+  Put(2, {"2....", "2....", "22213"});
+  manager.color_chain_stage = 0;
+  EXPECT_TRUE(field.ScanForColorGame());
+  EXPECT_EQ(host.score, 60);
+  EXPECT_EQ(manager.color_chain_stage, 1);
+  EXPECT_FALSE(field.Cell(3, 4).destroying);
+
+  UseOpenWell(5, 5);
+  host.score = 0;
+  Put(2, {"..1..", "..31.", "3.231"});  // a diagonal of 1s on supporting blocks
+  manager.color_chain_stage = 2;
+  EXPECT_TRUE(field.ScanForColorGame());
+  EXPECT_EQ(host.score, 15 + 100);
+  EXPECT_EQ(manager.color_chain_stage, 3);
+  EXPECT_TRUE(field.ScanForColorGame());  // busy with the marked run
+  EXPECT_FALSE(field.Cell(0, 4).destroying);
+}
+
+TEST_F(FieldTest, CellPositionsFollowTheWellsTurnForRowVectors) {
+  UseOpenWell(12, 20);
+  field.tilt = glm::vec3(glm::pi<float>(), 0.0f, 0.0f);  // pitch: the well's rows run downwards
+  field.position = glm::vec3(0.0f, 0.0f, 16.0f);
+  field.Update();
+  const glm::vec3 p = field.CellWorldPosition(0, 0);
+  EXPECT_NEAR(p.x, -5.28f, 1e-4f);
+  EXPECT_NEAR(p.y, 9.12f, 1e-4f);
+  EXPECT_NEAR(p.z, 16.0f, 1e-4f);
+
+  field.tilt = glm::vec3(0.0f, glm::half_pi<float>(), 0.0f);  // yaw about y, left-handed
+  field.position = glm::vec3(0.0f);
+  field.Update();
+  const glm::vec3 q = field.CellWorldPosition(11, 10);  // local (5.28, 0.48, 0)
+  EXPECT_NEAR(q.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(q.y, 0.48f, 1e-4f);
+  EXPECT_NEAR(q.z, -5.28f, 1e-4f);
+}
+
+TEST_F(FieldTest, FeedbackTiltsTowardsTheDropAngleWithoutPassingIt) {
+  host.feedback.down_speed = 1.0f;
+  host.feedback.down_angle = 0.25f;
+  host.feedback.down_store = 0.5f;
+  field.base_pitch = glm::pi<float>();
+  field.tilt.x = field.base_pitch;
+  host.frame_time = 0.1f;
+  field.Feedback(0, true);
+  EXPECT_NEAR(field.tilt.x - field.base_pitch, 0.1f, 1e-5f);
+  for (int i = 0; i < 5; ++i)
+    field.Feedback(0, true);
+  EXPECT_FLOAT_EQ(field.tilt.x - field.base_pitch, 0.25f);
+  field.Feedback(0, false);
+  EXPECT_NEAR(field.tilt.x - field.base_pitch, 0.2f, 1e-5f);
+  for (int i = 0; i < 10; ++i)
+    field.Feedback(0, false);
+  EXPECT_FLOAT_EQ(field.tilt.x, field.base_pitch);
+}
+
+TEST_F(FieldTest, IntroAndOutroTakeTwoSeconds) {
+  field.StartIntro();
+  EXPECT_EQ(field.position, glm::vec3(0.0f, 0.0f, -3.0f));
+  host.Advance(1.0f);
+  EXPECT_TRUE(field.StepIntro());
+  EXPECT_NEAR(field.position.z, 6.5f, 1e-4f);
+  host.Advance(1.0f);
+  EXPECT_FALSE(field.StepIntro());
+  EXPECT_EQ(field.position, glm::vec3(0.0f, 0.0f, 16.0f));
+  field.StartOutro();
+  host.Advance(2.5f);
+  EXPECT_FALSE(field.StepOutro());
+  EXPECT_EQ(field.tilt, glm::vec3(0.0f));
+}
+
+}  // namespace

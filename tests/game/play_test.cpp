@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "game/field.h"
+#include "game/game_flow.h"
+#include "game/game_settings.h"
+#include "game/game_stat.h"
+#include "game/states.h"
+#include "game_harness.h"
+#include "headless_game.h"
+#include "placing_bot.h"
+#include "platform/fs/fs.h"
+#include "play_fixture.h"
+#include "render/keyboard.h"
+
+namespace {
+
+// The bot plays a whole simple game through the keys, in the game folder's well.
+TEST(WholeGameTest, BotPlaysASimpleGameToGameOverWithLinesCleared) {
+  const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
+  ASSERT_NE(game_dir, nullptr);
+  testing_support::TestLogText();  // the log in a folder of its own
+  platform::fs::WorkingFolderGuard guard(game_dir);
+  std::srand(7);
+  CManualPlayHost host;
+  host.rules = CHeadlessGame::DefaultRules();
+  CHeadlessGame game(host);
+  CPlacingBot bot(7, 1.0f);
+  game.NewGame();
+  const CField& field = *CField::Instance();
+  ASSERT_EQ(field.size_w, 12);
+
+  int steps = 0;
+  while (game.running() && ++steps < 200000) {  // about an hour of game time
+    bot.Act(host);
+    game.Step(0.02f);
+    host.samples.clear();
+    host.texts.clear();
+  }
+  EXPECT_FALSE(game.running());
+  EXPECT_EQ(host.game_overs, 1);
+  EXPECT_GT(host.lines, 0);
+  EXPECT_GE(host.score, host.lines * 100);  // every line is worth at least 100 with these rules
+  EXPECT_EQ(CFiguresManager::Instance()->GetCurrentFigure(), nullptr);
+  EXPECT_EQ(CFiguresManager::Instance()->GetNextFigure(), nullptr);
+
+  // The well holds only walls where the matrix has them, and blocks of the seven colours.
+  for (int row = 0; row < field.size_h; ++row) {
+    for (int column = 0; column < field.size_w; ++column) {
+      const FieldCell& cell = field.Cell(column, row);
+      const bool wall_column = column == 0 || column == field.size_w - 1;
+      EXPECT_EQ(cell.IsWall(), wall_column) << column << "," << row;
+      if (!wall_column) {
+        EXPECT_TRUE(cell.value >= -1 && cell.value <= 6) << column << "," << row;
+      }
+    }
+  }
+  EXPECT_TRUE(field.IsSettled());
+}
+
+// The same through the whole game loop: the bot presses real keys on the input twin, the
+// keyboard turns them into actions, and the game flow runs from new game to the outro.
+TEST(WholeGameTest, BotPlaysThroughTheGameLoopWithRealKeys) {
+  testing_support::GameHarness game;
+  // The five game keys as the controls settings bind them (keyboard sensitivity 0.5).
+  CKeyboard* keyboard = CKeyboard::Instance();
+  keyboard->BindAction(1, 203, -1, 0.2f, 0.0f);
+  keyboard->BindAction(2, 205, -1, 0.2f, 0.0f);
+  keyboard->BindAction(3, 200, -1, 0.3f, 0.0f);
+  keyboard->BindAction(4, 208, -1, 0.0f, 0.0f);
+  keyboard->BindAction(5, 57, -1, 0.0f, 0.0f);
+  const PlayRules rules = CHeadlessGame::DefaultRules();
+  g_game_rules.start_speed = rules.start_speed;
+  g_game_rules.speed_step = rules.delta_level_speed;
+  g_game_rules.figure_hit_score = rules.figure_hit_score;
+  for (int i = 0; i < 5; ++i)
+    g_game_rules.line_scores[i] = rules.line_score[i];
+  std::srand(3);
+
+  Main_NewGame();
+  game.RunFor(CField::kIntroTime + 0.1, 0.02);
+  CStates* states = CStates::Instance();
+  ASSERT_EQ(states->game, CStates::kGameInProgress);
+  states->menu = CStates::kMenuHidden;
+
+  CPlacingBot bot(3, 1.0f);
+  int held = 0;
+  for (int frame = 0; states->game == CStates::kGameInProgress && frame < 100000; ++frame) {
+    if (held) game.input().Release(held);
+    held = CPlacingBot::KeyNumber(bot.Next());
+    if (held) game.input().Press(held);
+    game.Frame(0.02);
+  }
+  EXPECT_EQ(states->game, CStates::kNoGame);
+  EXPECT_EQ(states->field_state, CStates::kFieldOutro);
+  EXPECT_GT(CGameStat::Instance()->lines, 0);
+  EXPECT_GE(CGameStat::Instance()->score, CGameStat::Instance()->lines * 100);
+  EXPECT_NE(game.Log().find("Main: Main_GameOver"), std::string::npos);
+}
+
+}  // namespace

@@ -99,6 +99,7 @@ void RunStages(platform::InstanceLock& instance) {
   engine->EndRender();
   CreateGameObjects();
   engine->ResumeTime();
+  BindGameKeys(g_controls.keyboard_sen);
   Main_ProcessMessages(*engine->messages());
   if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();
   ScriptHost::Instance().Close();

@@ -15,6 +15,7 @@
 #include "game/varframe.h"
 #include "menu/menu_manager.h"
 #include "render/graphics_engine.h"
+#include "render/keyboard.h"
 
 GameFlow g_flow;
 CSoundEngine::Sample gameover_sample = 0;
@@ -111,6 +112,18 @@ void Main_GameOver1() {
   CMenuManager::Instance()->FillHighScores();
   CMenuManager::Instance()->Open(MenuPage::kHighScores);
   if (row != -1) StartNameEntry(row);
+}
+
+void BindGameKeys(float sensitivity) {
+  // DirectInput key numbers.
+  constexpr int kLeft = 203, kRight = 205, kUp = 200, kDown = 208, kSpace = 57;
+  const float slowness = 1.0f - sensitivity;
+  CKeyboard* keyboard = CKeyboard::Instance();
+  keyboard->BindAction(1, kLeft, -1, slowness * 0.4f, 0.0f);
+  keyboard->BindAction(2, kRight, -1, slowness * 0.4f, 0.0f);
+  keyboard->BindAction(3, kUp, -1, slowness * 0.6f, 0.0f);
+  keyboard->BindAction(4, kDown, -1, 0.0f, 0.0f);
+  keyboard->BindAction(5, kSpace, -1, 0.0f, 0.0f);
 }
 
 void StartNameEntry(int row) {

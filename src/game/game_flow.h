@@ -39,6 +39,10 @@ void LaunchBounceBomb();
 void StartNameEntry(int row);
 void AppendNameChar(char c);
 void DeleteNameChar();
+// Binds the five game keys (slot 1 left, 2 right, 3 rotate, 4 down, 5 drop) with keyboard
+// sensitivity |sensitivity| (0..1): the more sensitive, the sooner a held key repeats. Start-up
+// and the controls page call it.
+void BindGameKeys(float sensitivity);
 // The window was asked to close (close box, F12, the menu's Exit, a signal).
 void CloseRequest();
 // The end of every update step: intro finished -> Main_NewGame1, outro finished -> Main_GameOver1.

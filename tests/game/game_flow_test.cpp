@@ -14,6 +14,7 @@
 #include "game_harness.h"
 #include "menu/menu_manager.h"
 #include "render/graphics_engine.h"
+#include "render/keyboard.h"
 
 namespace {
 
@@ -268,4 +269,23 @@ TEST(GameFlowTest, RuleScriptWithoutNewGameEndsTheRunWithAScriptError) {
   States().menu = CStates::kMenuHidden;
   Main_NewGame();
   EXPECT_THROW(game.RunFor(CField::kIntroTime + 0.1), ScriptError);
+}
+
+TEST(GameFlowTest, GameKeysRepeatSoonerOnAMoreSensitiveKeyboard) {
+  GameHarness game;
+  struct Case {
+    int slot, key;
+    float delay_at_0, delay_at_1;
+  };
+  const Case cases[] = {{1, 203, 0.4f, 0}, {2, 205, 0.4f, 0}, {3, 200, 0.6f, 0}, {4, 208, 0, 0}, {5, 57, 0, 0}};
+  for (const float sensitivity : {0.0f, 0.5f, 1.0f}) {
+    BindGameKeys(sensitivity);
+    for (const Case& c : cases) {
+      SCOPED_TRACE("slot " + std::to_string(c.slot) + " sensitivity " + std::to_string(sensitivity));
+      EXPECT_EQ(CKeyboard::Instance()->action(c.slot).key1, c.key);
+      EXPECT_EQ(CKeyboard::Instance()->action(c.slot).key2, -1);
+      EXPECT_FLOAT_EQ(CKeyboard::Instance()->key(c.key).repeat_delay,
+                      c.delay_at_0 + (c.delay_at_1 - c.delay_at_0) * sensitivity);
+    }
+  }
 }

@@ -173,7 +173,11 @@ CMeshManager* CMeshManager::Instance() {
   return g_mesh_manager;
 }
 
-void CMeshManager::Destroy() {
+CMeshManager* CMeshManager::Existing() {
+  return g_mesh_manager;
+}
+
+void CMeshManager::Delete() {
   delete g_mesh_manager;
   g_mesh_manager = nullptr;
 }

@@ -62,7 +62,9 @@ class CMeshManager {
   static constexpr int kKinds = 3;
 
   static CMeshManager* Instance();
-  static void Destroy();
+  static void Delete();
+  // The manager if it exists, without creating it.
+  static CMeshManager* Existing();
   ~CMeshManager();
 
   bool SetPath(const char* folder);

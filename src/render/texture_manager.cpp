@@ -13,7 +13,11 @@ CTextureManager* CTextureManager::Instance() {
   return g_texture_manager;
 }
 
-void CTextureManager::Destroy() {
+CTextureManager* CTextureManager::Existing() {
+  return g_texture_manager;
+}
+
+void CTextureManager::Delete() {
   delete g_texture_manager;
   g_texture_manager = nullptr;
 }

@@ -27,7 +27,9 @@ class CTextureManager {
  public:
   static CTextureManager* Instance();
   // Deletes the process-wide manager (the engine's release sequence); the next Instance() makes a new one.
-  static void Destroy();
+  static void Delete();
+  // The manager if it exists, without creating it.
+  static CTextureManager* Existing();
   ~CTextureManager();
 
   bool SetPath(const char* folder);

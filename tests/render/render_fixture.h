@@ -17,8 +17,8 @@ class RenderFixture : public testing::Test {
  protected:
   void SetUp() override { SetRenderDevice(&device_); }
   void TearDown() override {
-    CMeshManager::Destroy();
-    CTextureManager::Destroy();
+    CMeshManager::Delete();
+    CTextureManager::Delete();
     SetRenderDevice(nullptr);
   }
 

@@ -286,6 +286,14 @@ class Device {
 void PrepareWindowAttributes();
 std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& params, std::string& error);
 
+struct DisplayMode {
+  int width = 0, height = 0;
+  int refresh_rate = 0;
+  int bits = 0;  // bits per pixel of the mode's format
+};
+// The modes of the primary display as the system lists them.
+std::vector<DisplayMode> ListDisplayModes();
+
 // Number of float4 registers each shader stage has.
 constexpr int kVertexRegisters = 256;
 constexpr int kPixelRegisters = 32;

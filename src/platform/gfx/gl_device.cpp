@@ -742,6 +742,19 @@ bool GlDevice::Prepare() {
 
 // [SECTION] creation
 
+std::vector<DisplayMode> ListDisplayModes() {
+  std::vector<DisplayMode> modes;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) == 0)
+      modes.push_back({mode.w, mode.h, mode.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(mode.format))});
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return modes;
+}
+
 void PrepareWindowAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -4,57 +4,11 @@
 
 namespace {
 
-// A unit square of two triangles; the first uses an opaque material, the second a half-transparent one.
-constexpr const char* kSquare = R"(xof 0303txt 0032
-Mesh square {
- 4;
- -0.5;-0.5;0.0;,
- -0.5;0.5;0.0;,
- 0.5;0.5;0.0;,
- 0.5;-0.5;0.0;;
- 2;
- 3;0,1,2;,
- 3;0,2,3;;
- MeshNormals {
-  1;
-  0.0;0.0;-1.0;;
-  2;
-  3;0,0,0;,
-  3;0,0,0;;
- }
- MeshTextureCoords {
-  4;
-  0.0;1.0;,
-  0.0;0.0;,
-  1.0;0.0;,
-  1.0;1.0;;
- }
- MeshMaterialList {
-  2;
-  2;
-  0,
-  1;
-  Material {
-   1.0;0.0;0.0;1.0;;
-   8.0;
-   1.0;1.0;1.0;;
-   0.0;0.0;0.0;;
-  }
-  Material {
-   0.0;0.0;1.0;0.5;;
-   8.0;
-   1.0;1.0;1.0;;
-   0.0;0.0;0.0;;
-  }
- }
-}
-)";
-
 class MeshManagerTest : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    testing_support::WriteFile(dir_ / "square.x", kSquare);
+    testing_support::WriteFile(dir_ / "square.x", kSquareMesh);
     manager_ = CMeshManager::Instance();
     ASSERT_TRUE(manager_->SetPath(dir_.path().c_str()));
   }
@@ -139,7 +93,7 @@ TEST_F(MeshManagerTest, RestoreStopsAtTheFirstFailure) {
 }
 
 TEST_F(MeshManagerTest, BrokenFilesAreLoggedAndRefused) {
-  testing_support::WriteFile(dir_ / "broken.x", std::string(kSquare).substr(0, 120));
+  testing_support::WriteFile(dir_ / "broken.x", std::string(kSquareMesh).substr(0, 120));
   testing_support::WriteFile(dir_ / "garbage.x", "xof 0303txt 0032\nMesh { 3; 1;2;; }\n");
   CD3DFile_Mesh* mesh = nullptr;
   EXPECT_FALSE(manager_->Load(nullptr, 0, mesh));

@@ -25,7 +25,7 @@ constexpr float kPi = 3.14159265358979f;
 // ---- meshes
 
 // A block as the field draws it: the field scales it by 0.1 and packs cells 0.96 apart, so the
-// mesh spans 9.6 units minus a hair, its edges rounded with |bands| segments per quarter turn.
+// mesh spans 9.6 units minus a hair, its edges rounded with |bands| segments on each side of an edge.
 constexpr float kBlockHalf = 4.75f;
 constexpr float kBlockRadius = 1.1f;
 
@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
   fs::create_directories(data / "meshes", ec);
   fs::create_directories(data / "textures", ec);
   bool ok = true;
-  for (auto [name, bands] : {std::pair{"block_low", 1}, {"block_medium", 2}, {"block_high", 4}, {"block_high_0", 3}})
+  for (auto [name, bands] : {std::pair{"block_low", 1}, {"block_medium", 2}, {"block_high", 3}, {"block_high_0", 3}})
     ok &= Write(data / "meshes" / (std::string(name) + ".x"), XFile(RoundedBlock(bands), name));
   ok &= Write(data / "textures" / "block_diffuse.jpg", Bytes(platform::image::EncodeJpeg(BlockDiffuse(), 92)));
   ok &= Write(data / "textures" / "block_bump.jpg", Bytes(platform::image::EncodeJpeg(BlockBump(), 95)));

@@ -3,7 +3,8 @@
 // point sprites in one shared buffer, at 1024 x 768. Prints frames per second and CPU
 // milliseconds per frame (medians over the run).
 //
-//   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png]
+//   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png] [--only blocks|particles]
+//                [--mesh block_high.x]
 #include <time.h>
 
 #include <algorithm>
@@ -129,7 +130,7 @@ struct BlockRegisters {
 
 class Scene {
  public:
-  bool Load(CGraphicsDevice& engine) {
+  bool Load(CGraphicsDevice& engine, const std::string& mesh) {
     engine_ = &engine;
     device_ = engine.device();
     std::string error;
@@ -152,7 +153,7 @@ class Scene {
     cube.cube = true;
     if (!textures->Load("block_diffuse.jpg", diffuse_) || !textures->Load("block_bump.jpg", bump_, bump) ||
         !textures->Load("cube.dds", cube_, cube) || !textures->Load("particle.png", particle_) ||
-        !meshes->Load("block_high.x", 1, block_)) {
+        !meshes->Load(mesh.c_str(), 1, block_)) {
       std::fprintf(stderr, "bench-render: missing game data (see log.txt)\n");
       return false;
     }
@@ -164,9 +165,10 @@ class Scene {
     return true;
   }
 
-  void Draw(float time) {
-    DrawWell();
-    DrawParticles(time);
+  // |only|: "blocks" or "particles" to measure one half; empty for both.
+  void Draw(float time, const std::string& only) {
+    if (only != "particles") DrawWell();
+    if (only != "blocks") DrawParticles(time);
   }
 
  private:
@@ -256,11 +258,13 @@ class Scene {
 
 int main(int argc, char** argv) {
   double seconds = 5;
-  std::string game = CUBRIX_GAME_DIR, screenshot;
+  std::string game = CUBRIX_GAME_DIR, screenshot, only, mesh = "block_high.x";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--game") == 0) game = argv[i + 1];
     if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
+    if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+    if (std::strcmp(argv[i], "--mesh") == 0) mesh = argv[i + 1];
   }
   platform::fs::WorkingFolderGuard folder(game);
   if (!folder.ok()) {
@@ -272,7 +276,7 @@ int main(int argc, char** argv) {
     CGraphicsDevice engine;
     gfx::PresentParams params{true, 1024, 768, false, 32};
     Scene scene;
-    if (!engine.Init(nullptr, params) || !scene.Load(engine)) {
+    if (!engine.Init(nullptr, params) || !scene.Load(engine, mesh)) {
       status = 1;
     } else {
       std::vector<double> wall_ms, cpu_ms, submit_ms;
@@ -283,7 +287,7 @@ int main(int argc, char** argv) {
         const double elapsed = std::chrono::duration<double>(begin - start).count();
         const bool last = elapsed >= seconds;
         if (engine.StartRender(true)) {
-          scene.Draw(static_cast<float>(elapsed));
+          scene.Draw(static_cast<float>(elapsed), only);
           submit_ms.push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
           if (last && !screenshot.empty()) {

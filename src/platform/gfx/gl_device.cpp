@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -769,6 +770,11 @@ std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& 
     error = SDL_GetError();
     return nullptr;
   }
+  // Mesa's software renderer allocates and frees large blocks for every frame. Left to mmap,
+  // each block comes back as fresh pages to fault in again: a frame of one program drawn 200
+  // times measured 112 ms of CPU that way and 30 ms with the blocks kept in the heap.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
   const bool own_window = window == nullptr;
   if (own_window) {
     PrepareWindowAttributes();

@@ -262,7 +262,9 @@ bool CGraphicsDevice::StartRender(bool clear_target) {
         break;
     }
   }
-  device_->Clear(gfx::kClearZBuffer | gfx::kClearStencil | (clear_target ? gfx::kClearTarget : 0), 0, 1.0f, 0);
+  device_->Clear(
+      gfx::kClearZBuffer | gfx::kClearStencil | (clear_target ? static_cast<uint32_t>(gfx::kClearTarget) : 0u), 0, 1.0f,
+      0);
   return device_->BeginScene();
 }
 

@@ -43,7 +43,9 @@ class GlDeviceTest : public testing::Test {
   }
 
   Rgba At(int x, int y) {
-    if (shot_.empty()) EXPECT_TRUE(device_->ReadBackBuffer(shot_));
+    if (shot_.empty()) {
+      EXPECT_TRUE(device_->ReadBackBuffer(shot_));
+    }
     const uint8_t* p = shot_.Pixel(x, y);
     return {p[0], p[1], p[2], p[3]};
   }

@@ -51,6 +51,30 @@ uint8_t Channel(float value) {
 
 }  // namespace
 
+void SplitModes(const std::vector<gfx::DisplayMode>& all, std::vector<gfx::DisplayMode>& modes16,
+                std::vector<gfx::DisplayMode>& modes32) {
+  const auto collect = [&](int bits, std::vector<gfx::DisplayMode>& into) {
+    for (const gfx::DisplayMode& mode : all) {
+      if (mode.bits != bits || mode.width < 640 || mode.height < 480) continue;
+      const bool known = std::any_of(into.begin(), into.end(), [&](const gfx::DisplayMode& m) {
+        return m.width == mode.width && m.height == mode.height;
+      });
+      if (!known) into.push_back(mode);
+    }
+  };
+  modes16.clear();
+  modes32.clear();
+  collect(16, modes16);
+  collect(32, modes32);
+  collect(24, modes32);  // X11 reports its 32-bit modes as 24 bits of colour
+  if (modes16.empty()) {
+    for (gfx::DisplayMode mode : modes32) {
+      mode.bits = 16;
+      modes16.push_back(mode);
+    }
+  }
+}
+
 uint32_t PackColor(float red, float green, float blue, float alpha) {
   return static_cast<uint32_t>(Channel(alpha)) << 24 | static_cast<uint32_t>(Channel(red)) << 16 |
          static_cast<uint32_t>(Channel(green)) << 8 | Channel(blue);
@@ -115,28 +139,7 @@ bool CGraphicsDevice::CreateDevice(SDL_Window* window, const gfx::PresentParams&
 }
 
 void CGraphicsDevice::ListModes() {
-  const std::vector<gfx::DisplayMode> all = gfx::ListDisplayModes();
-  const auto collect = [&](int bits, std::vector<gfx::DisplayMode>& into) {
-    for (const gfx::DisplayMode& mode : all) {
-      if (mode.bits != bits || mode.width < 640 || mode.height < 480) continue;
-      const bool known = std::any_of(into.begin(), into.end(), [&](const gfx::DisplayMode& m) {
-        return m.width == mode.width && m.height == mode.height;
-      });
-      if (!known) into.push_back(mode);
-    }
-  };
-  modes16_.clear();
-  modes32_.clear();
-  collect(16, modes16_);
-  collect(32, modes32_);
-  collect(24, modes32_);  // 32-bit modes of X11 displays report 24 bits of colour
-  // Displays that list no 16-bit modes can still run every size at 16 bits.
-  if (modes16_.empty()) {
-    for (gfx::DisplayMode mode : modes32_) {
-      mode.bits = 16;
-      modes16_.push_back(mode);
-    }
-  }
+  SplitModes(gfx::ListDisplayModes(), modes16_, modes32_);
   for (const gfx::DisplayMode& mode : modes16_)
     LogMessage("%dx%dx16", mode.width, mode.height);
   LogMessage("modes16.size = %d", static_cast<int>(modes16_.size()));

@@ -24,6 +24,12 @@ struct SpriteDesc {
   uint32_t dest_blend = platform::gfx::kBlendInvSrcAlpha;
 };
 
+// The engine's two mode lists from the display's modes: every mode of at least 640 x 480, one
+// per size (the first met wins), in the display's order; 24-bit modes count as 32-bit. A display
+// that lists no 16-bit modes gets the 32-bit sizes in the 16-bit list.
+void SplitModes(const std::vector<platform::gfx::DisplayMode>& all, std::vector<platform::gfx::DisplayMode>& modes16,
+                std::vector<platform::gfx::DisplayMode>& modes32);
+
 // Packs colour channels 0..1 into ARGB: >= 1 gives 255, <= 0 gives 0, else int(v * 255 + 0.5).
 uint32_t PackColor(float red, float green, float blue, float alpha);
 

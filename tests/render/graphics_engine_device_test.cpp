@@ -1,5 +1,7 @@
 #include "render/graphics_engine_device.h"
 
+#include <filesystem>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "render_fixture.h"
@@ -137,6 +139,42 @@ TEST_F(EngineDeviceTest, ViewProjectionFollowsTheCamera) {
   engine_->camera()->SetView({0, 1, 0}, {0, 0, 0}, {0, 0, -14});
   EXPECT_NEAR((*engine_->GetViewProjection() * glm::vec4(0, 0, 0, 1)).w, 14.0f, 1e-5f);
   EXPECT_EQ(recording_->transform(gfx::Transform::kView), engine_->camera()->view());
+}
+
+TEST_F(EngineDeviceTest, ASettingCapsTheReportedShaderVersions) {
+  const std::filesystem::path config = std::filesystem::current_path() / "config.ini";
+  testing_support::WriteFile(config, "[graphics]\nshader_version_limit=1.1\n");
+  const bool created = Init();
+  std::filesystem::remove(config);
+  ASSERT_TRUE(created);
+  const gfx::Caps& caps = engine_->device()->caps();
+  EXPECT_EQ(caps.vertex_shader_major * 10 + caps.vertex_shader_minor, 11);
+  EXPECT_EQ(caps.pixel_shader_major * 10 + caps.pixel_shader_minor, 11);
+}
+
+TEST(SplitModesTest, KeepsEachLargeEnoughSizeOnceInDisplayOrder) {
+  using M = gfx::DisplayMode;
+  std::vector<M> m16, m32;
+  SplitModes({{1024, 768, 60, 32},
+              {640, 400, 60, 32},
+              {800, 600, 60, 16},
+              {1024, 768, 75, 32},
+              {1280, 1024, 60, 24},
+              {640, 480, 60, 16},
+              {800, 600, 85, 16}},
+             m16, m32);
+  const auto sizes = [](const std::vector<M>& modes) {
+    std::vector<std::pair<int, int>> out;
+    for (const M& m : modes)
+      out.emplace_back(m.width, m.height);
+    return out;
+  };
+  EXPECT_EQ(sizes(m16), (std::vector<std::pair<int, int>>{{800, 600}, {640, 480}}));
+  EXPECT_EQ(sizes(m32), (std::vector<std::pair<int, int>>{{1024, 768}, {1280, 1024}}));
+  EXPECT_EQ(m32[0].refresh_rate, 60) << "the first mode met for a size wins";
+  SplitModes({{1024, 768, 60, 24}, {320, 200, 60, 24}}, m16, m32);
+  EXPECT_EQ(sizes(m16), (std::vector<std::pair<int, int>>{{1024, 768}})) << "no 16-bit modes: the 32-bit sizes";
+  EXPECT_EQ(m16[0].bits, 16);
 }
 
 TEST(PackColorTest, ClampsAndRounds) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -275,8 +276,8 @@ int main(int argc, char** argv) {
   {
     CGraphicsDevice engine;
     gfx::PresentParams params{true, 1024, 768, false, 32};
-    Scene scene;
-    if (!engine.Init(nullptr, params) || !scene.Load(engine, mesh)) {
+    auto scene = std::make_unique<Scene>();  // its device objects go before the device
+    if (!engine.Init(nullptr, params) || !scene->Load(engine, mesh)) {
       status = 1;
     } else {
       std::vector<double> wall_ms, cpu_ms, submit_ms;
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
         const double elapsed = std::chrono::duration<double>(begin - start).count();
         const bool last = elapsed >= seconds;
         if (engine.StartRender(true)) {
-          scene.Draw(static_cast<float>(elapsed), only);
+          scene->Draw(static_cast<float>(elapsed), only);
           submit_ms.push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
           if (last && !screenshot.empty()) {
@@ -312,6 +313,7 @@ int main(int argc, char** argv) {
       std::printf("submission ms per frame (median, until present): %.2f\n", Median(submit_ms));
       std::printf("renderer: %s\n", engine.device()->caps().renderer.c_str());
     }
+    scene.reset();
     engine.ReleaseManagers();
     engine.ReleaseDevice();
   }

@@ -18,7 +18,8 @@ struct SDL_Window;
 // projection, and view x projection is `projection * view` in GLM.
 //
 // Two devices implement it: the OpenGL 3.3 core device and a recording device without OpenGL
-// for tests (which can also play a lost device).
+// for tests (which can also play a lost device). Textures, buffers, declarations and shaders
+// must be deleted before the device that made them.
 namespace platform::gfx {
 
 // Render states and their values keep the Direct3D numbers, so settings and logs read the same.

@@ -493,7 +493,6 @@ GlDevice::~GlDevice() {
   glDeleteVertexArrays(1, &vertex_array_);
   SDL_GL_DeleteContext(context_);
   if (own_window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool GlDevice::Start(const PresentParams& params, std::string& error) {
@@ -775,6 +774,10 @@ std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& 
   // times measured 112 ms of CPU that way and 30 ms with the blocks kept in the heap.
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  // SDL's video side and the OpenGL driver stay loaded for the life of the process once a
+  // device was made: unloading the driver with the last window loses what it keeps in its globals.
+  static const bool library_loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)library_loaded;
   const bool own_window = window == nullptr;
   if (own_window) {
     PrepareWindowAttributes();
@@ -783,7 +786,6 @@ std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& 
                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
       error = SDL_GetError();
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return nullptr;
     }
   }
@@ -791,7 +793,6 @@ std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& 
   if (!context) {
     error = SDL_GetError();
     if (own_window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   auto device = std::make_unique<GlDevice>(window, own_window, context);

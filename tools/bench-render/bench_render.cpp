@@ -4,7 +4,7 @@
 // milliseconds per frame (medians over the run).
 //
 //   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png] [--only blocks|particles]
-//                [--mesh block_high.x]
+//                [--mesh block_high.x] [--shading bump|phong]
 #include <time.h>
 
 #include <algorithm>
@@ -79,6 +79,25 @@ void main() {
   frag_color = vec4(color, 1.0);
 }
 )";
+// Plain per-pixel Phong with the diffuse texture: the scale of the reference measurements.
+constexpr const char* kPhongPixel = R"(
+in vec2 v_tex;
+in vec3 v_light, v_eye, v_normal, v_tangent, v_binormal;
+uniform sampler2D stage0;
+uniform vec4 diffuse_color;
+uniform vec4 ambient_color;
+uniform vec4 specular_color;
+out vec4 frag_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 l = normalize(v_light);
+  float diffuse = max(dot(n, l), 0.0);
+  float specular = pow(max(dot(reflect(-l, n), normalize(v_eye)), 0.0), 24.0);
+  vec3 base = texture(stage0, v_tex).rgb;
+  frag_color = vec4(base * (ambient_color.rgb + diffuse_color.rgb * diffuse) + specular_color.rgb * specular * 0.5, 1.0);
+}
+)";
+
 // Point sprites: size in world units turned into pixels by the distance to the eye.
 constexpr const char* kPointVertex = R"(
 layout(location = 0) in vec3 in_position;
@@ -131,12 +150,12 @@ struct BlockRegisters {
 
 class Scene {
  public:
-  bool Load(CGraphicsDevice& engine, const std::string& mesh) {
+  bool Load(CGraphicsDevice& engine, const std::string& mesh, bool phong) {
     engine_ = &engine;
     device_ = engine.device();
     std::string error;
     block_vs_ = device_->CreateShader(gfx::ShaderKind::kVertex, kBlockVertex, error);
-    block_ps_ = device_->CreateShader(gfx::ShaderKind::kPixel, kBlockPixel, error);
+    block_ps_ = device_->CreateShader(gfx::ShaderKind::kPixel, phong ? kPhongPixel : kBlockPixel, error);
     point_vs_ = device_->CreateShader(gfx::ShaderKind::kVertex, kPointVertex, error);
     point_decl_ = device_->CreateVertexDeclaration(kPointDecl);
     points_ = device_->CreateVertexBuffer(sizeof(PointVertex) * kParticles, true);
@@ -207,7 +226,7 @@ class Scene {
     }
   }
 
-  // Sparks on slow spirals in front of the well, drawn as one additive batch.
+  // Sparks of about 8 pixels on slow spirals in front of the well, drawn as one additive batch.
   void DrawParticles(float time) {
     auto* out = static_cast<PointVertex*>(points_->Lock(true));
     for (int i = 0; i < kParticles; ++i) {
@@ -216,7 +235,7 @@ class Scene {
       const float radius = 1.0f + std::fmod(phase * 13.0f, 8.0f);
       const float height = std::fmod(phase * 37.0f + time * 2.0f, 22.0f) - 11.0f;
       const float warm = std::fmod(phase * 5.0f, 1.0f);
-      out[i] = {std::cos(angle) * radius * 0.6f, height, 14.0f + std::sin(angle) * 1.5f, 0.35f,
+      out[i] = {std::cos(angle) * radius * 0.6f, height, 14.0f + std::sin(angle) * 1.5f, 0.22f,
                 PackColor(1.0f, 0.5f + warm * 0.5f, 0.2f + warm * 0.3f, 0.8f)};
     }
     points_->Unlock();
@@ -259,13 +278,14 @@ class Scene {
 
 int main(int argc, char** argv) {
   double seconds = 5;
-  std::string game = CUBRIX_GAME_DIR, screenshot, only, mesh = "block_high.x";
+  std::string game = CUBRIX_GAME_DIR, screenshot, only, mesh = "block_high.x", shading = "bump";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--game") == 0) game = argv[i + 1];
     if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
     if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
     if (std::strcmp(argv[i], "--mesh") == 0) mesh = argv[i + 1];
+    if (std::strcmp(argv[i], "--shading") == 0) shading = argv[i + 1];
   }
   platform::fs::WorkingFolderGuard folder(game);
   if (!folder.ok()) {
@@ -277,7 +297,7 @@ int main(int argc, char** argv) {
     CGraphicsDevice engine;
     gfx::PresentParams params{true, 1024, 768, false, 32};
     auto scene = std::make_unique<Scene>();  // its device objects go before the device
-    if (!engine.Init(nullptr, params) || !scene->Load(engine, mesh)) {
+    if (!engine.Init(nullptr, params) || !scene->Load(engine, mesh, shading == "phong")) {
       status = 1;
     } else {
       std::vector<double> wall_ms, cpu_ms, submit_ms;

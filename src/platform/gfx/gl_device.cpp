@@ -277,6 +277,13 @@ class GlDevice final : public Device {
   void EndScene() override {}
   bool Present() override {
     SDL_GL_SwapWindow(window_);
+    // Let the renderer run at most one frame behind: a swap that does not wait (offscreen
+    // surfaces, no vsync) would otherwise let frames pile up without bound.
+    if (frame_fence_) {
+      glClientWaitSync(frame_fence_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+      glDeleteSync(frame_fence_);
+    }
+    frame_fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     return true;
   }
   DeviceState TestCooperativeLevel() override { return DeviceState::kOk; }
@@ -417,6 +424,7 @@ class GlDevice final : public Device {
 
  private:
   static constexpr int kStreams = 2;
+  static constexpr GLuint64 kFrameWaitNs = 1000000000;
   struct Stream {
     GlBuffer* buffer = nullptr;
     uint32_t offset = 0;
@@ -438,6 +446,7 @@ class GlDevice final : public Device {
   SDL_Window* window_;
   bool own_window_;
   SDL_GLContext context_;
+  GLsync frame_fence_ = nullptr;
   GLuint vertex_array_ = 0;
   int width_ = 0, height_ = 0, viewport_height_ = 0;
 
@@ -491,6 +500,7 @@ GlDevice::~GlDevice() {
   fixed_pixel_.reset();
   glDeleteSamplers(kTextureStages, sampler_ids_.data());
   glDeleteVertexArrays(1, &vertex_array_);
+  if (frame_fence_) glDeleteSync(frame_fence_);
   SDL_GL_DeleteContext(context_);
   if (own_window_) SDL_DestroyWindow(window_);
 }

@@ -14,8 +14,9 @@ function(cubrix_library name)
 endfunction()
 
 # cubrix_test(<suite> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
-# One GoogleTest executable per tested folder. Every test gets a timeout, runs in its own
-# scratch folder under the build tree and uses the headless SDL drivers.
+# One GoogleTest executable per tested folder. Every test gets a timeout and runs in its own
+# scratch folder under the build tree; the test main (tests/support) selects the headless SDL
+# drivers. ENVIRONMENT takes one NAME=value.
 function(cubrix_test suite)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -25,7 +26,7 @@ function(cubrix_test suite)
     set(ARG_LABELS unit)
   endif()
   add_executable(${suite} ${ARG_SOURCES})
-  target_link_libraries(${suite} PRIVATE ${ARG_LIBS} cubrix_testing GTest::gmock GTest::gtest_main cubrix_warnings)
+  target_link_libraries(${suite} PRIVATE ${ARG_LIBS} cubrix_testing GTest::gmock cubrix_warnings)
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/${suite}.scratch")
   file(MAKE_DIRECTORY "${scratch}")
   gtest_discover_tests(${suite}
@@ -34,5 +35,5 @@ function(cubrix_test suite)
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
       LABELS "${ARG_LABELS}"
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;CUBRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};CUBRIX_GAME_DIR=${CUBRIX_GAME_DIR};${ARG_ENVIRONMENT}")
+      ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()

@@ -7,6 +7,8 @@
 
 #include "app/config.h"
 #include "app/log.h"
+#include "platform/window/window.h"
+#include "render/graphics_engine.h"
 #include "render/mesh_manager.h"
 #include "render/render_device.h"
 #include "render/texture_manager.h"
@@ -89,6 +91,12 @@ CGraphicsDevice::CGraphicsDevice() : factory_(gfx::CreateGlDevice) {
 }
 
 CGraphicsDevice::~CGraphicsDevice() {
+  ReleaseManagers();
+  ReleaseDevice();
+}
+
+void CGraphicsDevice::ReleaseCamera() {
+  if (!camera_) return;
   LogMessage("destroying camera");
   camera_.reset();
   LogMessage("complete");
@@ -96,7 +104,7 @@ CGraphicsDevice::~CGraphicsDevice() {
 
 bool CGraphicsDevice::Init(SDL_Window* window, gfx::PresentParams& params) {
   params_ = params;
-  if (device_) return Restart(params_);
+  if (device_) return Restart(&params_);
   if (!CreateDevice(window, params_)) {
     params_.width = params.width = 800;
     params_.height = params.height = 600;
@@ -139,7 +147,7 @@ bool CGraphicsDevice::CreateDevice(SDL_Window* window, const gfx::PresentParams&
 }
 
 void CGraphicsDevice::ListModes() {
-  SplitModes(gfx::ListDisplayModes(), modes16_, modes32_);
+  SplitModes(device_->DisplayModes(), modes16_, modes32_);
   for (const gfx::DisplayMode& mode : modes16_)
     LogMessage("%dx%dx16", mode.width, mode.height);
   LogMessage("modes16.size = %d", static_cast<int>(modes16_.size()));
@@ -218,18 +226,22 @@ void CGraphicsDevice::DrawSprite(const SpriteDesc& d, CTexture* texture) {
   sprite_->End();
 }
 
-bool CGraphicsDevice::Restart(const gfx::PresentParams& params) {
+bool CGraphicsDevice::Restart(const gfx::PresentParams* params) {
   LogMessage("--------------------------------");
   LogMessage("        ReInitializing          ");
   LogMessage("--------------------------------");
   InvalidateDeviceObjects();
   LogMessage("restarting Direct3D9");
-  params_ = params;
-  if (!device_->Reset(BuildPresentParams(params))) {
+  if (!params) {
+    LogMessage("Error: generals params (new_params) are NULL !");
+    return false;
+  }
+  params_ = *params;
+  if (!device_->Reset(BuildPresentParams(params_))) {
     LogMessage("Error: Device reset FAILED ! code:  (%s)", "D3DERR_DEVICELOST");
     return false;
   }
-  if (window_style_ && !window_style_(params)) return false;
+  if (window_style_ && !window_style_(params_)) return false;
   SetDefaultStates();
   device_->Clear(gfx::kClearTarget | gfx::kClearZBuffer, kRestartClear, 1.0f, 0);
   device_->Present();
@@ -258,7 +270,7 @@ bool CGraphicsDevice::StartRender(bool clear_target) {
       case gfx::DeviceState::kLost:
         return false;
       case gfx::DeviceState::kNotReset:
-        Restart(params_);
+        Restart(&params_);
         return false;
       case gfx::DeviceState::kOk:
         device_lost_ = false;
@@ -293,6 +305,7 @@ void CGraphicsDevice::ReleaseManagers() {
 }
 
 void CGraphicsDevice::ReleaseDevice() {
+  if (!device_) return;
   sprite_.reset();
   quad_vertices_.reset();
   quad_indices_.reset();
@@ -303,4 +316,36 @@ void CGraphicsDevice::ReleaseDevice() {
   LogMessage("complete");
   LogMessage("Release Direct3D9 object");
   LogMessage("complete");
+}
+
+// ---- the engine's device calls
+
+namespace {
+
+gfx::PresentParams PresentParamsOf(const GeneralParams& params) {
+  return {params.windowed, params.width, params.height, params.vsync, params.bits};
+}
+
+}  // namespace
+
+bool CGraphicsEngine::InitDevice() {
+  gfx::PresentParams present = PresentParamsOf(params_);
+  const bool ok = graphics_->Init(main_window_ ? main_window_->native() : nullptr, present);
+  params_.width = present.width;  // the 800 x 600 retry changes the settings kept
+  params_.height = present.height;
+  return ok;
+}
+
+bool CGraphicsEngine::Restart(const GeneralParams* params) {
+  if (!params) return graphics_->Restart(nullptr);
+  const gfx::PresentParams present = PresentParamsOf(*params);
+  return graphics_->Restart(&present);
+}
+
+bool CGraphicsEngine::StartRender(bool clear_target) {
+  return graphics_->device() ? graphics_->StartRender(clear_target) : true;
+}
+
+void CGraphicsEngine::EndRender() {
+  if (graphics_->device()) graphics_->EndRender();
 }

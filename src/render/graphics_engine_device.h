@@ -44,7 +44,6 @@ class CGraphicsDevice {
 
   // Creates the camera at eye (0, 0, -7) looking at the origin, aspect 4/3 (logged).
   CGraphicsDevice();
-  // Deletes the camera; managers and device must have been released before.
   ~CGraphicsDevice();
 
   // Another device maker than OpenGL's (tests: a recording device).
@@ -58,7 +57,7 @@ class CGraphicsDevice {
   // Device part of Init: restarts an existing device, or creates the device for |window|
   // (retrying once at 800 x 600) and then the managers. |params| may be changed by the retry.
   bool Init(SDL_Window* window, platform::gfx::PresentParams& params);
-  bool Restart(const platform::gfx::PresentParams& params);
+  bool Restart(const platform::gfx::PresentParams* params);
   bool StartRender(bool clear_target);
   void EndRender();
   const glm::mat4* GetViewProjection();
@@ -66,7 +65,9 @@ class CGraphicsDevice {
   void DrawQuad();
   bool CreateQuadBuffers();
 
-  // The release sequence, in two parts around the input devices: the managers, then the device.
+  // The release sequence, in three parts around the engine's other objects: the camera, the
+  // managers, then the device.
+  void ReleaseCamera();
   void ReleaseManagers();
   void ReleaseDevice();
 

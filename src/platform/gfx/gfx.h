@@ -131,6 +131,12 @@ struct PresentParams {
 
 enum class DeviceState { kOk, kLost, kNotReset };
 
+struct DisplayMode {
+  int width = 0, height = 0;
+  int refresh_rate = 0;
+  int bits = 0;  // bits per pixel of the mode's format
+};
+
 class Texture {
  public:
   virtual ~Texture() = default;
@@ -225,6 +231,8 @@ class Device {
   // Shows the back buffer; false when the device has been lost.
   virtual bool Present() = 0;
   virtual DeviceState TestCooperativeLevel() = 0;
+  // The modes of the display the device draws on, as the system lists them.
+  virtual std::vector<DisplayMode> DisplayModes() const = 0;
   // Applies new present parameters; device objects stay valid on OpenGL.
   virtual bool Reset(const PresentParams& params) = 0;
   virtual void SetViewport(const Viewport& viewport) = 0;
@@ -286,14 +294,6 @@ class Device {
 // |error| set when no OpenGL 3.3 core context is available.
 void PrepareWindowAttributes();
 std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& params, std::string& error);
-
-struct DisplayMode {
-  int width = 0, height = 0;
-  int refresh_rate = 0;
-  int bits = 0;  // bits per pixel of the mode's format
-};
-// The modes of the primary display as the system lists them.
-std::vector<DisplayMode> ListDisplayModes();
 
 // Number of float4 registers each shader stage has.
 constexpr int kVertexRegisters = 256;

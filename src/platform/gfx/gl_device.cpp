@@ -287,6 +287,17 @@ class GlDevice final : public Device {
     return true;
   }
   DeviceState TestCooperativeLevel() override { return DeviceState::kOk; }
+  std::vector<DisplayMode> DisplayModes() const override {
+    std::vector<DisplayMode> modes;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(display, i, &mode) == 0)
+        modes.push_back({mode.w, mode.h, mode.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(mode.format))});
+    }
+    return modes;
+  }
 
   bool Reset(const PresentParams& params) override {
     if (own_window_ && params.width > 0 && params.height > 0) SDL_SetWindowSize(window_, params.width, params.height);
@@ -751,19 +762,6 @@ bool GlDevice::Prepare() {
 }  // namespace
 
 // [SECTION] creation
-
-std::vector<DisplayMode> ListDisplayModes() {
-  std::vector<DisplayMode> modes;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return modes;
-  const int count = SDL_GetNumDisplayModes(0);
-  for (int i = 0; i < count; ++i) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(0, i, &mode) == 0)
-      modes.push_back({mode.w, mode.h, mode.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(mode.format))});
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return modes;
-}
 
 void PrepareWindowAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -25,6 +25,7 @@ class RecordingDevice final : public Device {
   // further one; -1 (the start) never fails.
   void SetCreationBudget(int count) { creation_budget_ = count; }
   void SetFailReset(bool fail) { fail_reset_ = fail; }
+  void SetDisplayModes(std::vector<DisplayMode> modes) { modes_ = std::move(modes); }
   int reset_count() const { return reset_count_; }
   const PresentParams& present_params() const { return params_; }
   const glm::mat4& transform(Transform which) const { return transforms_[static_cast<int>(which)]; }
@@ -37,6 +38,7 @@ class RecordingDevice final : public Device {
   void EndScene() override;
   bool Present() override;
   DeviceState TestCooperativeLevel() override;
+  std::vector<DisplayMode> DisplayModes() const override { return modes_; }
   bool Reset(const PresentParams& params) override;
   void SetViewport(const Viewport& viewport) override;
   void SetRenderState(RenderState state, uint32_t value) override;
@@ -78,6 +80,7 @@ class RecordingDevice final : public Device {
 
   bool lost_ = false, resettable_ = false, fail_reset_ = false;
   int creation_budget_ = -1;
+  std::vector<DisplayMode> modes_ = {{640, 480, 60, 32}, {800, 600, 60, 32}, {1024, 768, 60, 32}};
   int reset_count_ = 0;
 };
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/singleton.h"
+
+// The mouse pointer the game draws itself. It fades out when the mouse rests for a while, or
+// at once when the mouse steers the figures during play.
+class CCursor : public Singleton<CCursor> {
+ public:
+  static constexpr float kIdleDelay = 3.0f;
+  static constexpr float kFadeTime = 1.0f;
+  static constexpr int kShown = 0, kStill = 1, kFading = 2, kHidden = 3;
+
+  // Once per update step, after the mouse.
+  void Update();
+  // The pointer picture comes with the renderer; until then nothing is drawn.
+  void Draw() {}
+
+  int phase() const { return phase_; }
+  float phase_time() const { return phase_time_; }
+
+ private:
+  float last_x_ = 0, last_y_ = 0;
+  int phase_ = kShown;
+  float phase_time_ = 0;
+};

@@ -1,0 +1,333 @@
+#include "app/main_loop.h"
+
+#include "app/cursor.h"
+#include "app/log.h"
+#include "app/startup.h"
+#include "audio/sound_engine.h"
+#include "fx/animated_objects_manager.h"
+#include "game/field.h"
+#include "game/figures_manager.h"
+#include "game/game_flow.h"
+#include "game/game_settings.h"
+#include "game/game_stat.h"
+#include "game/states.h"
+#include "game/varframe.h"
+#include "menu/menu_manager.h"
+#include "render/graphics_engine.h"
+#include "render/keyboard.h"
+#include "render/mouse.h"
+#include "render/particle_system_manager.h"
+#include "themes/themes_manager.h"
+
+MainLoop g_loop;
+
+namespace {
+
+using namespace platform;
+
+constexpr uintptr_t kVkBack = 8, kVkReturn = 13, kVkPause = 19, kVkEscape = 27, kVkLeft = 37, kVkUp = 38, kVkRight = 39,
+                    kVkDown = 40, kVkF1 = 112, kVkF12 = 123, kVkComma = 188, kVkPeriod = 190;
+
+// Page key commands of the menu.
+constexpr int kMenuLeft = 0, kMenuRight = 1, kMenuUp = 2, kMenuDown = 3, kMenuEnter = 4, kMenuEscape = 5;
+
+// The log line of a step, written only by the logging variants of the first update and frame.
+class FirstFrameTrace {
+ public:
+  explicit FirstFrameTrace(bool on) : on_(on) {}
+  void operator()(const char* line) const {
+    if (on_) LogMessage("%s", line);
+  }
+
+ private:
+  bool on_;
+};
+
+float Now() {
+  return CGraphicsEngine::Instance()->game_time();
+}
+
+void OnActivateApp(uintptr_t wparam) {
+  LogMessage("Main: WM_ACTIVATEAPP");
+  g_loop.g_bProgramActive = wparam == 1 || wparam == 2;
+  LogMessage("Main: g_bProgramActive = %d", g_loop.g_bProgramActive);
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  if (engine->window()) {
+    LogMessage("Main: CKeyboard Activate");
+    CKeyboard::Instance()->Activate();
+    LogMessage("Main: CMouse Activate");
+    CMouse::Instance()->Activate();
+  }
+  CSoundEngine* sound = CSoundEngine::Existing();
+  CMusicBox* music_box = sound ? sound->music_box() : nullptr;
+  if (g_loop.g_bProgramActive) {
+    LogMessage("Main: ResumeTime");
+    engine->ResumeTime();
+    LogMessage("CSoundEngine: Start");
+    if (sound) sound->Start();
+    if (music_box) {
+      LogMessage("music_box: resume");
+      music_box->Resume();
+    }
+  } else {
+    LogMessage("PauseTime");
+    engine->PauseTime();
+    LogMessage("CSoundEngine Pause");
+    if (sound) sound->Pause();
+    if (music_box) {
+      LogMessage("music_box Pause");
+      music_box->Pause();
+    }
+  }
+}
+
+void OnHelpKey() {
+  CMenuManager* menu = CMenuManager::Instance();
+  if (CStates::Instance()->menu == CStates::kMenuHidden) {
+    menu->remembered_page = MenuPage::kNone;
+    menu->Open(MenuPage::kHelp);
+    Pause();
+  } else if (menu->current_page() != MenuPage::kHelp) {
+    menu->remembered_page = menu->current_page();
+    menu->Open(MenuPage::kHelp);
+  } else {
+    menu->HelpBackClick();
+  }
+}
+
+void MusicBoxStep(bool next) {
+  CSoundEngine* sound = CSoundEngine::Existing();
+  CMusicBox* music_box = sound ? sound->music_box() : nullptr;
+  if (!music_box) return;
+  if (next)
+    music_box->Next();
+  else
+    music_box->Previous();
+}
+
+// The key table of the window procedure; false = no default processing.
+bool OnKeyDown(WindowHandle window, uintptr_t key) {
+  CMenuManager* menu = CMenuManager::Instance();
+  switch (key) {
+    case kVkBack:
+      if (g_flow.edit_hs) {
+        DeleteNameChar();
+        return false;
+      }
+      break;
+    case kVkReturn:
+      LaunchBounceBomb();
+      if (g_flow.edit_hs)
+        EndEditHS();
+      else
+        menu->PageKey(kMenuEnter);
+      break;
+    case kVkPause:
+      DoPause();
+      break;
+    case kVkEscape:
+      if (CStates::Instance()->menu == CStates::kMenuHidden && !g_flow.paused) {
+        ActivateMenu();
+        Pause();
+      } else {
+        menu->PageKey(kMenuEscape);
+        Resume();
+      }
+      break;
+    case kVkLeft:
+      menu->PageKey(kMenuLeft);
+      break;
+    case kVkUp:
+      menu->PageKey(kMenuUp);
+      break;
+    case kVkRight:
+      menu->PageKey(kMenuRight);
+      break;
+    case kVkDown:
+      menu->PageKey(kMenuDown);
+      break;
+    case kVkF1:
+      OnHelpKey();
+      break;
+    case kVkF12:
+      Main_WindowProc(window, WM_CLOSE, 0, 0);
+      break;
+    case kVkComma:
+      MusicBoxStep(false);
+      break;
+    case kVkPeriod:
+      MusicBoxStep(true);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+// The caret blinks every 0.3 seconds while a name is entered. The text itself is drawn with the
+// high-score page's name label once fonts exist.
+void StepNameCaret() {
+  if (!g_flow.edit_hs) return;
+  if ((Now() - g_flow.caret_time) / 0.3f >= 1) {
+    g_flow.caret_on = !g_flow.caret_on;
+    g_flow.caret_time = Now();
+  }
+}
+
+}  // namespace
+
+void FrameCounter::Count(float now) {
+  if (now - time > 1.0f) {
+    time = now;
+    value = frames;
+    frames = 0;
+  } else {
+    ++frames;
+  }
+}
+
+intptr_t Main_WindowProc(WindowHandle window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  g_loop.main_window = window;
+  switch (message) {
+    case WM_CLOSE:
+      CloseRequest();
+      return 1;
+    case WM_SYSKEYDOWN:  // Alt and F10 do not reach a system menu
+      return 1;
+    case WM_ACTIVATEAPP:
+      OnActivateApp(wparam);
+      return 0;
+    case WM_KEYDOWN:
+      if (!OnKeyDown(window, wparam)) return 0;
+      break;
+    case WM_CHAR:
+      if (g_flow.edit_hs) AppendNameChar(static_cast<char>(wparam));
+      break;
+    default:
+      break;
+  }
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+TurnResult Main_Turn(MessageQueue& queue) {
+  // A close request while in the background (a signal, the taskbar) ends the game without
+  // waiting for the window to come back first.
+  if (g_flow.bMustExit && !g_loop.g_bProgramActive) {
+    Main_Exit();
+    return TurnResult::kEnded;
+  }
+  Message message;
+  const bool taken = g_loop.g_bProgramActive ? queue.Peek(message) : queue.Wait(message);
+  if (taken) {
+    if (message.message == WM_QUIT) return TurnResult::kEnded;
+    Main_WindowProc(message.window, message.message, message.wparam, message.lparam);
+    return TurnResult::kMessage;
+  }
+  if (!g_loop.g_bProgramActive) return TurnResult::kWaiting;
+  if (g_flow.bMustExit) {
+    Main_Exit();
+    return TurnResult::kEnded;
+  }
+  if (g_loop.first_turn) {
+    LogMessage("Main: reached first update...");
+    g_loop.first_turn = false;
+  }
+  CGraphicsEngine::Instance()->UpdateTime();
+  Main_Draw();
+  return TurnResult::kFrame;
+}
+
+void Main_ProcessMessages(MessageQueue& queue) {
+  LogMessage("Main: starting process messages...");
+  for (;;) {
+    switch (Main_Turn(queue)) {
+      case TurnResult::kEnded:
+        return;
+      case TurnResult::kWaiting:  // the window's queue is gone: nothing can ever ask again
+        LogMessage("Main: the message queue failed, ending");
+        CloseRequest();
+        Main_Exit();
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+void Main_Update() {
+  const bool first = g_loop.first_frame;
+  const FirstFrameTrace trace(first);
+  CStates* states = CStates::Instance();
+  if (first) {
+    LogMessage("Update First: bMustExit = %d", g_flow.bMustExit);
+    LogMessage("Update First: CStates::game = %d", states->game);
+    LogMessage("Update First: paused = %d", g_flow.paused);
+  }
+  if (g_flow.bMustExit) return;
+  trace("Update First: UpdateControls ");
+  CMouse::Instance()->Update();
+  CKeyboard::Instance()->Update();
+  trace("Update First: CThemesManager::Update ");
+  CThemesManager::Instance()->Update();
+  if (!first) {
+    const bool down = CMouse::Instance()->button2;
+    if (down && !g_loop.middle_button_down) LaunchBounceBomb();
+    g_loop.middle_button_down = down;
+  }
+  trace("Update First: CCursor::Update ");
+  CCursor::Instance()->Update();
+  trace("Update First: CAnimatedObjectsManager::Update ");
+  CAnimatedObjectsManager::Instance()->Update();
+  trace("Update First: CSoundEngine::MusicBoxUpdate ");
+  CSoundEngine::Instance()->MusicBoxUpdate();
+  if (!g_flow.paused) {
+    trace("Update First: CGameStat::Update");
+    CGameStat::Instance()->Update();
+    trace("Update First: CFiguresManager::Update");
+    CFiguresManager::Instance()->Update();
+  }
+  trace("Update First: CField::Update");
+  CField::Instance()->Update();
+  trace("Update First: varframe::Update");
+  varframe::Instance()->Update();
+  trace("Update First: CMenuManager::Update");
+  CMenuManager::Instance()->Update();
+  trace("Update First: CParticleSystemManager::Update");
+  CParticleSystemManager::Instance()->Update();
+  if (first) LogMessage("Update First: CStates::field_state=%d", states->field_state);
+  StepFieldTransitions();
+}
+
+void Main_Draw() {
+  if (g_flow.bMustExit) return;
+  const bool first = g_loop.first_frame;
+  const FirstFrameTrace trace(first);
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  trace("Draw First: StartRender");
+  if (!engine->StartRender(false)) return;
+  trace("Draw First: CThemesManager::Draw");
+  CThemesManager::Instance()->Draw();
+  (first ? g_loop.first_frame_fps : g_loop.fps).Count(engine->game_time());
+  trace("Draw First: draw_fps");
+  trace("Draw First: varframe::Draw");
+  varframe::Instance()->Draw();
+  trace("Draw First: CFiguresManager::Draw");
+  CFiguresManager::Instance()->Draw();
+  trace("Draw First: CField::Draw");
+  CField::Instance()->Draw();
+  trace("Draw First: CParticleSystemManager::Draw");
+  CParticleSystemManager::Instance()->Draw();
+  trace("Draw First: CGameStat::Draw");
+  CGameStat::Instance()->Draw();
+  trace("Draw First: CMenuManager::Draw");
+  CMenuManager::Instance()->Draw();
+  StepNameCaret();
+  trace("Draw First: CAnimatedObjectsManager::Draw");
+  CAnimatedObjectsManager::Instance()->Draw();
+  trace("Draw First: CCursor::Draw");
+  CCursor::Instance()->Draw();
+  trace("Draw First: CGraphicsEngine::EndRender");
+  engine->EndRender();
+  trace("Draw First: CGraphicsEngine::EndRender complete");
+  g_loop.first_frame = false;
+}

@@ -1,0 +1,184 @@
+#include "app/startup.h"
+
+#include <exception>
+
+#include "app/config.h"
+#include "app/cursor.h"
+#include "app/log.h"
+#include "app/main_loop.h"
+#include "audio/sound_engine.h"
+#include "fx/animated_objects_manager.h"
+#include "game/field.h"
+#include "game/figures_manager.h"
+#include "game/game_flow.h"
+#include "game/game_settings.h"
+#include "game/game_stat.h"
+#include "game/high_scores.h"
+#include "game/states.h"
+#include "game/varframe.h"
+#include "launcher/launcher.h"
+#include "menu/menu_manager.h"
+#include "platform/instance/instance_lock.h"
+#include "platform/window/window.h"
+#include "render/graphics_engine.h"
+#include "render/mouse.h"
+#include "themes/themes_manager.h"
+
+Startup g_startup;
+
+namespace {
+
+constexpr const char* kConfig = "config.ini";
+
+void WriteCleanEnd() {
+  WriteIniInt(kConfig, "general", "was_error", 0);
+}
+
+GeneralParams ReadGeneralParams() {
+  GeneralParams params;
+  params.caption = g_startup.caption.c_str();
+  params.icon_id = 113;
+  params.window_proc = Main_WindowProc;
+  params.windowed = ReadIniInt(kConfig, "graphics", "fullscreen") == 0;
+  params.width = ReadIniInt(kConfig, "graphics", "screen_w");
+  params.height = ReadIniInt(kConfig, "graphics", "screen_h");
+  params.bits = ReadIniInt(kConfig, "graphics", "bits");
+  params.vsync = ReadIniInt(kConfig, "graphics", "vsync") != 0;
+  params.update_callback = Main_Update;
+  params.max_time_step = 0.1f;
+  return params;
+}
+
+}  // namespace
+
+void CreateGameObjects() {
+  CSoundEngine::Instance()->Start();
+  g_startup.random_theme = ReadIniInt(kConfig, "preloader_themes", "random") != 0;
+  CThemesManager::Instance();
+  CMenuManager::Instance();
+  CField::Instance();
+  varframe::Instance();
+  CFiguresManager::Instance();
+  CCursor::Instance();
+  CGameStat::Instance();
+  CMouse::Instance()->speed = 0.005f;
+  // The menu starts appearing on its first page with no game.
+  CStates::Instance()->menu = CStates::kMenuHidden;
+  ActivateMenu();
+}
+
+namespace {
+
+// Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
+void RunStages(platform::InstanceLock& instance) {
+  CHighScores::Instance()->online_enabled = ReadIniInt(kConfig, "preloader", "enable_online_highscores") != 0;
+  CHighScores::Instance()->Load();
+  if (!RunLauncher()) {
+    WriteCleanEnd();
+    CLog::Instance().Flush();
+    instance.Close();
+    return;
+  }
+  g_startup.in_launcher = false;
+  LogMessage("load 0");
+  g_startup.version_text = ReadIniString(kConfig, "game", "version");
+  g_startup.caption = ReadIniString(kConfig, "preloader", "title");
+  const GeneralParams params = ReadGeneralParams();
+  LogMessage("load 3");
+  ReadGameSettings();
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  if (!engine->Init(&params)) {
+    platform::ShowErrorBox("Error !", "Couldn't initialize graphics engine.\n See log.html for detail.");
+    return;
+  }
+  engine->StartRender(true);
+  engine->EndRender();
+  CreateGameObjects();
+  engine->ResumeTime();
+  Main_ProcessMessages(*engine->messages());
+  if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();
+  WriteCleanEnd();
+  CLog::Instance().Flush();
+  instance.Close();
+}
+
+}  // namespace
+
+void ReadGameSettings() {
+  GameSettings& game = g_game_settings;
+  game.difficulty = ReadIniInt(kConfig, "game", "difficulty");
+  game.game_type = ReadIniInt(kConfig, "game", "game_type");
+  game.frame_type = ReadIniInt(kConfig, "game", "frame_type");
+  game.frame_opacity = ReadIniFloat(kConfig, "game", "frame_opacity");
+  g_startup.use_playlist = ReadIniInt("playlist.ini", "playlist", "num") != 0;
+  g_details.frame_details = ReadIniInt(kConfig, "graphics", "frame_details");
+  g_details.blocks_details = ReadIniInt(kConfig, "graphics", "blocks_details");
+  game.draw_fps = ReadIniInt(kConfig, "game", "draw_fps") != 0;
+  // The first-start defaults depend on the shader versions of the device; until the device
+  // exists every start reads the stored values.
+  g_controls.control_device = ReadIniInt(kConfig, "controls", "control_device");
+  g_controls.keyboard_sen = ReadIniFloat(kConfig, "controls", "keyboard_sen");
+  g_controls.mouse_sen = ReadIniFloat(kConfig, "controls", "mouse_sen");
+  g_details.text_details = ReadIniInt(kConfig, "graphics", "text_details") != 0;
+  game.lines_destruction = ReadIniInt(kConfig, "game", "lines_destruction") != 0;
+}
+
+void DeleteGameObjects() {
+  CAnimatedObjectsManager::Delete();
+  CThemesManager::Delete();
+  CCursor::Delete();
+  varframe::Delete();
+  CField::Delete();
+  CFiguresManager::Delete();
+  CStates::Delete();
+  CGameStat::Delete();
+}
+
+void Main_Exit() {
+  CLog::Instance().SetBuffered(false);
+  CLog::Instance().Flush();
+  LogMessage("Main: Main_Exit");
+  if (g_startup.exit_done) return;
+  g_startup.exit_done = true;
+  const GameSettings& game = g_game_settings;
+  WriteIniInt(kConfig, "game", "frame_type", game.frame_type);
+  WriteIniInt(kConfig, "game", "lines_destruction", game.lines_destruction ? 1 : 0);
+  WriteIniFloat(kConfig, "game", "frame_opacity", game.frame_opacity);
+  WriteIniInt(kConfig, "game", "draw_fps", game.draw_fps ? 1 : 0);
+  DeleteGameObjects();
+  if (CSoundEngine* sound = CSoundEngine::Existing(); sound && g_startup.use_playlist && sound->music_box())
+    sound->music_box()->Stop();
+  CSoundEngine::Delete();
+  const platform::WindowHandle window = CGraphicsEngine::Existing() ? CGraphicsEngine::Existing()->window() : nullptr;
+  CGraphicsEngine::Delete();
+  Main_WindowProc(window, platform::WM_DESTROY, 0, 0);
+}
+
+namespace {
+
+// The outermost handler: the run ends cleanly after an error that escaped everything else.
+void RecoverFromError(platform::InstanceLock& instance, const char* what) {
+  CLog::Instance().Flush();
+  LogMessage("Main: unhandled error: %s", what);
+  if (!g_startup.in_launcher)
+    if (CGraphicsEngine* engine = CGraphicsEngine::Existing()) engine->DestroyMainWindow();
+  WriteCleanEnd();
+  instance.Close();
+}
+
+}  // namespace
+
+int RunGame() {
+  platform::InstanceLock instance(kInstanceMutexName);
+  if (instance.AlreadyExists()) return 0;
+  CLog::Instance().SetBuffered(false);
+  CLog::Instance().Flush();
+  try {
+    RunStages(instance);
+  } catch (const std::exception& error) {
+    RecoverFromError(instance, error.what());
+  } catch (...) {
+    RecoverFromError(instance, "unknown error");
+  }
+  return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/singleton.h"
+#include "audio/music_box.h"
+
+// Sound effects and music output. Only the calls of the main loop and the game flow exist so
+// far; nothing is played yet.
+class CSoundEngine : public Singleton<CSoundEngine> {
+ public:
+  using Sample = int;  // 0 = no sample
+
+  void Start() {}
+  void Pause() {}
+  void MusicBoxUpdate() {}
+  CMusicBox* music_box() const { return nullptr; }
+  void PlaySampleScaled(Sample /*sample*/, float /*volume_scale*/) {}
+};

@@ -1,0 +1,5 @@
+#include "game/figures_manager.h"
+
+void CFiguresManager::Restart() {
+  bounce_bomb_pending_ = false;
+}

@@ -1,0 +1,219 @@
+#include "game/game_flow.h"
+
+#include <cstdio>
+
+#include "app/config.h"
+#include "app/log.h"
+#include "game/field.h"
+#include "game/figures_manager.h"
+#include "game/game_settings.h"
+#include "game/game_stat.h"
+#include "game/high_scores.h"
+#include "game/states.h"
+#include "game/varframe.h"
+#include "menu/menu_manager.h"
+#include "render/graphics_engine.h"
+
+GameFlow g_flow;
+CSoundEngine::Sample gameover_sample = 0;
+GameSettings g_game_settings;
+GameRules g_game_rules;
+DetailSettings g_details;
+ControlSettings g_controls;
+
+namespace {
+
+float Now() {
+  return CGraphicsEngine::Instance()->game_time();
+}
+
+// What a new game and the start of play both reset, in this order.
+void ResetGameObjects() {
+  CField::Instance()->PrepareForNewGame();
+  CField::Instance()->Update();
+  varframe::Instance()->Reset();
+  varframe::Instance()->Update();
+  CFiguresManager::Instance()->Restart();
+  CGameStat::Instance()->Reset();
+  CGameStat::Instance()->Update();
+}
+
+// The high-score page after a game or after a name: "Back" selected when online scores are on.
+void ShowHighScorePage() {
+  if (CHighScores::Instance()->online_enabled)
+    CMenuManager::Instance()->SelectHighScoreBack();
+  else
+    CMenuManager::Instance()->Open(MenuPage::kHighScores);
+}
+
+}  // namespace
+
+void Main_NewGame() {
+  LogMessage("Main: Main_NewGame");
+  CStates* states = CStates::Instance();
+  LogMessage("Main: Main_NewGame_1");
+  Resume();
+  LogMessage("Main: Main_NewGame_2");
+  states->field_state = CStates::kFieldIntro;
+  states->game = CStates::kNoGame;
+  LogMessage("Main: Main_NewGame_3");
+  CField::Instance()->PrepareForNewGame();
+  LogMessage("Main: Main_NewGame_4");
+  CField::Instance()->Update();
+  LogMessage("Main: Main_NewGame_5");
+  varframe::Instance()->Reset();
+  varframe::Instance()->Update();
+  LogMessage("Main: Main_NewGame_6");
+  CFiguresManager::Instance()->Restart();
+  LogMessage("Main: Main_NewGame_7");
+  CGameStat::Instance()->Reset();
+  CGameStat::Instance()->Update();
+  LogMessage("Main: Main_NewGame_8");
+  if (g_game_settings.style_type == 1) {
+    g_game_settings.frame_opacity = 0.9f;
+    g_game_settings.frame_type = 0;
+  } else {
+    g_game_settings.frame_opacity = 0.65f;
+    g_game_settings.frame_type = 1;
+  }
+  LogMessage("Main: Main_NewGame_9");
+  CField::Instance()->StartIntro();
+  LogMessage("Main: Main_NewGame_10");
+}
+
+void Main_NewGame1() {
+  LogMessage("Main: Main_NewGame1");
+  const float started = Now();
+  CStates::Instance()->game = CStates::kGameInProgress;
+  // The rule script fills g_game_rules here once the script host exists.
+  g_flow.bounce_bombs_left = g_game_rules.bounce_bombs;
+  ResetGameObjects();
+  LogMessage("Time = %.2f", Now() - started);
+}
+
+void Main_GameOver() {
+  LogMessage("Main: Main_GameOver");
+  CStates* states = CStates::Instance();
+  states->field_state = CStates::kFieldOutro;
+  states->game = CStates::kNoGame;
+  CSoundEngine::Instance()->PlaySampleScaled(gameover_sample, 1.0f);
+  CField::Instance()->StartOutro();
+}
+
+void Main_GameOver1() {
+  LogMessage("Main: Main_GameOver1");
+  ActivateMenu();
+  const int row = CHighScores::Instance()->TryAdd(CGameStat::Instance()->score);
+  ShowHighScorePage();
+  LogMessage("Menu: SetupHighScores");
+  CMenuManager::Instance()->FillHighScores();
+  CMenuManager::Instance()->Open(MenuPage::kHighScores);
+  if (row != -1) StartNameEntry(row);
+}
+
+void StartNameEntry(int row) {
+  g_flow.hs_name.clear();
+  g_flow.edit_hs = true;
+  g_flow.hs_row = row;
+  CMenuManager::Instance()->SetHighScoreEditing(true);
+  g_flow.caret_time = Now();
+  g_flow.caret_on = true;
+}
+
+void AppendNameChar(char c) {
+  if (c == '\b' || g_flow.hs_name.size() >= GameFlow::kMaxNameLength) return;
+  g_flow.hs_name += c;
+}
+
+void DeleteNameChar() {
+  if (!g_flow.hs_name.empty()) g_flow.hs_name.pop_back();
+}
+
+void EndEditHS() {
+  LogMessage("Main: EndEditHS");
+  CMenuManager::Instance()->SetHighScoreEditing(false);
+  g_flow.edit_hs = false;
+  ShowHighScorePage();
+  CHighScores* table = CHighScores::Instance();
+  const bool named = g_flow.hs_name.find_first_not_of(' ') != std::string::npos;
+  table->row(g_flow.hs_row).name = named ? g_flow.hs_name : "Noname";
+  table->Save();
+  for (int i = 0; i < CHighScores::kRows; ++i) {
+    LogMessage("item %i", i);
+    LogMessage(" name %s", table->row(i).name.c_str());
+    LogMessage("%s", IntToText(table->row(i).score));
+  }
+  CMenuManager::Instance()->FillHighScores();
+}
+
+void ActivateMenu() {
+  LogMessage("Main: Activate menu");
+  CStates* states = CStates::Instance();
+  if (states->menu == CStates::kMenuShown) return;
+  CMenuManager* menu = CMenuManager::Instance();
+  menu->ShowReturnToGame(states->game == CStates::kGameInProgress);
+  states->menu = CStates::kMenuAppearing;
+  menu->transition_start = Now();
+  menu->Open(MenuPage::kMain);
+}
+
+void Pause() {
+  LogMessage("Main: Pause");
+  if (g_flow.paused) return;
+  g_flow.paused = true;
+  g_flow.pause_start = Now();
+}
+
+void Resume() {
+  LogMessage("Main: Resume, %d", g_flow.paused);
+  if (g_flow.paused) {
+    g_flow.paused = false;
+    CGameStat::Instance()->SkipPause(Now() - g_flow.pause_start);
+  }
+  LogMessage("Main: ResumeEnded");
+}
+
+void DoPause() {
+  LogMessage("Main: DoPause");
+  const CStates* states = CStates::Instance();
+  if (states->menu == CStates::kMenuShown || states->game == CStates::kNoGame) return;
+  g_flow.paused = !g_flow.paused;
+  if (g_flow.paused) {
+    g_flow.pause_start = Now();
+    LogMessage("Main: DoPause ... paused");
+  } else {
+    CGameStat::Instance()->SkipPause(Now() - g_flow.pause_start);
+    LogMessage("Main: DoPause ... resume");
+  }
+}
+
+void LaunchBounceBomb() {
+  const CStates* states = CStates::Instance();
+  CFiguresManager* figures = CFiguresManager::Instance();
+  if (g_flow.edit_hs || states->game != CStates::kGameInProgress || states->menu != CStates::kMenuHidden ||
+      figures->IsBounceBombPending())
+    return;
+  if (g_flow.bounce_bombs_left == 0 || figures->NextIsBounceBomb()) {
+    CSoundEngine::Instance()->PlaySampleScaled(figures->empty_sample(), 0.7f);
+    return;
+  }
+  figures->RequestBounceBomb();
+  --g_flow.bounce_bombs_left;
+  CGameStat::Instance()->OnBounceBombLaunched();
+}
+
+void CloseRequest() {
+  g_flow.bMustExit = true;
+  CStates::Instance()->game = CStates::kNoGame;
+}
+
+void StepFieldTransitions() {
+  CStates* states = CStates::Instance();
+  if (states->field_state == CStates::kFieldIntro && CField::Instance()->StepIntro()) {
+    states->field_state = CStates::kFieldRunning;
+    Main_NewGame1();
+  } else if (states->field_state == CStates::kFieldOutro && CField::Instance()->StepOutro()) {
+    states->field_state = CStates::kFieldIdle;
+    Main_GameOver1();
+  }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "audio/sound_engine.h"
+
+// The life of one game: new-game intro, play, game-over outro, name entry, pause, and the
+// close request. Main thread only.
+struct GameFlow {
+  static constexpr size_t kMaxNameLength = 255;
+
+  bool paused = false;
+  float pause_start = 0;   // engine time the pause began
+  bool bMustExit = false;  // the program is to end; the main loop runs Main_Exit
+  int bounce_bombs_left = 0;
+  // Name entry into the high-score table.
+  bool edit_hs = false;
+  std::string hs_name;
+  int hs_row = 0;
+  bool caret_on = false;
+  float caret_time = 0;
+};
+
+extern GameFlow g_flow;
+// "gameover.ogg", loaded at start-up.
+extern CSoundEngine::Sample gameover_sample;
+
+void Main_NewGame();
+void Main_NewGame1();
+void Main_GameOver();
+void Main_GameOver1();
+void EndEditHS();
+void ActivateMenu();
+void Pause();
+void Resume();
+void DoPause();
+void LaunchBounceBomb();
+// Starts entering a name for row |row| of the high-score table (the end of Main_GameOver1).
+void StartNameEntry(int row);
+void AppendNameChar(char c);
+void DeleteNameChar();
+// The window was asked to close (close box, F12, the menu's Exit, a signal).
+void CloseRequest();
+// The end of every update step: intro finished -> Main_NewGame1, outro finished -> Main_GameOver1.
+void StepFieldTransitions();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// The mark of a running copy of the game: an advisory lock on a file named after |name| in the
+// user's runtime folder ($XDG_RUNTIME_DIR, else /tmp). The system drops the lock when the
+// process ends, however it ends.
+class InstanceLock {
+ public:
+  explicit InstanceLock(const std::string& name);
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  // True when another process holds the lock; this one then holds nothing and wrote nothing.
+  // A lock file that cannot be made at all does not stop the game.
+  bool AlreadyExists() const { return exists_; }
+  // Gives the lock up (the clean end of a run).
+  void Close();
+
+  static std::filesystem::path FileFor(const std::string& name);
+
+ private:
+  int fd_ = -1;
+  bool exists_ = false;
+};
+
+}  // namespace platform

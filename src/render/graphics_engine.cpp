@@ -1,0 +1,169 @@
+#include "render/graphics_engine.h"
+
+#include "app/log.h"
+#include "menu/menu_manager.h"
+#include "platform/input/input.h"
+#include "platform/window/window.h"
+#include "render/keyboard.h"
+#include "render/mouse.h"
+#include "render/particle_system_manager.h"
+
+namespace {
+
+void LogRule() {
+  LogMessage("--------------------------------");
+}
+
+platform::WindowSettings WindowSettingsOf(const GeneralParams& params) {
+  return {params.caption ? params.caption : "",
+          params.width,
+          params.height,
+          params.windowed,
+          params.desktop_width,
+          params.desktop_height};
+}
+
+}  // namespace
+
+CGraphicsEngine::CGraphicsEngine() : clock_(std::make_unique<SteadyFrameClock>()) {
+  LogMessage("Graphics engine started !");
+  LogRule();
+  LogMessage("           Initializing         ");
+  LogRule();
+  previous_time_ = clock_->Seconds();
+  graphics_ = std::make_unique<CGraphicsDevice>();
+  graphics_->SetWindowStyleHook([this](const platform::gfx::PresentParams&) { return ChangeWindowStyle(&params_); });
+}
+
+CGraphicsEngine::~CGraphicsEngine() {
+  LogRule();
+  LogMessage("            Exiting             ");
+  LogRule();
+  graphics_->ReleaseCamera();
+  CParticleSystemManager::Delete();
+  graphics_->ReleaseManagers();
+  CMenuManager::Delete();
+  CKeyboard::Delete();
+  CMouse::Delete();
+  LogMessage("Release SDL input object");
+  input_.reset();
+  LogMessage("Complete");
+  graphics_->ReleaseDevice();
+  DestroyMainWindow();
+  LogMessage("Graphics engine ended !");
+}
+
+platform::MessageQueue* CGraphicsEngine::messages() const {
+  return pump_.get();
+}
+
+void CGraphicsEngine::DestroyMainWindow() {
+  pump_.reset();
+  main_window_.reset();
+  params_.window = nullptr;
+}
+
+void CGraphicsEngine::SetClock(std::unique_ptr<FrameClock> clock) {
+  clock_ = std::move(clock);
+  previous_time_ = clock_->Seconds();
+}
+
+bool CGraphicsEngine::Init(const GeneralParams* params) {
+  const bool first_start = params_.window == nullptr;
+  LogMessage("Setting general parameters:");
+  if (!params) {
+    LogMessage("Error, parameters is empty !");
+    return false;
+  }
+  const int desktop_width = params_.desktop_width, desktop_height = params_.desktop_height;
+  params_ = *params;
+  params_.desktop_width = desktop_width;
+  params_.desktop_height = desktop_height;
+  if (first_start || params_.desktop_width == 0 || params_.desktop_height == 0) {
+    int width = 0, height = 0;
+    platform::QueryDesktopSize(width, height);  // stays 0 when the system cannot tell
+    if (first_start || params_.desktop_width == 0) params_.desktop_width = width;
+    if (first_start || params_.desktop_height == 0) params_.desktop_height = height;
+  }
+  LogMessage("   caption = %s", params_.caption ? params_.caption : "");
+  LogMessage("   width = %d", params_.width);
+  LogMessage("   height = %d", params_.height);
+  LogMessage("  bits = %d", params_.bits);
+  LogMessage(params_.windowed ? "windowed = yes" : "windowed = no");
+  LogMessage("auto-detection parameters:");
+  LogMessage("  desktop width = %d", params_.desktop_width);
+  LogMessage("  desktop height = %d", params_.desktop_height);
+  LogMessage("complete");
+
+  if (first_start) {
+    CreateInputLayer();
+    params_.window = nullptr;
+    if (!CreateMainWindow()) return false;
+  } else if (!ChangeWindowStyle(&params_)) {
+    return false;
+  }
+  if (!InitDevice()) return false;
+  if (first_start) {
+    CKeyboard::Instance();
+    CMouse::Instance();
+  }
+  LogRule();
+  LogMessage("           Complete         ");
+  LogRule();
+  return true;
+}
+
+void CGraphicsEngine::CreateInputLayer() {
+  LogMessage("Creating SDL input object");
+  if (!input_) input_ = platform::input::CreateSdlInput();
+  LogMessage("Complete");
+}
+
+bool CGraphicsEngine::CreateMainWindow() {
+  LogMessage("Creating window");
+  platform::gfx::PrepareWindowAttributes();
+  main_window_ = platform::Window::Create(WindowSettingsOf(params_), params_.window_proc);
+  if (!main_window_) {
+    LogMessage("Error, couldn't create main window !");
+    return false;
+  }
+  params_.window = main_window_.get();
+  pump_ = std::make_unique<platform::EventPump>(*main_window_);
+  LogMessage("complete");
+  return true;
+}
+
+bool CGraphicsEngine::ChangeWindowStyle(const GeneralParams* params) {
+  LogMessage("Changing window style");
+  if (!params) {
+    LogMessage("Error: generals params (new_params) are NULL !");
+    return false;
+  }
+  LogMessage("   windowed =  %s", params->windowed ? "yes" : "no");
+  if (!main_window_ || !main_window_->ChangeStyle(WindowSettingsOf(*params))) return false;
+  LogMessage("complete");
+  return true;
+}
+
+void CGraphicsEngine::UpdateTime() {
+  if (time_paused_) return;
+  const double now = clock_->Seconds();
+  auto elapsed = static_cast<float>(now - previous_time_);
+  previous_time_ = now;
+  const float step = params_.max_time_step;
+  // A step of 0 or less would never end the loop; such a record runs one step per turn.
+  while (step > 0 && elapsed >= step) {
+    frame_time_ = step;
+    game_time_ += step;
+    elapsed -= step;
+    if (params_.update_callback) params_.update_callback();
+  }
+  game_time_ += elapsed;
+  frame_time_ = elapsed;
+  if (params_.update_callback) params_.update_callback();
+}
+
+void CGraphicsEngine::ResumeTime() {
+  previous_time_ = clock_->Seconds();
+  time_paused_ = false;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/singleton.h"
+
+// The particle systems of the field effects. Only the per-frame calls of the main loop exist so
+// far; they have nothing to animate or draw yet.
+class CParticleSystemManager : public Singleton<CParticleSystemManager> {
+ public:
+  void Update() {}
+  void Draw() {}
+};

@@ -1,0 +1,242 @@
+#include "app/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/config.h"
+#include "app/cursor.h"
+#include "app/startup.h"
+#include "game/game_flow.h"
+#include "game/game_settings.h"
+#include "game/states.h"
+#include "game_harness.h"
+#include "menu/menu_manager.h"
+#include "render/graphics_engine.h"
+
+namespace {
+
+using platform::WM_ACTIVATEAPP;
+using testing_support::GameHarness;
+
+constexpr uintptr_t kEscape = 27, kF1 = 112, kF12 = 123, kPause = 19;
+
+CStates& States() {
+  return *CStates::Instance();
+}
+float GameTime() {
+  return CGraphicsEngine::Instance()->game_time();
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+TEST(MainLoopTest, InactiveApplicationNeitherUpdatesNorDrawsAndTimeDoesNotJump) {
+  GameHarness game;
+  game.RunFor(0.5);
+  const int frames = g_loop.fps.frames;
+  const float before = GameTime();
+  game.Send(WM_ACTIVATEAPP, 0);
+  EXPECT_FALSE(g_loop.g_bProgramActive);
+  EXPECT_EQ(game.Frame(60.0), TurnResult::kWaiting);
+  EXPECT_EQ(game.Frame(60.0), TurnResult::kWaiting);
+  EXPECT_EQ(g_loop.fps.frames, frames);
+  EXPECT_EQ(GameTime(), before);
+  game.Send(WM_ACTIVATEAPP, 1);
+  EXPECT_EQ(game.Frame(0.02), TurnResult::kFrame);
+  EXPECT_NEAR(GameTime() - before, 0.02f, 1e-4f);
+  EXPECT_EQ(g_loop.fps.frames, frames + 1);
+  const std::string log = game.Log();
+  EXPECT_NE(log.find("Main: WM_ACTIVATEAPP\nMain: g_bProgramActive = 0\nPauseTime\nCSoundEngine Pause\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Main: g_bProgramActive = 1\nMain: ResumeTime\nCSoundEngine: Start\n"), std::string::npos);
+}
+
+TEST(MainLoopTest, FirstUpdateAndFrameLogTheirStepsOnce) {
+  GameHarness game;
+  game.Frame(0.25);  // three update steps, one frame
+  game.Frame(0.01);
+  const std::string log = game.Log();
+  EXPECT_EQ(Count(log, "Main: reached first update...\n"), 1u);
+  EXPECT_EQ(Count(log, "Update First: UpdateControls \n"), 3u) << "every step of the first turn logs";
+  EXPECT_EQ(Count(log, "Draw First: CGraphicsEngine::EndRender complete\n"), 1u);
+  const std::string update_order[] = {
+      "Update First: bMustExit = 0",
+      "Update First: CStates::game = 1",
+      "Update First: paused = 0",
+      "Update First: UpdateControls ",
+      "Update First: CThemesManager::Update ",
+      "Update First: CCursor::Update ",
+      "Update First: CAnimatedObjectsManager::Update ",
+      "Update First: CSoundEngine::MusicBoxUpdate ",
+      "Update First: CGameStat::Update",
+      "Update First: CFiguresManager::Update",
+      "Update First: CField::Update",
+      "Update First: varframe::Update",
+      "Update First: CMenuManager::Update",
+      "Update First: CParticleSystemManager::Update",
+      "Update First: CStates::field_state=0",
+      "Draw First: StartRender",
+      "Draw First: CThemesManager::Draw",
+      "Draw First: draw_fps",
+      "Draw First: varframe::Draw",
+      "Draw First: CFiguresManager::Draw",
+      "Draw First: CField::Draw",
+      "Draw First: CParticleSystemManager::Draw",
+      "Draw First: CGameStat::Draw",
+      "Draw First: CMenuManager::Draw",
+      "Draw First: CAnimatedObjectsManager::Draw",
+      "Draw First: CCursor::Draw",
+      "Draw First: CGraphicsEngine::EndRender",
+  };
+  size_t at = 0;
+  for (const std::string& line : update_order) {
+    at = log.find(line + "\n", at);
+    ASSERT_NE(at, std::string::npos) << line << " missing or out of order";
+  }
+}
+
+TEST(MainLoopTest, PausedGameSkipsStatisticsAndFigures) {
+  GameHarness game;
+  game.Frame(0.01);
+  States().game = 2;
+  States().menu = 0;
+  game.Key(kPause);
+  EXPECT_TRUE(g_flow.paused);
+  g_loop.first_frame = true;  // the logging variant shows which steps run
+  const size_t before = game.Log().size();
+  game.Frame(0.01);
+  const std::string log = game.Log().substr(before);
+  EXPECT_EQ(log.find("Update First: CGameStat::Update"), std::string::npos);
+  EXPECT_EQ(log.find("Update First: CFiguresManager::Update"), std::string::npos);
+  EXPECT_NE(log.find("Update First: CField::Update"), std::string::npos);
+}
+
+TEST(MainLoopTest, EscapeTwiceOpensTheMenuPausedThenResumes) {
+  GameHarness game;
+  States().game = 2;
+  States().menu = CStates::kMenuHidden;
+  game.Key(kEscape);
+  EXPECT_EQ(States().menu, CStates::kMenuAppearing);
+  EXPECT_EQ(CMenuManager::Instance()->current_page(), MenuPage::kMain);
+  EXPECT_TRUE(g_flow.paused);
+  game.Key(kEscape);
+  EXPECT_FALSE(g_flow.paused);
+  EXPECT_NE(game.Log().find("Main: Activate menu\nMain: Pause\nMain: Resume, 1\nMain: ResumeEnded\n"),
+            std::string::npos);
+}
+
+TEST(MainLoopTest, HelpKeyOpensHelpAndGoesBack) {
+  GameHarness game;
+  States().menu = CStates::kMenuHidden;
+  CMenuManager* menu = CMenuManager::Instance();
+  game.Key(kF1);
+  EXPECT_EQ(menu->current_page(), MenuPage::kHelp);
+  EXPECT_EQ(menu->remembered_page, MenuPage::kNone);
+  EXPECT_TRUE(g_flow.paused);
+
+  States().menu = CStates::kMenuShown;
+  menu->Open(MenuPage::kHighScores);
+  game.Key(kF1);
+  EXPECT_EQ(menu->current_page(), MenuPage::kHelp);
+  EXPECT_EQ(menu->remembered_page, MenuPage::kHighScores);
+  game.Key(kF1);
+  EXPECT_EQ(menu->current_page(), MenuPage::kHighScores);
+}
+
+TEST(MainLoopTest, SystemKeysAreSwallowedAndCloseIsHandled) {
+  GameHarness game;
+  EXPECT_EQ(Main_WindowProc(nullptr, platform::WM_SYSKEYDOWN, 121, 0), 1);
+  EXPECT_FALSE(g_flow.bMustExit);
+  States().game = 2;
+  EXPECT_EQ(Main_WindowProc(nullptr, platform::WM_CLOSE, 0, 0), 1);
+  EXPECT_TRUE(g_flow.bMustExit);
+  EXPECT_EQ(States().game, 1);
+}
+
+TEST(MainLoopTest, F12EndsTheLoopThroughMainExitWhichSavesTheSettings) {
+  GameHarness game;
+  game.Frame(0.01);
+  g_game_settings.frame_type = 1;
+  g_game_settings.frame_opacity = 0.65f;
+  g_game_settings.draw_fps = true;
+  g_game_settings.lines_destruction = false;
+  game.Key(kF12);
+  EXPECT_TRUE(g_flow.bMustExit);
+  EXPECT_EQ(game.Frame(0.01), TurnResult::kEnded);
+  EXPECT_EQ(ReadIniInt("config.ini", "game", "frame_type"), 1);
+  EXPECT_EQ(ReadIniString("config.ini", "game", "frame_opacity"), "0.65000");
+  EXPECT_EQ(ReadIniInt("config.ini", "game", "draw_fps"), 1);
+  EXPECT_EQ(ReadIniInt("config.ini", "game", "lines_destruction"), 0);
+  EXPECT_EQ(CStates::Existing(), nullptr);
+  EXPECT_EQ(CGraphicsEngine::Existing(), nullptr);
+
+  g_game_settings.frame_type = 0;
+  Main_Exit();  // a second call only logs
+  EXPECT_EQ(ReadIniInt("config.ini", "game", "frame_type"), 1);
+  const std::string log = game.Log();
+  EXPECT_EQ(Count(log, "Main: Main_Exit\n"), 2u);
+  EXPECT_NE(log.find("Main: Main_Exit\n--------------------------------\n            Exiting             \n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Release keyboard device\nComplete\nRelease mouse device\nComplete\n"), std::string::npos);
+  EXPECT_NE(log.find("Graphics engine ended !\n"), std::string::npos);
+}
+
+TEST(MainLoopTest, CloseRequestWhileInactiveEndsWithoutWaitingForActivation) {
+  GameHarness game;
+  game.Frame(0.01);
+  game.Send(WM_ACTIVATEAPP, 0);
+  game.messages().Post(platform::WM_CLOSE);
+  EXPECT_EQ(Main_Turn(game.messages()), TurnResult::kMessage);
+  EXPECT_EQ(Main_Turn(game.messages()), TurnResult::kEnded);
+  EXPECT_NE(game.Log().find("Main: Main_Exit\n"), std::string::npos);
+}
+
+TEST(MainLoopTest, FrameCounterShowsTheFramesOfThePreviousSecond) {
+  GameHarness game;
+  // Frames 1/16 s apart (exact in binary, one update step each): the first frame counts on its
+  // own, and the frame that takes a count is not counted.
+  constexpr double kStep = 1.0 / 16;
+  game.RunFor(1.0, kStep);
+  EXPECT_EQ(g_loop.fps.value, 0);
+  game.Frame(kStep);  // 17/16 s: the frames at 2/16 .. 16/16
+  EXPECT_EQ(g_loop.fps.value, 15);
+  EXPECT_EQ(g_loop.fps.frames, 0);
+  game.RunFor(1.0 + kStep, kStep);  // 18/16 .. 33/16 counted, 34/16 takes the count
+  EXPECT_EQ(g_loop.fps.value, 16);
+}
+
+TEST(MainLoopTest, CursorFadesWhenTheMouseRestsAndShowsWhenItMoves) {
+  GameHarness game;
+  CCursor* cursor = CCursor::Instance();
+  game.input().Move(5, 5);
+  game.Frame(0.05);
+  EXPECT_EQ(cursor->phase(), CCursor::kShown);
+  game.Frame(0.05);
+  EXPECT_EQ(cursor->phase(), CCursor::kStill);
+  game.RunFor(3.1, 0.1);
+  EXPECT_EQ(cursor->phase(), CCursor::kFading);
+  game.RunFor(1.1, 0.1);
+  EXPECT_EQ(cursor->phase(), CCursor::kHidden);
+  game.input().Move(1, 0);
+  game.Frame(0.05);
+  EXPECT_EQ(cursor->phase(), CCursor::kShown);
+
+  // Steering figures with the mouse during play hides the pointer even while it moves.
+  g_controls.control_device = 1;
+  States().game = 2;
+  States().menu = CStates::kMenuHidden;
+  for (int i = 0; i < 60; ++i) {
+    game.input().Move(1, 0);
+    game.Frame(0.1);
+  }
+  EXPECT_EQ(cursor->phase(), CCursor::kHidden);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "game/game_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/field.h"
+#include "game/figures_manager.h"
+#include "game/game_settings.h"
+#include "game/game_stat.h"
+#include "game/high_scores.h"
+#include "game/states.h"
+#include "game_harness.h"
+#include "menu/menu_manager.h"
+#include "render/graphics_engine.h"
+
+namespace {
+
+using testing_support::GameHarness;
+
+constexpr uintptr_t kEnter = 13, kBackspace = 8;
+
+CStates& States() {
+  return *CStates::Instance();
+}
+
+// The menu hidden and a game running, as after the intro of a new game.
+void StartPlaying(GameHarness& game) {
+  States().menu = CStates::kMenuHidden;
+  Main_NewGame();
+  game.RunFor(CField::kIntroTime + 0.1);
+}
+
+TEST(GameFlowTest, GameLifeCycleFollowsTheTransitionTable) {
+  GameHarness game;
+  EXPECT_EQ(States().game, 1);
+  EXPECT_EQ(States().field_state, 0);
+  EXPECT_EQ(States().menu, CStates::kMenuAppearing);  // the start-up state
+
+  States().menu = CStates::kMenuHidden;
+  Main_NewGame();
+  EXPECT_EQ(States().game, 1);
+  EXPECT_EQ(States().field_state, 1);
+  game.RunFor(1.9);
+  EXPECT_EQ(States().field_state, 1) << "the intro takes 2 seconds of engine time";
+  game.RunFor(0.2);
+  EXPECT_EQ(States().game, 2);
+  EXPECT_EQ(States().field_state, 2);
+
+  Main_GameOver();
+  EXPECT_EQ(States().game, 1);
+  EXPECT_EQ(States().field_state, 3);
+  game.RunFor(2.1);
+  EXPECT_EQ(States().field_state, 0);
+  EXPECT_EQ(States().menu, CStates::kMenuAppearing);
+  EXPECT_EQ(CMenuManager::Instance()->current_page(), MenuPage::kHighScores);
+  EXPECT_FALSE(g_flow.edit_hs) << "a score that enters no row starts no name entry";
+
+  const std::string log = game.Log();
+  for (const char* line :
+       {"Main: Main_NewGame\n", "Main: Main_NewGame_1\n", "Main: Main_NewGame_10\n", "Main: Main_NewGame1\n",
+        "Time = 0.00\n", "Main: Main_GameOver\n", "Main: Main_GameOver1\n", "Menu: SetupHighScores\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST(GameFlowTest, NewGameDuringPlayRestartsTheIntro) {
+  GameHarness game;
+  StartPlaying(game);
+  g_flow.bounce_bombs_left = 1;
+  LaunchBounceBomb();
+  ASSERT_TRUE(CFiguresManager::Instance()->IsBounceBombPending());
+  Main_NewGame();
+  EXPECT_EQ(States().game, 1);
+  EXPECT_EQ(States().field_state, 1);
+  EXPECT_FALSE(CFiguresManager::Instance()->IsBounceBombPending());
+  game.RunFor(2.1);
+  EXPECT_EQ(States().field_state, 2);
+  EXPECT_FALSE(g_flow.edit_hs);
+}
+
+TEST(GameFlowTest, IntroWaitsWhileTheApplicationIsInactive) {
+  GameHarness game;
+  States().menu = CStates::kMenuHidden;
+  Main_NewGame();
+  game.RunFor(1.0);
+  game.Send(platform::WM_ACTIVATEAPP, 0);
+  EXPECT_EQ(game.Frame(30.0), TurnResult::kWaiting);
+  game.Send(platform::WM_ACTIVATEAPP, 1);
+  game.Frame(0.1);
+  EXPECT_EQ(States().field_state, 1);
+  game.RunFor(1.0);
+  EXPECT_EQ(States().field_state, 2);
+}
+
+TEST(GameFlowTest, StyleDecidesTheWellFrame) {
+  GameHarness game;
+  g_game_settings.style_type = 1;
+  Main_NewGame();
+  EXPECT_EQ(g_game_settings.frame_type, 0);
+  EXPECT_FLOAT_EQ(g_game_settings.frame_opacity, 0.9f);
+  g_game_settings.style_type = 0;
+  Main_NewGame();
+  EXPECT_EQ(g_game_settings.frame_type, 1);
+  EXPECT_FLOAT_EQ(g_game_settings.frame_opacity, 0.65f);
+}
+
+struct DoPauseCase {
+  int game, menu;
+  bool toggles;
+};
+
+TEST(GameFlowTest, DoPauseTogglesOnlyDuringAGameWithTheMenuNotShown) {
+  const DoPauseCase cases[] = {
+      {1, 0, false}, {1, 3, false}, {2, 3, false}, {2, 0, true}, {2, 1, true}, {2, 2, true},
+  };
+  for (const DoPauseCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "game " << c.game << " menu " << c.menu);
+    GameHarness game;
+    States().game = c.game;
+    States().menu = c.menu;
+    DoPause();
+    EXPECT_EQ(g_flow.paused, c.toggles);
+    DoPause();
+    EXPECT_FALSE(g_flow.paused);
+  }
+}
+
+TEST(GameFlowTest, APauseDoesNotCountForTheStatisticsClocks) {
+  GameHarness game;
+  StartPlaying(game);
+  CGameStat* stat = CGameStat::Instance();
+  stat->bonus_start = 5.0f;
+  stat->tick_time = 7.0f;
+  DoPause();
+  game.RunFor(10.0, 0.1);
+  DoPause();
+  EXPECT_NEAR(stat->bonus_start, 15.0f, 0.01f);
+  EXPECT_NEAR(stat->tick_time, 17.0f, 0.01f);
+
+  Pause();
+  game.RunFor(3.0, 0.1);
+  Pause();  // a second Pause keeps the first start
+  game.RunFor(1.0, 0.1);
+  Resume();
+  EXPECT_NEAR(stat->bonus_start, 19.0f, 0.01f);
+  Resume();  // not paused: nothing moves
+  EXPECT_NEAR(stat->bonus_start, 19.0f, 0.01f);
+  EXPECT_NE(game.Log().find("Main: Resume, 0\nMain: ResumeEnded\n"), std::string::npos);
+}
+
+struct BounceBombCase {
+  const char* name;
+  void (*prepare)();
+  bool launches;
+};
+
+TEST(GameFlowTest, BounceBombLaunchesOnlyInPlayWithBombsLeft) {
+  const BounceBombCase cases[] = {
+      {"three left", [] {}, true},
+      {"none left", [] { g_flow.bounce_bombs_left = 0; }, false},
+      {"name entry", [] { g_flow.edit_hs = true; }, false},
+      {"no game", [] { States().game = 1; }, false},
+      {"menu appearing", [] { States().menu = CStates::kMenuAppearing; }, false},
+      {"one pending", [] { CFiguresManager::Instance()->RequestBounceBomb(); }, false},
+  };
+  for (const BounceBombCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    StartPlaying(game);
+    g_flow.bounce_bombs_left = 3;
+    c.prepare();
+    const int before = g_flow.bounce_bombs_left;
+    const bool was_pending = CFiguresManager::Instance()->IsBounceBombPending();
+    LaunchBounceBomb();
+    EXPECT_EQ(g_flow.bounce_bombs_left, c.launches ? 2 : before);
+    EXPECT_EQ(CFiguresManager::Instance()->IsBounceBombPending(), c.launches || was_pending);
+  }
+}
+
+TEST(GameFlowTest, MiddleButtonLaunchesOncePerPress) {
+  GameHarness game;
+  StartPlaying(game);
+  g_flow.bounce_bombs_left = 3;
+  game.input().SetButton(2, true);
+  game.RunFor(0.5);
+  EXPECT_EQ(g_flow.bounce_bombs_left, 2);
+  CFiguresManager::Instance()->Restart();  // the bomb has flown
+  game.RunFor(0.5);
+  EXPECT_EQ(g_flow.bounce_bombs_left, 2) << "holding the button launches nothing more";
+  game.input().SetButton(2, false);
+  game.RunFor(0.1);
+  game.input().SetButton(2, true);
+  game.RunFor(0.1);
+  EXPECT_EQ(g_flow.bounce_bombs_left, 1);
+}
+
+struct NameCase {
+  std::string typed;
+  std::string stored;
+};
+
+TEST(GameFlowTest, NameEntryStoresTheTypedNameOrNoname) {
+  const NameCase cases[] = {
+      {"", "Noname"},
+      {"    ", "Noname"},
+      {" Ann ", " Ann "},
+      {std::string(300, 'x'), std::string(255, 'x')},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    GameHarness game;
+    StartNameEntry(4);
+    EXPECT_TRUE(g_flow.edit_hs);
+    EXPECT_TRUE(g_flow.caret_on);
+    game.Type(c.typed);
+    game.Key(kEnter);  // also tries a bounce bomb, which does nothing without a game
+    EXPECT_FALSE(g_flow.edit_hs);
+    EXPECT_EQ(CHighScores::Instance()->row(4).name, c.stored);
+    EXPECT_EQ(g_flow.bounce_bombs_left, 0);
+  }
+}
+
+TEST(GameFlowTest, BackspaceEditsTheNameAndCharactersOutsideNameEntryAreIgnored) {
+  GameHarness game;
+  game.Type("ab");
+  StartNameEntry(0);
+  game.Key(kBackspace);  // nothing to delete
+  game.Type("abc");
+  game.Send(platform::WM_CHAR, kBackspace);  // the character of Backspace is not text
+  game.Key(kBackspace);
+  EXPECT_EQ(g_flow.hs_name, "ab");
+  game.Type(std::string(400, 'y'));
+  EXPECT_EQ(g_flow.hs_name.size(), 255u);
+  game.Key(kEnter);
+  const std::string log = game.Log();
+  EXPECT_NE(log.find("Main: EndEditHS\nitem 0\n name ab"), std::string::npos) << log;
+  EXPECT_NE(log.find("item 9\n name \n0\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/input/input.h"
+
+namespace {
+
+using platform::input::KeyToVirtualKey;
+using platform::input::ScancodeToKeyNumber;
+using platform::input::Utf8ToCp1252;
+
+TEST(InputKeysTest, ScancodesBecomeDirectInputKeyNumbers) {
+  const struct {
+    SDL_Scancode scancode;
+    int key_number;
+  } cases[] = {
+      {SDL_SCANCODE_LEFT, 203}, {SDL_SCANCODE_RIGHT, 205}, {SDL_SCANCODE_UP, 200},    {SDL_SCANCODE_DOWN, 208},
+      {SDL_SCANCODE_SPACE, 57}, {SDL_SCANCODE_ESCAPE, 1},  {SDL_SCANCODE_A, 30},      {SDL_SCANCODE_Q, 16},
+      {SDL_SCANCODE_1, 2},      {SDL_SCANCODE_0, 11},      {SDL_SCANCODE_RETURN, 28}, {SDL_SCANCODE_KP_ENTER, 156},
+      {SDL_SCANCODE_F12, 88},   {SDL_SCANCODE_RCTRL, 157}, {SDL_SCANCODE_PAUSE, 197}, {SDL_SCANCODE_MUTE, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScancodeToKeyNumber(c.scancode), c.key_number) << c.scancode;
+  EXPECT_EQ(ScancodeToKeyNumber(-1), 0);
+  EXPECT_EQ(ScancodeToKeyNumber(SDL_NUM_SCANCODES), 0);
+}
+
+TEST(InputKeysTest, KeysBecomeWindowsVirtualKeys) {
+  const struct {
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    int virtual_key;
+  } cases[] = {
+      {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},
+      {SDLK_PAUSE, SDL_SCANCODE_PAUSE, 19},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
+      {SDLK_LEFT, SDL_SCANCODE_LEFT, 37},
+      {SDLK_UP, SDL_SCANCODE_UP, 38},
+      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},
+      {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
+      {SDLK_F1, SDL_SCANCODE_F1, 112},
+      {SDLK_F10, SDL_SCANCODE_F10, 121},
+      {SDLK_F12, SDL_SCANCODE_F12, 123},
+      {SDLK_COMMA, SDL_SCANCODE_COMMA, 188},
+      {SDLK_PERIOD, SDL_SCANCODE_PERIOD, 190},
+      {SDLK_a, SDL_SCANCODE_Q, 'A'},  // a French layout: the layout's letter wins
+      {SDLK_z, SDL_SCANCODE_Z, 'Z'},
+      {SDLK_7, SDL_SCANCODE_7, '7'},
+      {0x0444, SDL_SCANCODE_A, 'A'},  // a Cyrillic letter: the key's place decides
+      {0x0444, SDL_SCANCODE_0, '0'},
+      {SDLK_MUTE, SDL_SCANCODE_MUTE, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KeyToVirtualKey(c.key, c.scancode), c.virtual_key) << c.key;
+}
+
+TEST(InputKeysTest, TypedTextBecomesWindows1252) {
+  const struct {
+    const char* utf8;
+    const char* cp1252;
+  } cases[] = {
+      {"Ann 1", "Ann 1"},
+      {"\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},        // é
+      {"\xE2\x82\xAC\xE2\x80\x9C", "\x80\x93"},  // euro sign, left double quote
+      {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},          // the top of Latin-1
+      {"\xE6\x97\xA5x", "x"},                    // outside the code page
+      {"\xF0\x9F\x98\x80", ""},                  // four-byte character
+      {"a\tb\n\x7F", "ab"},                      // control characters
+      {"\xC3", ""},                              // cut short
+      {"\x80\xFFz", "z"},                        // stray bytes
+      {"\xC3(", "("},                            // broken sequence
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+}
+
+}  // namespace

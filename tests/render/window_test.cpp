@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game_harness.h"
+#include "platform/window/window.h"
+#include "render/graphics_engine.h"
+#include "render/keyboard.h"
+
+namespace {
+
+// The engine's window side on SDL's offscreen driver (which has no window frame, so whether a
+// re-applied window keeps its sizing frame is not seen here).
+class EngineWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    log_start_ = Log().size();
+    testing_support::ResetGameState();
+    params_.caption = "cubrix";
+    params_.window_proc = platform::DefWindowProc;
+    params_.windowed = true;
+    params_.width = 800;
+    params_.height = 600;
+  }
+  void TearDown() override { testing_support::ResetGameState(); }
+
+  static std::string Log() { return testing_support::TestLogText(); }
+  std::string NewLog() const { return Log().substr(log_start_); }
+
+  size_t log_start_ = 0;
+  GeneralParams params_;
+};
+
+TEST_F(EngineWindowTest, FirstInitCentresTheWindowThenReapplyChangesItsStyle) {
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  ASSERT_TRUE(engine->Init(&params_)) << NewLog();
+  const GeneralParams& kept = engine->params();
+  ASSERT_NE(kept.window, nullptr);
+  ASSERT_GT(kept.desktop_width, 0);
+  ASSERT_NE(engine->messages(), nullptr);
+  ASSERT_NE(CKeyboard::Existing(), nullptr);
+  int x = 0, y = 0, width = 0, height = 0;
+  kept.window->GetRect(x, y, width, height);
+  EXPECT_EQ(x, (kept.desktop_width - 800) / 2);
+  EXPECT_EQ(y, (kept.desktop_height - 600) / 2);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  EXPECT_TRUE(kept.window->resizable());
+  EXPECT_FALSE(kept.window->full_screen());
+  const std::string first = NewLog();
+  EXPECT_NE(first.find("Setting general parameters:\n   caption = cubrix\n   width = 800\n   height = 600\n"
+                       "  bits = 32\nwindowed = yes\nauto-detection parameters:\n  desktop width = " +
+                       std::to_string(kept.desktop_width)),
+            std::string::npos)
+      << first;
+  // The window, then the device with the render managers, then the input devices.
+  const size_t window_made = first.find("Creating SDL input object\nComplete\nCreating window\ncomplete\n");
+  const size_t device = first.find("Creating Direct3D9 object\n");
+  const size_t input = first.find("Creating keyboard device\nComplete\nCreating mouse device\nComplete\n");
+  EXPECT_LT(window_made, device) << first;
+  EXPECT_LT(device, input) << first;
+  EXPECT_NE(input, std::string::npos) << first;
+
+  GeneralParams full_screen = kept;
+  full_screen.windowed = false;
+  ASSERT_TRUE(engine->Init(&full_screen));
+  EXPECT_TRUE(kept.window->full_screen());
+  EXPECT_NE(NewLog().find("Changing window style\n   windowed =  no\ncomplete\n"), std::string::npos);
+
+  GeneralParams smaller = engine->params();
+  smaller.windowed = true;
+  smaller.width = 640;
+  smaller.height = 480;
+  smaller.desktop_width = 0;  // a re-apply keeps the desktop size found first
+  const int desktop_width = kept.desktop_width;
+  ASSERT_TRUE(engine->Init(&smaller));
+  EXPECT_EQ(engine->params().desktop_width, desktop_width);
+  kept.window->GetRect(x, y, width, height);
+  EXPECT_FALSE(kept.window->full_screen());
+  EXPECT_EQ(x, (desktop_width - 640) / 2);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+
+  const platform::WindowHandle window = engine->window();
+  EXPECT_FALSE(engine->Init(nullptr));
+  EXPECT_EQ(engine->window(), window);
+  EXPECT_NE(NewLog().find("Setting general parameters:\nError, parameters is empty !\n"), std::string::npos);
+}
+
+}  // namespace

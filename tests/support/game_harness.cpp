@@ -1,0 +1,127 @@
+#include "game_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "app/log.h"
+#include "app/startup.h"
+#include "audio/sound_engine.h"
+#include "game/game_flow.h"
+#include "game/game_settings.h"
+#include "game/high_scores.h"
+#include "platform/fs/fs.h"
+#include "render/graphics_engine.h"
+
+namespace testing_support {
+
+bool FakeInput::ReadKeyboard(platform::input::KeyState& state) {
+  if (!focused_) return false;
+  state = keys_;
+  return true;
+}
+
+bool FakeInput::ReadMouse(platform::input::MouseState& state) {
+  if (!focused_) return false;
+  state = mouse_;
+  mouse_.dx = mouse_.dy = 0;
+  return true;
+}
+
+bool MessageScript::Peek(platform::Message& out) {
+  if (queue_.empty()) return false;
+  out = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+std::string TestLogText() {
+  static ScratchDir folder;
+  static CLog& log = [] {
+    const platform::fs::WorkingFolderGuard in_folder(folder.path());
+    CLog& made = CLog::Instance();
+    made.SetBuffered(false);
+    return std::ref(made);
+  }();
+  log.Flush();
+  return ReadFile(log.folder() / "log.txt");
+}
+
+void ResetGameState() {
+  DeleteGameObjects();
+  CSoundEngine::Delete();
+  CHighScores::Delete();
+  CGraphicsEngine::Delete();
+  g_flow = {};
+  g_loop = {};
+  g_startup = {};
+  g_game_settings = {};
+  g_game_rules = {};
+  g_details = {};
+  g_controls = {};
+}
+
+HeadlessEngine MakeHeadlessEngine() {
+  ResetGameState();
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  auto clock = std::make_unique<ManualClock>();
+  auto input = std::make_unique<FakeInput>();
+  const HeadlessEngine made{clock.get(), input.get()};
+  engine->SetClock(std::move(clock));
+  engine->SetInput(std::move(input));
+  return made;
+}
+
+GameHarness::GameHarness() : previous_folder_(std::filesystem::current_path()) {
+  const char* source = std::getenv("CUBRIX_SOURCE_DIR");
+  EXPECT_NE(source, nullptr) << "CUBRIX_SOURCE_DIR is not set";
+  if (source) std::filesystem::copy_file(std::filesystem::path(source) / "data" / "config.ini", dir_ / "config.ini");
+  log_start_ = TestLogText().size();
+  std::filesystem::current_path(dir_.path());
+
+  engine_ = MakeHeadlessEngine();
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  engine->SetUpdateDriver(Main_Update, 0.1f);
+  ReadGameSettings();
+  CreateGameObjects();
+  engine->ResumeTime();
+  Send(platform::WM_ACTIVATEAPP, 1);
+}
+
+GameHarness::~GameHarness() {
+  ResetGameState();
+  std::filesystem::current_path(previous_folder_);
+}
+
+void GameHarness::Send(uint32_t message, uintptr_t wparam) {
+  messages_.Post(message, wparam);
+  while (!messages_.empty())
+    Main_Turn(messages_);
+}
+
+void GameHarness::Type(const std::string& text) {
+  for (const char c : text)
+    Send(platform::WM_CHAR, static_cast<unsigned char>(c));
+}
+
+TurnResult GameHarness::Frame(double seconds) {
+  engine_.clock->Advance(seconds);
+  TurnResult result;
+  do
+    result = Main_Turn(messages_);
+  while (result == TurnResult::kMessage);
+  return result;
+}
+
+void GameHarness::RunFor(double seconds, double step) {
+  for (double done = 0; done + 1e-9 < seconds; done += step)
+    Frame(step);
+}
+
+std::string GameHarness::Log() const {
+  const std::string text = TestLogText();
+  return text.size() < log_start_ ? std::string() : text.substr(log_start_);
+}
+
+}  // namespace testing_support

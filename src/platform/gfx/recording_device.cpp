@@ -1,6 +1,5 @@
 #include "platform/gfx/recording_device.h"
 
-#include <cstring>
 #include <string>
 
 namespace platform::gfx {
@@ -82,7 +81,6 @@ bool RecordingDevice::Reset(const PresentParams& params) {
   Record("Reset");
   if (fail_reset_ || (lost_ && !resettable_)) return false;
   ++reset_count_;
-  params_ = params;
   if (params.width > 0 && params.height > 0) {
     width_ = params.width;
     height_ = params.height;
@@ -187,15 +185,13 @@ void RecordingDevice::SetPixelShader(Shader* shader) {
   Record("SetPixelShader " + Name(shader));
 }
 
-void RecordingDevice::SetVertexShaderConstantF(int reg, const float* data, int count) {
+void RecordingDevice::SetVertexShaderConstantF(int reg, const float*, int count) {
   if (reg < 0 || reg + count > kVertexRegisters) return;
-  std::memcpy(&vertex_constants_[reg * 4], data, sizeof(float) * 4 * count);
   Record("SetVertexShaderConstantF " + std::to_string(reg) + " " + std::to_string(count));
 }
 
-void RecordingDevice::SetPixelShaderConstantF(int reg, const float* data, int count) {
+void RecordingDevice::SetPixelShaderConstantF(int reg, const float*, int count) {
   if (reg < 0 || reg + count > kPixelRegisters) return;
-  std::memcpy(&pixel_constants_[reg * 4], data, sizeof(float) * 4 * count);
   Record("SetPixelShaderConstantF " + std::to_string(reg) + " " + std::to_string(count));
 }
 

@@ -25,11 +25,8 @@ class RecordingDevice final : public Device {
   // further one; -1 (the start) never fails.
   void SetCreationBudget(int count) { creation_budget_ = count; }
   void SetFailReset(bool fail) { fail_reset_ = fail; }
-  void SetDisplayModes(std::vector<DisplayMode> modes) { modes_ = std::move(modes); }
   int reset_count() const { return reset_count_; }
-  const PresentParams& present_params() const { return params_; }
   const glm::mat4& transform(Transform which) const { return transforms_[static_cast<int>(which)]; }
-  const float* vertex_constants(int reg) const { return &vertex_constants_[reg * 4]; }
 
   int width() const override { return width_; }
   int height() const override { return height_; }
@@ -70,12 +67,9 @@ class RecordingDevice final : public Device {
   void Record(std::string line) { calls_.push_back(std::move(line)); }
 
   int width_, height_;
-  PresentParams params_;
   std::vector<std::string> calls_;
   std::map<RenderState, uint32_t> render_states_;
   glm::mat4 transforms_[3] = {glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
-  std::vector<float> vertex_constants_ = std::vector<float>(kVertexRegisters * 4);
-  std::vector<float> pixel_constants_ = std::vector<float>(kPixelRegisters * 4);
   bool Create();  // spends one unit of the creation budget; false when it is used up
 
   bool lost_ = false, resettable_ = false, fail_reset_ = false;

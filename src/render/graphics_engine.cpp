@@ -31,19 +31,24 @@ CGraphicsEngine::CGraphicsEngine() : clock_(std::make_unique<SteadyFrameClock>()
   LogMessage("           Initializing         ");
   LogRule();
   previous_time_ = clock_->Seconds();
+  graphics_ = std::make_unique<CGraphicsDevice>();
+  graphics_->SetWindowStyleHook([this](const platform::gfx::PresentParams&) { return ChangeWindowStyle(&params_); });
 }
 
 CGraphicsEngine::~CGraphicsEngine() {
   LogRule();
   LogMessage("            Exiting             ");
   LogRule();
+  graphics_->ReleaseCamera();
   CParticleSystemManager::Delete();
+  graphics_->ReleaseManagers();
   CMenuManager::Delete();
   CKeyboard::Delete();
   CMouse::Delete();
   LogMessage("Release SDL input object");
   input_.reset();
   LogMessage("Complete");
+  graphics_->ReleaseDevice();
   DestroyMainWindow();
   LogMessage("Graphics engine ended !");
 }
@@ -57,12 +62,6 @@ void CGraphicsEngine::DestroyMainWindow() {
   main_window_.reset();
   params_.window = nullptr;
 }
-
-bool CGraphicsEngine::StartRender(bool /*clear_target*/) {
-  return true;
-}
-
-void CGraphicsEngine::EndRender() {}
 
 void CGraphicsEngine::SetClock(std::unique_ptr<FrameClock> clock) {
   clock_ = std::move(clock);
@@ -100,10 +99,13 @@ bool CGraphicsEngine::Init(const GeneralParams* params) {
     CreateInputLayer();
     params_.window = nullptr;
     if (!CreateMainWindow()) return false;
-    CKeyboard::Instance();
-    CMouse::Instance();
   } else if (!ChangeWindowStyle(&params_)) {
     return false;
+  }
+  if (!InitDevice()) return false;
+  if (first_start) {
+    CKeyboard::Instance();
+    CMouse::Instance();
   }
   LogRule();
   LogMessage("           Complete         ");
@@ -119,6 +121,7 @@ void CGraphicsEngine::CreateInputLayer() {
 
 bool CGraphicsEngine::CreateMainWindow() {
   LogMessage("Creating window");
+  platform::gfx::PrepareWindowAttributes();
   main_window_ = platform::Window::Create(WindowSettingsOf(params_), params_.window_proc);
   if (!main_window_) {
     LogMessage("Error, couldn't create main window !");

@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/window/messages.h"
 #include "render/frame_clock.h"
+#include "render/graphics_engine_device.h"
 
 namespace platform {
 class Window;
@@ -32,13 +33,15 @@ struct GeneralParams {
   platform::WindowHandle window = nullptr;  // filled by Init
 };
 
-// Owns the main window, the input layer, the frame clock and the fixed-step update driver.
+// Owns the main window, the input layer, the graphics device with the render managers, the
+// frame clock and the fixed-step update driver. The device side lives in CGraphicsDevice.
 class CGraphicsEngine : public Singleton<CGraphicsEngine> {
  public:
   ~CGraphicsEngine();
 
-  // First call: creates the input layer, the window and the input devices. Later calls apply a
-  // changed record (window style and size). False, with log lines, on failure.
+  // First call: creates the input layer, the window, the device with the render managers and
+  // the input devices. Later calls apply a changed record (window style and size, then a device
+  // restart). False, with log lines, on failure.
   bool Init(const GeneralParams* params);
 
   // Cuts the real time since the previous call into steps of at most max_time_step and runs
@@ -50,9 +53,23 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine> {
   void ResumeTime();
   void DropUpdateCallback() { params_.update_callback = nullptr; }
 
-  // One frame: false means nothing is to be drawn this turn.
+  // One frame: false means nothing is to be drawn this turn. Without a device (headless runs)
+  // every frame goes ahead and nothing is presented.
   bool StartRender(bool clear_target);
   void EndRender();
+  // Resets the device with |params| and restores the device objects; false on failure.
+  bool Restart(const GeneralParams* params);
+  // view x projection of the camera, recomputed when the camera changed; also sets the
+  // device's view and projection transforms then.
+  const glm::mat4* GetViewProjection() { return graphics_->GetViewProjection(); }
+  void DrawSprite(const SpriteDesc& desc, CTexture* texture) { graphics_->DrawSprite(desc, texture); }
+  void DrawQuad() { graphics_->DrawQuad(); }
+
+  platform::gfx::Device* device() const { return graphics_->device(); }
+  CCamera* camera() const { return graphics_->camera(); }
+  platform::gfx::Sprite* sprite() const { return graphics_->sprite(); }
+  const std::vector<platform::gfx::DisplayMode>& modes16() const { return graphics_->modes16(); }
+  const std::vector<platform::gfx::DisplayMode>& modes32() const { return graphics_->modes32(); }
 
   float game_time() const { return game_time_; }
   float frame_time() const { return frame_time_; }
@@ -77,6 +94,8 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine> {
   }
   void SetClock(std::unique_ptr<FrameClock> clock);
   void SetInput(std::unique_ptr<platform::input::InputSource> input) { input_ = std::move(input); }
+  // Another device maker than OpenGL's (tests: a recording device).
+  void SetDeviceFactory(CGraphicsDevice::DeviceFactory factory) { graphics_->SetDeviceFactory(std::move(factory)); }
 
  private:
   friend class Singleton<CGraphicsEngine>;
@@ -85,8 +104,10 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine> {
   void CreateInputLayer();
   bool CreateMainWindow();
   bool ChangeWindowStyle(const GeneralParams* params);
+  bool InitDevice();
 
   GeneralParams params_;
+  std::unique_ptr<CGraphicsDevice> graphics_;  // made in the constructor, never null
   std::unique_ptr<FrameClock> clock_;
   double previous_time_ = 0;
   bool time_paused_ = false;

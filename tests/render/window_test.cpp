@@ -53,10 +53,13 @@ TEST_F(EngineWindowTest, FirstInitCentresTheWindowThenReapplyChangesItsStyle) {
                        std::to_string(kept.desktop_width)),
             std::string::npos)
       << first;
-  EXPECT_NE(first.find("Creating SDL input object\nComplete\nCreating window\ncomplete\nCreating keyboard device\n"
-                       "Complete\nCreating mouse device\nComplete\n"),
-            std::string::npos)
-      << first;
+  // The window, then the device with the render managers, then the input devices.
+  const size_t window_made = first.find("Creating SDL input object\nComplete\nCreating window\ncomplete\n");
+  const size_t device = first.find("Creating Direct3D9 object\n");
+  const size_t input = first.find("Creating keyboard device\nComplete\nCreating mouse device\nComplete\n");
+  EXPECT_LT(window_made, device) << first;
+  EXPECT_LT(device, input) << first;
+  EXPECT_NE(input, std::string::npos) << first;
 
   GeneralParams full_screen = kept;
   full_screen.windowed = false;

@@ -1,0 +1,213 @@
+#include "platform/gfx/recording_device.h"
+
+#include <string>
+
+namespace platform::gfx {
+
+namespace {
+
+class MemoryTexture final : public Texture {
+ public:
+  MemoryTexture(bool cube, int width, int height, int levels) : Texture(cube, width, height, levels) {}
+  void Upload(int, int, const image::Image&) override {}
+};
+
+class MemoryBuffer final : public Buffer {
+ public:
+  explicit MemoryBuffer(size_t size) : Buffer(size), bytes_(size) {}
+  void* Lock(bool) override { return bytes_.data(); }
+  void Unlock() override {}
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+class MemoryDeclaration final : public VertexDeclaration {
+ public:
+  explicit MemoryDeclaration(const VertexElement* elements) : VertexDeclaration(elements) {}
+};
+
+class MemoryShader final : public Shader {
+ public:
+  MemoryShader(ShaderKind kind, const std::string& source) : Shader(kind, source) {}
+};
+
+std::string Name(const void* object) {
+  return object ? "set" : "null";
+}
+
+}  // namespace
+
+RecordingDevice::RecordingDevice(int width, int height) : width_(width), height_(height) {
+  caps_ = {"recording device", "1.0", 3, 0, 3, 0};
+}
+
+bool RecordingDevice::Create() {
+  if (creation_budget_ == 0) return false;
+  if (creation_budget_ > 0) --creation_budget_;
+  return true;
+}
+
+void RecordingDevice::SetLost(bool lost, bool resettable) {
+  lost_ = lost;
+  resettable_ = resettable;
+}
+
+void RecordingDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
+  Record("Clear " + std::to_string(flags) + " " + std::to_string(argb) + " " + std::to_string(z) + " " +
+         std::to_string(stencil));
+}
+
+bool RecordingDevice::BeginScene() {
+  Record("BeginScene");
+  return !lost_;
+}
+
+void RecordingDevice::EndScene() {
+  Record("EndScene");
+}
+
+bool RecordingDevice::Present() {
+  Record("Present");
+  return !lost_;
+}
+
+DeviceState RecordingDevice::TestCooperativeLevel() {
+  if (!lost_) return DeviceState::kOk;
+  return resettable_ ? DeviceState::kNotReset : DeviceState::kLost;
+}
+
+bool RecordingDevice::Reset(const PresentParams& params) {
+  Record("Reset");
+  if (fail_reset_ || (lost_ && !resettable_)) return false;
+  ++reset_count_;
+  if (params.width > 0 && params.height > 0) {
+    width_ = params.width;
+    height_ = params.height;
+  }
+  lost_ = false;
+  return true;
+}
+
+void RecordingDevice::SetViewport(const Viewport& v) {
+  Record("SetViewport " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.width) + " " +
+         std::to_string(v.height));
+}
+
+void RecordingDevice::SetRenderState(RenderState state, uint32_t value) {
+  render_states_[state] = value;
+  Record("SetRenderState " + std::to_string(static_cast<uint32_t>(state)) + " " + std::to_string(value));
+}
+
+uint32_t RecordingDevice::GetRenderState(RenderState state) const {
+  const auto it = render_states_.find(state);
+  return it == render_states_.end() ? DefaultRenderState(state) : it->second;
+}
+
+void RecordingDevice::SetSamplerState(int stage, SamplerState state, uint32_t value) {
+  Record("SetSamplerState " + std::to_string(stage) + " " + std::to_string(static_cast<uint32_t>(state)) + " " +
+         std::to_string(value));
+}
+
+void RecordingDevice::SetTextureStageState(int stage, TextureStageState state, uint32_t value) {
+  Record("SetTextureStageState " + std::to_string(stage) + " " + std::to_string(static_cast<uint32_t>(state)) + " " +
+         std::to_string(value));
+}
+
+void RecordingDevice::SetTransform(Transform which, const glm::mat4& matrix) {
+  transforms_[static_cast<int>(which)] = matrix;
+  Record("SetTransform " + std::to_string(static_cast<int>(which)));
+}
+
+void RecordingDevice::SetMaterial(const Material&) {
+  Record("SetMaterial");
+}
+
+std::unique_ptr<Texture> RecordingDevice::CreateTexture(int width, int height, int levels) {
+  if (!Create()) return nullptr;
+  return std::make_unique<MemoryTexture>(false, width, height, levels);
+}
+
+std::unique_ptr<Texture> RecordingDevice::CreateCubeTexture(int edge, int levels) {
+  if (!Create()) return nullptr;
+  return std::make_unique<MemoryTexture>(true, edge, edge, levels);
+}
+
+std::unique_ptr<Buffer> RecordingDevice::CreateVertexBuffer(size_t bytes, bool) {
+  if (!Create()) return nullptr;
+  return std::make_unique<MemoryBuffer>(bytes);
+}
+
+std::unique_ptr<Buffer> RecordingDevice::CreateIndexBuffer(size_t bytes, bool, bool) {
+  if (!Create()) return nullptr;
+  return std::make_unique<MemoryBuffer>(bytes);
+}
+
+std::unique_ptr<VertexDeclaration> RecordingDevice::CreateVertexDeclaration(const VertexElement* elements) {
+  if (!Create()) return nullptr;
+  return std::make_unique<MemoryDeclaration>(elements);
+}
+
+std::unique_ptr<Shader> RecordingDevice::CreateShader(ShaderKind kind, const std::string& source, std::string& error) {
+  if (!Create()) {
+    error = "creation disabled";
+    return nullptr;
+  }
+  return std::make_unique<MemoryShader>(kind, source);
+}
+
+void RecordingDevice::SetTexture(int stage, Texture* texture) {
+  if (stage == 0) bindings_.texture0 = texture;
+  Record("SetTexture " + std::to_string(stage) + " " + Name(texture));
+}
+void RecordingDevice::SetVertexDeclaration(VertexDeclaration* d) {
+  bindings_.declaration = d;
+  Record("SetVertexDeclaration " + Name(d));
+}
+void RecordingDevice::SetStreamSource(int stream, Buffer* buffer, uint32_t offset, uint32_t stride) {
+  if (stream == 0) {
+    bindings_.stream0 = buffer;
+    bindings_.stream0_offset = offset;
+    bindings_.stream0_stride = stride;
+  }
+  Record("SetStreamSource " + std::to_string(stream) + " " + Name(buffer) + " " + std::to_string(offset) + " " +
+         std::to_string(stride));
+}
+void RecordingDevice::SetIndices(Buffer* buffer) {
+  Record("SetIndices " + Name(buffer));
+}
+void RecordingDevice::SetVertexShader(Shader* shader) {
+  bindings_.vertex_shader = shader;
+  Record("SetVertexShader " + Name(shader));
+}
+void RecordingDevice::SetPixelShader(Shader* shader) {
+  bindings_.pixel_shader = shader;
+  Record("SetPixelShader " + Name(shader));
+}
+
+void RecordingDevice::SetVertexShaderConstantF(int reg, const float*, int count) {
+  if (reg < 0 || reg + count > kVertexRegisters) return;
+  Record("SetVertexShaderConstantF " + std::to_string(reg) + " " + std::to_string(count));
+}
+
+void RecordingDevice::SetPixelShaderConstantF(int reg, const float*, int count) {
+  if (reg < 0 || reg + count > kPixelRegisters) return;
+  Record("SetPixelShaderConstantF " + std::to_string(reg) + " " + std::to_string(count));
+}
+
+void RecordingDevice::DrawPrimitive(Primitive type, uint32_t start_vertex, uint32_t primitive_count) {
+  Record("DrawPrimitive " + std::to_string(static_cast<int>(type)) + " " + std::to_string(start_vertex) + " " +
+         std::to_string(primitive_count));
+}
+
+void RecordingDevice::DrawIndexedPrimitive(Primitive type, int32_t base_vertex, uint32_t start_index,
+                                           uint32_t primitive_count) {
+  Record("DrawIndexedPrimitive " + std::to_string(static_cast<int>(type)) + " " + std::to_string(base_vertex) + " " +
+         std::to_string(start_index) + " " + std::to_string(primitive_count));
+}
+
+bool RecordingDevice::ReadBackBuffer(image::Image&) {
+  return false;
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,110 @@
+#include "platform/image/image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace image = platform::image;
+
+namespace {
+
+void Put32(std::vector<uint8_t>& data, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    data[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A DDS header for |width| x |height| with |levels| mip levels, in the compression |four_cc|
+// (or 32-bit BGRA when null), optionally a cube map; no pixel data yet.
+std::vector<uint8_t> DdsHeader(uint32_t width, uint32_t height, uint32_t levels, const char* four_cc, bool cube) {
+  std::vector<uint8_t> data(128, 0);
+  std::memcpy(data.data(), "DDS ", 4);
+  Put32(data, 4, 124);
+  Put32(data, 8, 0x1007 | 0x20000);
+  Put32(data, 12, height);
+  Put32(data, 16, width);
+  Put32(data, 28, levels);
+  Put32(data, 76, 32);
+  if (four_cc) {
+    Put32(data, 80, 0x4);
+    std::memcpy(&data[84], four_cc, 4);
+  } else {
+    Put32(data, 80, 0x41);
+    Put32(data, 88, 32);
+    Put32(data, 92, 0x00FF0000);
+    Put32(data, 96, 0x0000FF00);
+    Put32(data, 100, 0x000000FF);
+    Put32(data, 104, 0xFF000000);
+  }
+  if (cube) Put32(data, 112, 0x200 | 0xFC00);
+  return data;
+}
+
+TEST(ImageTest, PngRoundTrip) {
+  image::Image source;
+  source.width = 3;
+  source.height = 2;
+  for (int i = 0; i < 6; ++i)
+    source.rgba.insert(source.rgba.end(), {static_cast<uint8_t>(i * 40), 7, 200, static_cast<uint8_t>(255 - i)});
+  image::ImageFile file;
+  std::string error;
+  ASSERT_TRUE(image::Decode(image::EncodePng(source), file, error)) << error;
+  EXPECT_FALSE(file.cube);
+  EXPECT_EQ(file.Top().rgba, source.rgba);
+}
+
+TEST(ImageTest, DdsUncompressedCubeWithMips) {
+  std::vector<uint8_t> data = DdsHeader(2, 2, 2, nullptr, true);
+  for (int face = 0; face < 6; ++face) {
+    for (int texel = 0; texel < 4 + 1; ++texel)                                 // 2x2, then 1x1
+      data.insert(data.end(), {static_cast<uint8_t>(face), 0x20, 0x30, 0xFF});  // B, G, R, A
+  }
+  image::ImageFile file;
+  std::string error;
+  ASSERT_TRUE(image::Decode(data, file, error)) << error;
+  ASSERT_TRUE(file.cube);
+  ASSERT_EQ(file.faces.size(), 6u);
+  ASSERT_EQ(file.faces[5].size(), 2u);
+  EXPECT_EQ(file.faces[5][1].width, 1);
+  const uint8_t* p = file.faces[5][0].Pixel(1, 1);
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0x30, 0x20, 5, 0xFF}));
+}
+
+TEST(ImageTest, DdsDxtBlocks) {
+  // DXT1: colour 0 pure red, colour 1 pure blue, every texel index 0 except the last (1).
+  std::vector<uint8_t> dxt1 = DdsHeader(4, 4, 1, "DXT1", false);
+  dxt1.insert(dxt1.end(), {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x40});
+  // DXT5: alpha endpoints 255 and 0, all alpha indices 1 (=0); colour as above.
+  std::vector<uint8_t> dxt5 = DdsHeader(4, 4, 1, "DXT5", false);
+  dxt5.insert(dxt5.end(), {255, 0, 0x49, 0x92, 0x24, 0x49, 0x92, 0x24, 0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0});
+  image::ImageFile file;
+  std::string error;
+  ASSERT_TRUE(image::Decode(dxt1, file, error)) << error;
+  EXPECT_EQ(file.Top().Pixel(0, 0)[0], 255);
+  EXPECT_EQ(file.Top().Pixel(3, 3)[2], 255);
+  EXPECT_EQ(file.Top().Pixel(3, 3)[0], 0);
+  ASSERT_TRUE(image::Decode(dxt5, file, error)) << error;
+  EXPECT_EQ(file.Top().Pixel(2, 2)[0], 255);
+  EXPECT_EQ(file.Top().Pixel(2, 2)[3], 0);
+}
+
+TEST(ImageTest, BrokenFilesAreRefusedWithAReason) {
+  image::Image pixel;
+  pixel.width = pixel.height = 16;
+  pixel.rgba.assign(16 * 16 * 4, 99);
+  std::vector<uint8_t> truncated_png = image::EncodePng(pixel);
+  truncated_png.resize(truncated_png.size() / 2);
+  std::vector<uint8_t> lying_dds = DdsHeader(1024, 1024, 11, "DXT5", false);
+  lying_dds.resize(lying_dds.size() + 100);
+  std::vector<uint8_t> huge_dds = DdsHeader(0x7FFFFFFF, 4, 1, nullptr, false);
+  std::vector<uint8_t> odd_cube = DdsHeader(4, 2, 1, nullptr, true);
+  odd_cube.resize(odd_cube.size() + 6 * 32);
+  for (const auto& data : {truncated_png, lying_dds, huge_dds, odd_cube, std::vector<uint8_t>{'D', 'D', 'S', ' '},
+                           std::vector<uint8_t>{}}) {
+    image::ImageFile file;
+    std::string error;
+    EXPECT_FALSE(image::Decode(data, file, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace

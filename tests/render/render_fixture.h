@@ -1,0 +1,91 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/log.h"
+#include "platform/gfx/recording_device.h"
+#include "render/mesh_manager.h"
+#include "render/render_device.h"
+#include "render/texture_manager.h"
+#include "scratch_dir.h"
+
+// A unit square of two triangles; the first uses an opaque material, the second a half-transparent one.
+inline constexpr const char* kSquareMesh = R"(xof 0303txt 0032
+Mesh square {
+ 4;
+ -0.5;-0.5;0.0;,
+ -0.5;0.5;0.0;,
+ 0.5;0.5;0.0;,
+ 0.5;-0.5;0.0;;
+ 2;
+ 3;0,1,2;,
+ 3;0,2,3;;
+ MeshNormals {
+  1;
+  0.0;0.0;-1.0;;
+  2;
+  3;0,0,0;,
+  3;0,0,0;;
+ }
+ MeshTextureCoords {
+  4;
+  0.0;1.0;,
+  0.0;0.0;,
+  1.0;0.0;,
+  1.0;1.0;;
+ }
+ MeshMaterialList {
+  2;
+  2;
+  0,
+  1;
+  Material {
+   1.0;0.0;0.0;1.0;;
+   8.0;
+   1.0;1.0;1.0;;
+   0.0;0.0;0.0;;
+  }
+  Material {
+   0.0;0.0;1.0;0.5;;
+   8.0;
+   1.0;1.0;1.0;;
+   0.0;0.0;0.0;;
+  }
+ }
+}
+)";
+
+// A recording device as the render device, a scratch folder for data files, and the managers
+// deleted after each test.
+class RenderFixture : public testing::Test {
+ protected:
+  void SetUp() override { SetRenderDevice(&device_); }
+  void TearDown() override {
+    CMeshManager::Delete();
+    CTextureManager::Delete();
+    SetRenderDevice(nullptr);
+  }
+
+  // The log lines written since the test began.
+  std::string NewLog() {
+    CLog::Instance().Flush();
+    return testing_support::ReadFile(CLog::Instance().folder() / "log.txt").substr(log_start_);
+  }
+  static size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
+    return count;
+  }
+
+  platform::gfx::RecordingDevice device_;
+  testing_support::ScratchDir dir_;
+
+ private:
+  size_t log_start_ = [] {
+    CLog::Instance().Flush();
+    return testing_support::ReadFile(CLog::Instance().folder() / "log.txt").size();
+  }();
+};

@@ -1,0 +1,325 @@
+// Writes the game's generated meshes and textures into <game data folder>/meshes and
+// /textures. Everything is computed from fixed numbers, so the bytes are the same on every run.
+//
+//   cubrix_assets <data folder>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/image/image.h"
+
+namespace fs = std::filesystem;
+using platform::image::Image;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// ---- meshes
+
+// A block as the field draws it: the field scales it by 0.1 and packs cells 0.96 apart, so the
+// mesh spans 9.6 units minus a hair, its edges rounded with |bands| segments on each side of an edge.
+constexpr float kBlockHalf = 4.75f;
+constexpr float kBlockRadius = 1.1f;
+
+struct MeshOut {
+  std::vector<glm::vec3> positions, normals;
+  std::vector<glm::vec2> uvs;
+  std::vector<glm::ivec3> faces;
+};
+
+// Grid coordinates along one axis of a face: dense in the rounded bands, one span across the flat middle.
+std::vector<float> AxisSamples(int bands) {
+  const float inner = kBlockHalf - kBlockRadius;
+  std::vector<float> samples;
+  for (int i = bands; i >= 0; --i)
+    samples.push_back(-inner - kBlockRadius * std::tan(static_cast<float>(i) / bands * kPi / 4));
+  for (int i = 0; i <= bands; ++i)
+    samples.push_back(inner + kBlockRadius * std::tan(static_cast<float>(i) / bands * kPi / 4));
+  return samples;
+}
+
+MeshOut RoundedBlock(int bands) {
+  MeshOut mesh;
+  const std::vector<float> samples = AxisSamples(bands);
+  const int n = static_cast<int>(samples.size());
+  const float inner = kBlockHalf - kBlockRadius;
+  // Each face: its outward axis, and two in-plane axes ordered so that triangles (a, b, c)
+  // below turn clockwise seen from outside (the front-face order of the renderer).
+  const glm::vec3 kFaces[6][3] = {
+      {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+      {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+  };
+  for (const auto& face : kFaces) {
+    const int base = static_cast<int>(mesh.positions.size());
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) {
+        const glm::vec3 p = face[0] * kBlockHalf + face[1] * samples[i] + face[2] * samples[j];
+        const glm::vec3 core = glm::clamp(p, glm::vec3(-inner), glm::vec3(inner));
+        const glm::vec3 normal = glm::normalize(p - core);
+        mesh.positions.push_back(core + normal * kBlockRadius);
+        mesh.normals.push_back(normal);
+        mesh.uvs.emplace_back((samples[i] + kBlockHalf) / (2 * kBlockHalf),
+                              (samples[j] + kBlockHalf) / (2 * kBlockHalf));
+      }
+    }
+    for (int j = 0; j + 1 < n; ++j) {
+      for (int i = 0; i + 1 < n; ++i) {
+        const int a = base + j * n + i, b = a + 1, c = a + n, d = c + 1;
+        mesh.faces.emplace_back(a, c, b);
+        mesh.faces.emplace_back(b, c, d);
+      }
+    }
+  }
+  return mesh;
+}
+
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.6f", static_cast<double>(value) == 0.0 ? 0.0 : static_cast<double>(value));
+  return text;
+}
+
+std::string XFile(const MeshOut& mesh, const std::string& name) {
+  std::string out = "xof 0303txt 0032\n\nMesh " + name + " {\n " + std::to_string(mesh.positions.size()) + ";\n";
+  const auto list = [&](size_t count, const std::function<std::string(size_t)>& item) {
+    for (size_t i = 0; i < count; ++i)
+      out += " " + item(i) + (i + 1 < count ? ",\n" : ";\n");
+  };
+  list(mesh.positions.size(), [&](size_t i) {
+    const glm::vec3& p = mesh.positions[i];
+    return Number(p.x) + ";" + Number(p.y) + ";" + Number(p.z) + ";";
+  });
+  const auto faces = [&] {
+    out += " " + std::to_string(mesh.faces.size()) + ";\n";
+    list(mesh.faces.size(), [&](size_t i) {
+      const glm::ivec3& f = mesh.faces[i];
+      return "3;" + std::to_string(f.x) + "," + std::to_string(f.y) + "," + std::to_string(f.z) + ";";
+    });
+  };
+  faces();
+  out += " MeshNormals {\n " + std::to_string(mesh.normals.size()) + ";\n";
+  list(mesh.normals.size(), [&](size_t i) {
+    const glm::vec3& n = mesh.normals[i];
+    return Number(n.x) + ";" + Number(n.y) + ";" + Number(n.z) + ";";
+  });
+  faces();
+  out += " }\n MeshTextureCoords {\n " + std::to_string(mesh.uvs.size()) + ";\n";
+  list(mesh.uvs.size(), [&](size_t i) { return Number(mesh.uvs[i].x) + ";" + Number(mesh.uvs[i].y) + ";"; });
+  out += " }\n MeshMaterialList {\n 1;\n " + std::to_string(mesh.faces.size()) + ";\n";
+  list(mesh.faces.size(), [](size_t) { return std::string("0"); });
+  out +=
+      " Material {\n  1.000000;1.000000;1.000000;1.000000;;\n  30.000000;\n  1.000000;1.000000;1.000000;;\n"
+      "  0.000000;0.000000;0.000000;;\n }\n }\n}\n";
+  return out;
+}
+
+// ---- textures
+
+// Smooth value noise on a wrapping lattice of |cells| per side, from a fixed integer hash.
+float Hash(int x, int y, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+float Noise(float u, float v, int cells, int seed) {
+  const float x = u * cells, y = v * cells;
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const float fx = x - x0, fy = y - y0;
+  const auto at = [&](int i, int j) {
+    return Hash(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed);
+  };
+  const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+  const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+float Fractal(float u, float v, int cells, int octaves, int seed) {
+  float sum = 0, weight = 0.5f, total = 0;
+  for (int o = 0; o < octaves; ++o, cells *= 2, weight *= 0.5f) {
+    sum += Noise(u, v, cells, seed + o) * weight;
+    total += weight;
+  }
+  return sum / total;
+}
+
+// The relief of a block face (0 low .. 1 high): a raised panel with a chamfered rim, a groove
+// around it, four rivets in the corners and a fine hammered grain.
+float Relief(float u, float v) {
+  const float edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+  float height = 0.55f;
+  if (edge < 0.06f)
+    height = 0.75f;  // the rim
+  else if (edge < 0.09f)
+    height = 0.75f - (edge - 0.06f) / 0.03f * 0.55f;  // the rim's inner slope
+  else if (edge < 0.12f)
+    height = 0.2f;  // the groove
+  else if (edge < 0.16f)
+    height = 0.2f + (edge - 0.12f) / 0.04f * 0.35f;  // rising to the panel
+  for (float cu : {0.2f, 0.8f}) {
+    for (float cv : {0.2f, 0.8f}) {
+      const float d = std::hypot(u - cu, v - cv) / 0.035f;
+      if (d < 1) height = std::max(height, 0.55f + 0.4f * std::sqrt(1 - d * d));
+    }
+  }
+  return std::clamp(height + (Fractal(u, v, 16, 4, 7) - 0.5f) * 0.12f, 0.0f, 1.0f);
+}
+
+Image Paint(int size, const std::function<glm::vec4(float, float)>& shade) {
+  Image image;
+  image.width = image.height = size;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const glm::vec4 c = glm::clamp(shade((x + 0.5f) / size, (y + 0.5f) / size), 0.0f, 1.0f) * 255.0f + 0.5f;
+      image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                                           static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.a)});
+    }
+  }
+  return image;
+}
+
+Image BlockDiffuse() {
+  return Paint(256, [](float u, float v) {
+    const float relief = Relief(u, v);
+    const float streaks = Fractal(u * 0.25f, v, 32, 3, 21);  // brushed along u
+    const float grime = Fractal(u, v, 4, 3, 42);
+    float light = 0.62f + relief * 0.3f + (streaks - 0.5f) * 0.18f - std::max(0.0f, grime - 0.6f) * 0.5f;
+    if (relief < 0.3f) light *= 0.55f;  // dirt in the groove
+    return glm::vec4(light, light * 0.98f, light * 0.95f, 1.0f);
+  });
+}
+
+Image BlockBump() {
+  return Paint(256, [](float u, float v) {
+    const float h = Relief(u, v);
+    return glm::vec4(h, h, h, 1.0f);
+  });
+}
+
+// An outdoor environment: sky fading from a pale horizon to deep blue, a warm sun, a dark ground
+// with a bright horizon line; enough contrast that glossy blocks show it.
+glm::vec3 Environment(const glm::vec3& d) {
+  const glm::vec3 dir = glm::normalize(d);
+  glm::vec3 color;
+  if (dir.y >= 0) {
+    color = glm::mix(glm::vec3(0.85f, 0.9f, 1.0f), glm::vec3(0.12f, 0.28f, 0.65f), std::pow(dir.y, 0.6f));
+    const float clouds = Fractal(dir.x * 0.5f + 0.5f, dir.z * 0.5f + 0.5f, 6, 4, 5);
+    color = glm::mix(color, glm::vec3(1.0f), std::max(0.0f, clouds - 0.55f) * 1.6f * dir.y);
+  } else {
+    color = glm::mix(glm::vec3(0.35f, 0.33f, 0.3f), glm::vec3(0.08f, 0.07f, 0.06f), std::pow(-dir.y, 0.5f));
+  }
+  const float sun = glm::dot(dir, glm::normalize(glm::vec3(-0.4f, 0.5f, -0.75f)));
+  color += glm::vec3(1.0f, 0.9f, 0.7f) *
+           (std::pow(std::max(sun, 0.0f), 200.0f) * 3.0f + std::pow(std::max(sun, 0.0f), 8.0f) * 0.3f);
+  return color;
+}
+
+// Directions of the six cube faces (+X, -X, +Y, -Y, +Z, -Z) for face coordinates s, t in -1..1, t down.
+glm::vec3 CubeDirection(int face, float s, float t) {
+  switch (face) {
+    case 0:
+      return {1, -t, -s};
+    case 1:
+      return {-1, -t, s};
+    case 2:
+      return {s, 1, t};
+    case 3:
+      return {s, -1, -t};
+    case 4:
+      return {s, -t, 1};
+    default:
+      return {-s, -t, -1};
+  }
+}
+
+void Put32(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// An uncompressed 32-bit cube-map DDS with a full mip chain.
+std::string CubeDds(int edge) {
+  int levels = 0;
+  for (int e = edge; e > 0; e /= 2)
+    ++levels;
+  std::string out = "DDS ";
+  const uint32_t header[31] = {124,
+                               0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x8,
+                               static_cast<uint32_t>(edge),
+                               static_cast<uint32_t>(edge),
+                               static_cast<uint32_t>(edge * 4),
+                               0,
+                               static_cast<uint32_t>(levels)};
+  for (int i = 0; i < 18; ++i)
+    Put32(out, header[i]);
+  // pixel format: size, RGB + alpha, no four-cc, 32 bits, masks R, G, B, A
+  for (uint32_t value : {32u, 0x41u, 0u, 32u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+    Put32(out, value);
+  for (uint32_t value : {0x1000u | 0x8u | 0x400000u, 0x200u | 0xFC00u, 0u, 0u, 0u})
+    Put32(out, value);
+  for (int face = 0; face < 6; ++face) {
+    Image level = Paint(edge, [face](float u, float v) {
+      return glm::vec4(glm::min(Environment(CubeDirection(face, u * 2 - 1, v * 2 - 1)), glm::vec3(1.0f)), 1.0f);
+    });
+    for (int n = 0; n < levels; ++n, level = platform::image::HalveBox(level)) {
+      for (size_t i = 0; i < level.rgba.size(); i += 4) {
+        out += static_cast<char>(level.rgba[i + 2]);
+        out += static_cast<char>(level.rgba[i + 1]);
+        out += static_cast<char>(level.rgba[i]);
+        out += static_cast<char>(level.rgba[i + 3]);
+      }
+    }
+  }
+  return out;
+}
+
+Image Particle() {
+  return Paint(64, [](float u, float v) {
+    const float r = std::min(1.0f, std::hypot(u - 0.5f, v - 0.5f) * 2);
+    const float glow = std::pow(1 - r, 2.2f);
+    const float core = std::pow(std::max(0.0f, 1 - r * 2.5f), 2.0f);
+    return glm::vec4(1.0f, 1.0f - 0.1f * (1 - core), 1.0f - 0.25f * (1 - core), glow);
+  });
+}
+
+bool Write(const fs::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) std::fprintf(stderr, "cubrix_assets: couldn't write %s\n", path.c_str());
+  return static_cast<bool>(file);
+}
+
+std::string Bytes(const std::vector<uint8_t>& data) {
+  return {data.begin(), data.end()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: cubrix_assets <data folder>\n");
+    return 2;
+  }
+  const fs::path data = argv[1];
+  std::error_code ec;
+  fs::create_directories(data / "meshes", ec);
+  fs::create_directories(data / "textures", ec);
+  bool ok = true;
+  for (auto [name, bands] : {std::pair{"block_low", 1}, {"block_medium", 2}, {"block_high", 3}, {"block_high_0", 3}})
+    ok &= Write(data / "meshes" / (std::string(name) + ".x"), XFile(RoundedBlock(bands), name));
+  ok &= Write(data / "textures" / "block_diffuse.jpg", Bytes(platform::image::EncodeJpeg(BlockDiffuse(), 92)));
+  ok &= Write(data / "textures" / "block_bump.jpg", Bytes(platform::image::EncodeJpeg(BlockBump(), 95)));
+  ok &= Write(data / "textures" / "cube.dds", CubeDds(128));
+  ok &= Write(data / "textures" / "particle.png", Bytes(platform::image::EncodePng(Particle())));
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,341 @@
+// The game's heaviest scene through the engine's device side and managers: a full well of
+// 10 x 20 high-detail blocks, one draw call per cell with per-cell constants, and 5,000 additive
+// point sprites in one shared buffer, at 1024 x 768. Prints frames per second and CPU
+// milliseconds per frame (medians over the run).
+//
+//   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png] [--only blocks|particles]
+//                [--mesh block_high.x] [--shading bump|phong]
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/log.h"
+#include "platform/fs/fs.h"
+#include "platform/image/image.h"
+#include "render/graphics_engine_device.h"
+#include "render/mesh_manager.h"
+#include "render/texture_manager.h"
+
+namespace gfx = platform::gfx;
+
+namespace {
+
+// Per-pixel lighting with a normal map (stage 1) and an environment cube map (stage 2), in
+// object space: the program hands light and eye over already transformed.
+constexpr const char* kBlockVertex = R"(
+layout(location = 0) in vec3 in_position;
+layout(location = 1) in vec3 in_normal;
+layout(location = 2) in vec2 in_texcoord0;
+layout(location = 6) in vec3 in_tangent;
+layout(location = 7) in vec3 in_binormal;
+uniform mat4 clip_matrix;
+uniform mat4 world_matrix_t;
+uniform mat4 world_matrix_it;
+uniform vec4 light_position;
+uniform vec4 eye_position;
+out vec2 v_tex;
+out vec3 v_light, v_eye, v_normal, v_tangent, v_binormal;
+void main() {
+  gl_Position = CubrixClip(clip_matrix * vec4(in_position, 1.0));
+  v_tex = in_texcoord0;
+  v_light = light_position.xyz - in_position;
+  v_eye = eye_position.xyz - in_position;
+  v_normal = in_normal;
+  v_tangent = in_tangent;
+  v_binormal = in_binormal;
+}
+)";
+constexpr const char* kBlockPixel = R"(
+in vec2 v_tex;
+in vec3 v_light, v_eye, v_normal, v_tangent, v_binormal;
+uniform sampler2D stage0;
+uniform sampler2D stage1;
+uniform samplerCube stage2;
+uniform vec4 diffuse_color;
+uniform vec4 ambient_color;
+uniform vec4 specular_color;
+out vec4 frag_color;
+void main() {
+  vec3 bump = texture(stage1, v_tex).xyz * 2.0 - 1.0;
+  vec3 n = normalize(normalize(v_tangent) * bump.x + normalize(v_binormal) * bump.y + normalize(v_normal) * bump.z);
+  vec3 l = normalize(v_light);
+  vec3 e = normalize(v_eye);
+  float diffuse = max(dot(n, l), 0.0);
+  float specular = pow(max(dot(reflect(-l, n), e), 0.0), 24.0);
+  vec3 environment = texture(stage2, reflect(-e, n)).rgb;
+  vec3 base = texture(stage0, v_tex).rgb;
+  vec3 color = base * (ambient_color.rgb + diffuse_color.rgb * diffuse) + specular_color.rgb * specular * 0.5 +
+               environment * (diffuse_color.rgb * 0.3 + 0.08);
+  frag_color = vec4(color, 1.0);
+}
+)";
+// Plain per-pixel Phong with the diffuse texture: the scale of the reference measurements.
+constexpr const char* kPhongPixel = R"(
+in vec2 v_tex;
+in vec3 v_light, v_eye, v_normal, v_tangent, v_binormal;
+uniform sampler2D stage0;
+uniform vec4 diffuse_color;
+uniform vec4 ambient_color;
+uniform vec4 specular_color;
+out vec4 frag_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 l = normalize(v_light);
+  float diffuse = max(dot(n, l), 0.0);
+  float specular = pow(max(dot(reflect(-l, n), normalize(v_eye)), 0.0), 24.0);
+  vec3 base = texture(stage0, v_tex).rgb;
+  frag_color = vec4(base * (ambient_color.rgb + diffuse_color.rgb * diffuse) + specular_color.rgb * specular * 0.5, 1.0);
+}
+)";
+
+// Point sprites: size in world units turned into pixels by the distance to the eye.
+constexpr const char* kPointVertex = R"(
+layout(location = 0) in vec3 in_position;
+layout(location = 10) in float in_size;
+layout(location = 8) in vec4 in_color0;
+uniform mat4 clip_matrix;
+uniform vec4 eye_position;
+out vec2 v_tex;
+out vec4 v_color;
+void main() {
+  gl_Position = CubrixClip(clip_matrix * vec4(in_position, 1.0));
+  gl_PointSize = max(1.0, in_size * eye_position.w / length(in_position - eye_position.xyz));
+  v_tex = vec2(0.0);
+  v_color = in_color0;
+}
+)";
+
+constexpr gfx::VertexElement kPointDecl[] = {{0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0},
+                                             {0, 12, gfx::kFloat1, 0, gfx::kUsagePSize, 0},
+                                             {0, 16, gfx::kColor, 0, gfx::kUsageColor, 0},
+                                             gfx::kDeclEnd};
+struct PointVertex {
+  float x, y, z, size;
+  uint32_t argb;
+};
+
+// The field's eight block colours: diffuse and ambient.
+constexpr glm::vec4 kDiffuse[8] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 0, 1, 1},
+                                   {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0.1f, 0.1f, 0.1f, 1}};
+constexpr glm::vec4 kAmbient[8] = {{0.3f, 0, 0, 1},    {0, 0.3f, 0, 1},    {0.36f, 0.35f, 0, 1},  {0, 0, 0.3f, 1},
+                                   {0, 0.2f, 0.2f, 1}, {0.2f, 0, 0.2f, 1}, {0.3f, 0.3f, 0.3f, 1}, {0, 0, 0, 1}};
+constexpr int kColumns = 10, kRows = 20, kParticles = 5000;
+constexpr float kPitch = 0.96f;
+
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Registers in the order the program uploads them, as the block drawing does per cell.
+struct BlockRegisters {
+  int clip, world_t, world_it, light, eye, diffuse, ambient, specular;
+};
+
+class Scene {
+ public:
+  bool Load(CGraphicsDevice& engine, const std::string& mesh, bool phong) {
+    engine_ = &engine;
+    device_ = engine.device();
+    std::string error;
+    block_vs_ = device_->CreateShader(gfx::ShaderKind::kVertex, kBlockVertex, error);
+    block_ps_ = device_->CreateShader(gfx::ShaderKind::kPixel, phong ? kPhongPixel : kBlockPixel, error);
+    point_vs_ = device_->CreateShader(gfx::ShaderKind::kVertex, kPointVertex, error);
+    point_decl_ = device_->CreateVertexDeclaration(kPointDecl);
+    points_ = device_->CreateVertexBuffer(sizeof(PointVertex) * kParticles, true);
+    if (!block_vs_ || !block_ps_ || !point_vs_) {
+      std::fprintf(stderr, "bench-render: shader: %s\n", error.c_str());
+      return false;
+    }
+    CTextureManager* textures = CTextureManager::Instance();
+    CMeshManager* meshes = CMeshManager::Instance();
+    textures->SetPath("data\\textures");
+    meshes->SetPath("data\\meshes");
+    TextureOptions bump, cube;
+    bump.normal_map = true;
+    bump.amplitude = 3.0f;
+    cube.cube = true;
+    if (!textures->Load("block_diffuse.jpg", diffuse_) || !textures->Load("block_bump.jpg", bump_, bump) ||
+        !textures->Load("cube.dds", cube_, cube) || !textures->Load("particle.png", particle_) ||
+        !meshes->Load(mesh.c_str(), 1, block_)) {
+      std::fprintf(stderr, "bench-render: missing game data (see log.txt)\n");
+      return false;
+    }
+    const gfx::Shader& vs = *block_vs_;
+    const gfx::Shader& ps = *block_ps_;
+    regs_ = {vs.GetRegister("clip_matrix"),    vs.GetRegister("world_matrix_t"), vs.GetRegister("world_matrix_it"),
+             vs.GetRegister("light_position"), vs.GetRegister("eye_position"),   ps.GetRegister("diffuse_color"),
+             ps.GetRegister("ambient_color"),  ps.GetRegister("specular_color")};
+    return true;
+  }
+
+  // |only|: "blocks" or "particles" to measure one half; empty for both.
+  void Draw(float time, const std::string& only) {
+    if (only != "particles") DrawWell();
+    if (only != "blocks") DrawParticles(time);
+  }
+
+ private:
+  void DrawWell() {
+    const glm::mat4 view_projection = *engine_->GetViewProjection();
+    const glm::vec3 eye = glm::vec3(engine_->camera()->inverse_view()[3]);
+    device_->SetVertexShader(block_vs_.get());
+    device_->SetPixelShader(block_ps_.get());
+    CTextureManager* textures = CTextureManager::Instance();
+    textures->Bind(diffuse_, 0);
+    textures->Bind(bump_, 1);
+    textures->Bind(cube_, 2);
+    const glm::vec4 white(1.0f);
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        const glm::vec3 at(column * kPitch - (kColumns - 1) * kPitch * 0.5f, row * kPitch - (kRows - 1) * kPitch * 0.5f,
+                           16.0f);
+        const glm::mat4 world = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(0.1f));
+        const glm::mat4 inverse_world = glm::inverse(world);
+        const glm::mat4 clip_t = glm::transpose(view_projection * world);
+        const glm::mat4 world_t = glm::transpose(world);
+        const glm::vec4 light = inverse_world * glm::vec4(0, 0, 10, 1);
+        const glm::vec4 eye_object = inverse_world * glm::vec4(eye, 1);
+        const int color = (row * 7 + column * 3 + row / 3) % 8;
+        device_->SetVertexShaderConstantF(regs_.clip, glm::value_ptr(clip_t), 4);
+        device_->SetVertexShaderConstantF(regs_.world_t, glm::value_ptr(world_t), 4);
+        device_->SetVertexShaderConstantF(regs_.world_it, glm::value_ptr(inverse_world), 4);
+        device_->SetVertexShaderConstantF(regs_.light, glm::value_ptr(light), 1);
+        device_->SetVertexShaderConstantF(regs_.eye, glm::value_ptr(eye_object), 1);
+        device_->SetPixelShaderConstantF(regs_.diffuse, glm::value_ptr(kDiffuse[color]), 1);
+        device_->SetPixelShaderConstantF(regs_.ambient, glm::value_ptr(kAmbient[color]), 1);
+        device_->SetPixelShaderConstantF(regs_.specular, glm::value_ptr(white), 1);
+        block_->Render(*device_, true, false);
+      }
+    }
+  }
+
+  // Sparks of about 8 pixels on slow spirals in front of the well, drawn as one additive batch.
+  void DrawParticles(float time) {
+    auto* out = static_cast<PointVertex*>(points_->Lock(true));
+    for (int i = 0; i < kParticles; ++i) {
+      const float phase = static_cast<float>(i) * 0.618034f;
+      const float angle = phase * 6.2831853f + time * (0.3f + static_cast<float>(i % 7) * 0.1f);
+      const float radius = 1.0f + std::fmod(phase * 13.0f, 8.0f);
+      const float height = std::fmod(phase * 37.0f + time * 2.0f, 22.0f) - 11.0f;
+      const float warm = std::fmod(phase * 5.0f, 1.0f);
+      out[i] = {std::cos(angle) * radius * 0.6f, height, 14.0f + std::sin(angle) * 1.5f, 0.22f,
+                PackColor(1.0f, 0.5f + warm * 0.5f, 0.2f + warm * 0.3f, 0.8f)};
+    }
+    points_->Unlock();
+    const glm::mat4 clip_t = glm::transpose(*engine_->GetViewProjection());
+    const glm::vec3 eye = engine_->camera()->eye();
+    const float eye_and_height[4] = {eye.x, eye.y, eye.z, static_cast<float>(device_->height())};
+    device_->SetVertexShader(point_vs_.get());
+    device_->SetPixelShader(nullptr);
+    device_->SetVertexShaderConstantF(point_vs_->GetRegister("clip_matrix"), glm::value_ptr(clip_t), 4);
+    device_->SetVertexShaderConstantF(point_vs_->GetRegister("eye_position"), eye_and_height, 1);
+    device_->SetVertexDeclaration(point_decl_.get());
+    device_->SetStreamSource(0, points_.get(), 0, sizeof(PointVertex));
+    device_->SetRenderState(gfx::RenderState::kPointSpriteEnable, 1);
+    device_->SetRenderState(gfx::RenderState::kZWriteEnable, 0);
+    device_->SetRenderState(gfx::RenderState::kAlphaBlendEnable, 1);
+    device_->SetRenderState(gfx::RenderState::kSrcBlend, gfx::kBlendSrcAlpha);
+    device_->SetRenderState(gfx::RenderState::kDestBlend, gfx::kBlendOne);
+    device_->SetRenderState(gfx::RenderState::kAlphaTestEnable, 1);
+    device_->SetRenderState(gfx::RenderState::kAlphaRef, 0);
+    device_->SetTransform(gfx::Transform::kWorld, glm::mat4(1.0f));
+    CTextureManager::Instance()->Bind(particle_, 0);
+    device_->DrawPrimitive(gfx::Primitive::kPointList, 0, kParticles);
+    device_->SetRenderState(gfx::RenderState::kPointSpriteEnable, 0);
+    device_->SetRenderState(gfx::RenderState::kZWriteEnable, 1);
+    device_->SetRenderState(gfx::RenderState::kAlphaBlendEnable, 0);
+    device_->SetRenderState(gfx::RenderState::kAlphaTestEnable, 0);
+  }
+
+  CGraphicsDevice* engine_ = nullptr;
+  gfx::Device* device_ = nullptr;
+  std::unique_ptr<gfx::Shader> block_vs_, block_ps_, point_vs_;
+  std::unique_ptr<gfx::VertexDeclaration> point_decl_;
+  std::unique_ptr<gfx::Buffer> points_;
+  CTexture *diffuse_ = nullptr, *bump_ = nullptr, *cube_ = nullptr, *particle_ = nullptr;
+  CD3DFile_Mesh* block_ = nullptr;
+  BlockRegisters regs_{};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 5;
+  std::string game = CUBRIX_GAME_DIR, screenshot, only, mesh = "block_high.x", shading = "bump";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+    if (std::strcmp(argv[i], "--game") == 0) game = argv[i + 1];
+    if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
+    if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+    if (std::strcmp(argv[i], "--mesh") == 0) mesh = argv[i + 1];
+    if (std::strcmp(argv[i], "--shading") == 0) shading = argv[i + 1];
+  }
+  platform::fs::WorkingFolderGuard folder(game);
+  if (!folder.ok()) {
+    std::fprintf(stderr, "bench-render: no game folder %s\n", game.c_str());
+    return 1;
+  }
+  int status = 0;
+  {
+    CGraphicsDevice engine;
+    gfx::PresentParams params{true, 1024, 768, false, 32};
+    auto scene = std::make_unique<Scene>();  // its device objects go before the device
+    if (!engine.Init(nullptr, params) || !scene->Load(engine, mesh, shading == "phong")) {
+      status = 1;
+    } else {
+      std::vector<double> wall_ms, cpu_ms, submit_ms;
+      const auto start = std::chrono::steady_clock::now();
+      for (int frame = 0;; ++frame) {
+        const auto begin = std::chrono::steady_clock::now();
+        const double cpu_begin = CpuSeconds();
+        const double elapsed = std::chrono::duration<double>(begin - start).count();
+        const bool last = elapsed >= seconds;
+        if (engine.StartRender(true)) {
+          scene->Draw(static_cast<float>(elapsed), only);
+          submit_ms.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+          if (last && !screenshot.empty()) {
+            platform::image::Image shot;
+            if (!engine.device()->ReadBackBuffer(shot) || !platform::image::SavePng(screenshot, shot))
+              std::fprintf(stderr, "bench-render: couldn't save %s\n", screenshot.c_str());
+          }
+          engine.EndRender();
+        }
+        if (last) break;
+        if (frame >= 3) {  // the first frames compile shaders and upload textures
+          wall_ms.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+          cpu_ms.push_back((CpuSeconds() - cpu_begin) * 1000.0);
+        }
+      }
+      const double frame_ms = Median(wall_ms);
+      std::printf("bench-render: %zu frames, 1024x768, %d blocks (one draw each), %d point sprites\n", wall_ms.size(),
+                  kColumns * kRows, kParticles);
+      std::printf("frames per second (median): %.1f\n", frame_ms > 0 ? 1000.0 / frame_ms : 0.0);
+      std::printf("CPU ms per frame (median, all threads): %.2f\n", Median(cpu_ms));
+      std::printf("submission ms per frame (median, until present): %.2f\n", Median(submit_ms));
+      std::printf("renderer: %s\n", engine.device()->caps().renderer.c_str());
+    }
+    scene.reset();
+    engine.ReleaseManagers();
+    engine.ReleaseDevice();
+  }
+  return status;
+}

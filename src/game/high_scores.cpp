@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -46,7 +47,11 @@ bool ReadTable(const std::string& file, HighScoreRow* rows, int count) {
 bool WriteTable(const std::string& file, const HighScoreRow* rows, int count) {
   std::string bytes(reinterpret_cast<const char*>(rows), static_cast<size_t>(count) * sizeof(HighScoreRow));
   bytes += static_cast<char>(CheckByte(rows, count));
-  return platform::fs::ReplaceFileAtomically(platform::fs::ResolvePath(file), bytes);
+  const std::filesystem::path path = platform::fs::ResolvePath(file);
+  // A score folder named in the settings but not yet made must not cost the player the table.
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  return platform::fs::ReplaceFileAtomically(path, bytes);
 }
 
 void LoadTable(const std::string& file, HighScoreRow* rows, int count, void (CHighScores::*reset)(),

@@ -58,6 +58,8 @@ TEST_F(HighScoresTest, FreshInstallWritesValidDefaultTables) {
 }
 
 TEST_F(HighScoresTest, TablesSurviveARestart) {
+  UseConfig(
+      "[highscores]\nlocal_scores_file=scores\\local.dat\nglobal_scores_file=scores\\global.dat\nglobal_items=3\n");
   {
     CHighScores scores;
     scores.Load();

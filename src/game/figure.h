@@ -28,6 +28,18 @@ class CFigure {
   // Advances to NextRotation() without a fit test.
   virtual void Rotate() = 0;
 
+  // Whether every filled position (r, c) of a grid of |rows| x |cols|, as |filled| tells, lies
+  // inside the field at column x + c, row y + r on an empty cell.
+  template <class Filled>
+  static bool GridFits(int x, int y, int rows, int cols, Filled&& filled) {
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        if (filled(r, c) && !CellFree(x + c, y + r)) return false;
+      }
+    }
+    return true;
+  }
+
   bool IsBlockFigure() const {
     return kind == kFigureSimple || kind == kFigureColor || kind == kFigurePentix || kind == kFigureBad;
   }
@@ -39,4 +51,16 @@ class CFigure {
   int kind = kFigureSimple;
   int rotation = 0;
   int shape = 0;
+
+ protected:
+  // MakeCurrent of the block figures: leaves the preview for the top of the well (row 1, the
+  // column left of the middle), finds the reachable columns, and tells whether the figure fits
+  // with its top at rows 1 and 2.
+  bool EnterWell();
+  // Writes one landed cell of colour |value| into the field at (column int(x) + c, row
+  // int(y) + r) with the turn |roll|.
+  void LandCell(int r, int c, int value, float roll) const;
+
+ private:
+  static bool CellFree(int column, int row);
 };

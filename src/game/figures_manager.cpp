@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "app/log.h"
+#include "game/color_figure.h"
 #include "game/field.h"
+#include "game/pentix_figure.h"
 #include "game/play_host.h"
 #include "game/simple_figure.h"
 
@@ -24,10 +26,27 @@ CFiguresManager::NextKind CFiguresManager::TakeNextKind(Pending& pending, int ga
   return NextKind::kSimple;
 }
 
-std::unique_ptr<CFigure> CFiguresManager::CreateFigure(NextKind) {
-  // The simple figure is the one kind built so far; the special, color and pentix figures
-  // take their place here as they arrive.
-  return std::make_unique<CSimpleFigure>();
+std::unique_ptr<CFigure> CFiguresManager::CreateFigure(NextKind kind, int game_type) {
+  switch (kind) {
+    case NextKind::kColor:
+      return std::make_unique<CColorFigure>(false);
+    case NextKind::kBadColorFigure:
+      return std::make_unique<CColorFigure>(true);
+    case NextKind::kPentix:
+      return std::make_unique<CPentixFigure>();
+    case NextKind::kSimple:
+      return std::make_unique<CSimpleFigure>();
+    case NextKind::kBomb:
+    case NextKind::kSaw:
+    case NextKind::kBounceBomb:
+    case NextKind::kBadFigure:
+      break;
+  }
+  // Bombs, saws and the bad figure are not built yet; the game type's own figure comes instead.
+  return CreateFigure(game_type == 1   ? NextKind::kColor
+                      : game_type == 2 ? NextKind::kPentix
+                                       : NextKind::kSimple,
+                      game_type);
 }
 
 void CFiguresManager::Restart() {
@@ -73,7 +92,7 @@ void CFiguresManager::Update() {
 
   if (pending_.Any()) next_.reset();
   if (next_) return;
-  next_ = CreateFigure(TakeNextKind(pending_, game_type));
+  next_ = CreateFigure(TakeNextKind(pending_, game_type), game_type);
   next_->CreateNext();
 }
 
@@ -83,6 +102,9 @@ bool CFiguresManager::StepCurrent(const FigureControls& controls) {
     FigureControls given = controls;
     input_.ApplyLockout(given);
     const float y = current_->y;
+    if (current_->kind == kFigureColor) {
+      static_cast<CColorFigure*>(current_.get())->Cycle(given.rotate, host.Settings().fall_type == 0 && given.down);
+    }
     services_.controls = given;
     if (!plugin_.Update()) {
       current_->Land();
@@ -105,6 +127,8 @@ void CFiguresManager::Finish() {
 }
 
 bool CFiguresManager::Enter() {
+  // A chain is the run of colour scans that one landing sets off; the next figure starts anew.
+  color_chain_stage = 0;
   current_ = std::move(next_);
   current_->MakeCurrent();
   if (current_->IsBlockFigure()) {

@@ -58,7 +58,8 @@ class CFiguresManager : public Singleton<CFiguresManager> {
   bool plugin_bound() const { return plugin_.bound(); }
   float cycle_speed() const { return cycle_speed_; }
 
-  // Stage of the colour chain (the colour scan's bonus); the flip resets it.
+  // Stage of the colour chain (the colour scan's bonus); a new figure entering and the flip
+  // reset it.
   int color_chain_stage = 0;
 
  private:
@@ -71,7 +72,7 @@ class CFiguresManager : public Singleton<CFiguresManager> {
   // Brings the preview into the well; false when it cannot enter (game over).
   bool Enter();
   bool InitBlockFigure();
-  static std::unique_ptr<CFigure> CreateFigure(NextKind kind);
+  static std::unique_ptr<CFigure> CreateFigure(NextKind kind, int game_type);
 
   CFigurePlugin plugin_;
   CFigureServices services_;

@@ -1,8 +1,10 @@
 #include "game/game_play_host.h"
 
 #include "game/game_flow.h"
+#include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
+#include "game/high_scores.h"
 #include "game/states.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
@@ -36,11 +38,7 @@ const PlaySettings& CGamePlayHost::Settings() const {
 }
 
 const PlayRules& CGamePlayHost::Rules() const {
-  rules_.start_speed = g_game_rules.start_speed;
-  rules_.delta_level_speed = g_game_rules.speed_step;
-  rules_.figure_hit_score = g_game_rules.figure_hit_score;
-  for (int i = 0; i < 5; ++i)
-    rules_.line_score[i] = g_game_rules.line_scores[i];
+  rules_ = ToPlayRules(g_game_rules);
   return rules_;
 }
 
@@ -54,6 +52,14 @@ void CGamePlayHost::AddScore(int points) {
 
 void CGamePlayHost::AddLines(int lines) {
   CGameStat::Instance()->lines += lines;
+}
+
+int CGamePlayHost::BounceBombsLeft() const {
+  return g_flow.bounce_bombs_left;
+}
+
+int CGamePlayHost::LocalTableScore(int row) const {
+  return CHighScores::Instance()->local[row].score;
 }
 
 bool CGamePlayHost::ActionFired(int slot) const {

@@ -18,6 +18,8 @@ class CGamePlayHost final : public CPlayHost {
   int Level() const override;
   void AddScore(int points) override;
   void AddLines(int lines) override;
+  int BounceBombsLeft() const override;
+  int LocalTableScore(int row) const override;
 
   bool ActionFired(int slot) const override;
   bool KeyDown(int key) const override;

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "game/game_stat.h"
 #include "game/play_host.h"
 
 // A host driven by hand: its clock, states, keys and mouse are plain fields that the owner
-// sets before each step; it keeps its own score, lines and level, and records the sounds,
-// texts and game overs it is handed. Used headless by the tests and the tools.
+// sets before each step; it keeps its own score, lines and level (or hands them to |stat| when
+// one is given), and records the sounds, texts and game overs it is handed. Used headless by
+// the tests and the tools.
 class CManualPlayHost : public CPlayHost {
  public:
   float game_time = 0.0f;
@@ -22,6 +24,10 @@ class CManualPlayHost : public CPlayHost {
   int score = 0;
   int lines = 0;
   int level = 1;
+  // When set, score, lines and level are the statistics' own (as in the running game).
+  CGameStat* stat = nullptr;
+  int bounce_bombs_left = 0;
+  std::array<int, 10> table_scores{};  // the local high-score table, best first
 
   std::array<bool, 6> fired{};  // keyboard action slots 1..5
   std::array<bool, 256> keys{};
@@ -45,9 +51,11 @@ class CManualPlayHost : public CPlayHost {
   const PlaySettings& Settings() const override { return settings; }
   const PlayRules& Rules() const override { return rules; }
   const FeedbackParams& Feedback() const override { return feedback; }
-  int Level() const override { return level; }
-  void AddScore(int points) override { score += points; }
-  void AddLines(int count) override { lines += count; }
+  int Level() const override { return stat ? stat->level : level; }
+  void AddScore(int points) override { (stat ? stat->score : score) += points; }
+  void AddLines(int count) override { (stat ? stat->lines : lines) += count; }
+  int BounceBombsLeft() const override { return bounce_bombs_left; }
+  int LocalTableScore(int row) const override { return table_scores[static_cast<size_t>(row)]; }
   bool ActionFired(int slot) const override { return slot > 0 && slot < 6 && fired[slot]; }
   bool KeyDown(int key) const override { return key >= 0 && key < 256 && keys[key]; }
   float MouseDx() const override { return mouse_dx; }

@@ -17,12 +17,18 @@ struct PlaySettings {
   bool text_details = true;
 };
 
-// The rule values of the running game that the well and the figures use.
+// The rule values of the running game that the well, the figures and the statistics use.
 struct PlayRules {
   float start_speed = 1.0f;        // ext_StartSpeed, rows per second
   float delta_level_speed = 0.2f;  // ext_DeltaLevelSpeed
   int figure_hit_score = 0;        // ext_FigureHitScore
   int line_score[5] = {};          // ext_LineScore_1 .. _4, ext_LineScore_More
+  int colors = 4;                  // ext_ColorsNum, block colours of the color game
+  int level_score = 1000;          // ext_LevelScore, points per level
+  int rotation_score = 5000;       // ext_RotateScore, points per field flip
+  float bonus_time = 60.0f;        // ext_BonusTime, seconds of a bonus period
+  int bomb_score = 400;            // ext_BombScore, points within a period for a bomb
+  int saw_score = 900;             // ext_SawScore, points within a period for a saw
 };
 
 // The well's tilt rates and angles, set by the start-up script.
@@ -67,6 +73,9 @@ class CPlayHost {
   virtual int Level() const = 0;
   virtual void AddScore(int points) = 0;
   virtual void AddLines(int lines) = 0;
+  virtual int BounceBombsLeft() const = 0;
+  // Score of row |row| (0..9, best first) of the local high-score table.
+  virtual int LocalTableScore(int row) const = 0;
 
   virtual bool ActionFired(int slot) const = 0;    // keyboard action 1..5 fired this step
   virtual bool KeyDown(int key) const = 0;         // DirectInput key number held

@@ -133,12 +133,12 @@ TEST(GameFlowTest, APauseDoesNotCountForTheStatisticsClocks) {
   GameHarness game;
   StartPlaying(game);
   CGameStat* stat = CGameStat::Instance();
-  stat->bonus_start = 5.0f;
+  stat->period_start = 5.0f;
   stat->tick_time = 7.0f;
   DoPause();
   game.RunFor(10.0, 0.1);
   DoPause();
-  EXPECT_NEAR(stat->bonus_start, 15.0f, 0.01f);
+  EXPECT_NEAR(stat->period_start, 15.0f, 0.01f);
   EXPECT_NEAR(stat->tick_time, 17.0f, 0.01f);
 
   Pause();
@@ -146,9 +146,9 @@ TEST(GameFlowTest, APauseDoesNotCountForTheStatisticsClocks) {
   Pause();  // a second Pause keeps the first start
   game.RunFor(1.0, 0.1);
   Resume();
-  EXPECT_NEAR(stat->bonus_start, 19.0f, 0.01f);
+  EXPECT_NEAR(stat->period_start, 19.0f, 0.01f);
   Resume();  // not paused: nothing moves
-  EXPECT_NEAR(stat->bonus_start, 19.0f, 0.01f);
+  EXPECT_NEAR(stat->period_start, 19.0f, 0.01f);
   EXPECT_NE(game.Log().find("Main: Resume, 0\nMain: ResumeEnded\n"), std::string::npos);
 }
 

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <glm/gtc/constants.hpp>
 
 #include "game/simple_figure.h"
@@ -11,12 +14,7 @@ namespace {
 using SimpleFigureTest = PlayTest;
 
 int FilledCells(const ShapeRotation& rotation) {
-  int n = 0;
-  for (const char* row : rotation.rows) {
-    for (int c = 0; c < 4; ++c)
-      n += row[c] == '#';
-  }
-  return n;
+  return static_cast<int>(std::count(rotation.grid, rotation.grid + std::strlen(rotation.grid), '#'));
 }
 
 TEST(SimpleShapesTest, SevenFourCellShapesWithTheirColoursTurnsAndPivots) {
@@ -35,11 +33,10 @@ TEST(SimpleShapesTest, SevenFourCellShapesWithTheirColoursTurnsAndPivots) {
       EXPECT_EQ(rotation.turn_positive, s >= 4 || r == 0);
     }
   }
-  EXPECT_THAT(kSimpleShapes[6].rotations[1].rows, testing::ElementsAre(testing::StrEq("...#"), testing::StrEq(".###"),
-                                                                       testing::StrEq("...."), testing::StrEq("....")));
-  EXPECT_FLOAT_EQ(kSimpleShapes[3].pivot_x, 1.5f);
-  EXPECT_FLOAT_EQ(kSimpleShapes[3].pivot_y, 0.5f);
-  EXPECT_FLOAT_EQ(kSimpleShapes[0].pivot_y, 2.0f);
+  EXPECT_STREQ(kSimpleShapes[6].rotations[1].grid, "...# .### .... ....");
+  EXPECT_FLOAT_EQ(kSimpleShapes[3].rotations[1].pivot_x, 1.5f);
+  EXPECT_FLOAT_EQ(kSimpleShapes[3].rotations[1].pivot_y, 0.5f);
+  EXPECT_FLOAT_EQ(kSimpleShapes[0].rotations[0].pivot_y, 2.0f);
 }
 
 TEST_F(SimpleFigureTest, EntersAtColumnThreeInWidthsTenAndEleven) {

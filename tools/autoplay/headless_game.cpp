@@ -31,12 +31,25 @@ void CHeadlessGame::NewGame() {
   host_.level = 1;
   host_.menu = 0;
   host_.game = kGameInProgress;
+  bonuses_ = {};
   CField::Instance()->PrepareForNewGame();
   CFiguresManager::Instance()->Restart();
+  if (host_.stat) host_.stat->Reset();
 }
 
 void CHeadlessGame::Step(float dt) {
   host_.Advance(dt);
+  if (host_.stat) {
+    CField& field = *CField::Instance();
+    const CFiguresManager::Pending before = CFiguresManager::Instance()->pending();
+    const bool flip_before = field.flip_pending;
+    host_.stat->Update();
+    const CFiguresManager::Pending& after = CFiguresManager::Instance()->pending();
+    bonuses_.bad_figures += after.bad_figure && !before.bad_figure;
+    bonuses_.bombs += after.bomb && !before.bomb;
+    bonuses_.saws += after.saw && !before.saw;
+    bonuses_.flips += field.flip_pending && !flip_before;
+  }
   CFiguresManager::Instance()->Update();
   CField::Instance()->Update();
 }

@@ -4,8 +4,17 @@
 
 // The game's play without a window: the real field, figures manager and figure plug-in on a
 // hand-driven host. Runs from the game folder (the plug-in and the well come from there).
+// When the host has statistics (host.stat), they run too, as in the main loop.
 class CHeadlessGame {
  public:
+  // What the statistics asked for during the current game.
+  struct Bonuses {
+    int bad_figures = 0;
+    int bombs = 0;
+    int saws = 0;
+    int flips = 0;
+  };
+
   // Installs |host| as the play host for the life of the object; the well and the figures
   // manager are deleted with it.
   explicit CHeadlessGame(CManualPlayHost& host);
@@ -18,10 +27,12 @@ class CHeadlessGame {
 
   // Starts a game with the host's settings and rules: a fresh well, the first figures.
   void NewGame();
-  // One update step of |dt| seconds in the main loop's order: figures, then the well.
+  // One update step of |dt| seconds in the main loop's order: statistics, figures, the well.
   void Step(float dt);
   bool running() const { return host_.game == kGameInProgress; }
+  const Bonuses& bonuses() const { return bonuses_; }
 
  private:
   CManualPlayHost& host_;
+  Bonuses bonuses_;
 };

@@ -3,99 +3,208 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/color_figure.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
-#include "game/simple_figure.h"
+#include "game/shape_figure.h"
 
 namespace {
 
-// The well as filled (block or wall) or free cells.
-struct Occupancy {
+// The well as cell values: -1 free, a colour, or -2 for a wall.
+struct Snapshot {
   int w, h;
-  std::vector<char> filled;
-  char& At(int c, int r) { return filled[static_cast<size_t>(r * w + c)]; }
+  std::vector<int> values;
+  int& At(int c, int r) { return values[static_cast<size_t>(r * w + c)]; }
+  bool Filled(int c, int r) { return At(c, r) != -1; }
 };
 
-Occupancy Snapshot(const CField& field) {
-  Occupancy o{field.size_w, field.size_h, std::vector<char>(static_cast<size_t>(field.size_w * field.size_h))};
-  for (int r = 0; r < o.h; ++r) {
-    for (int c = 0; c < o.w; ++c)
-      o.At(c, r) = !field.Cell(c, r).IsEmpty();
+Snapshot Take(const CField& field) {
+  Snapshot s{field.size_w, field.size_h, std::vector<int>(static_cast<size_t>(field.size_w * field.size_h))};
+  for (int r = 0; r < s.h; ++r) {
+    for (int c = 0; c < s.w; ++c) {
+      const FieldCell& cell = field.Cell(c, r);
+      s.At(c, r) = cell.IsWall() ? -2 : cell.value;
+    }
   }
-  return o;
+  return s;
+}
+
+// Height of each open column, the holes under the tops and the unevenness between columns.
+struct Surface {
+  int aggregate = 0, holes = 0, bumpiness = 0, highest = 0;
+};
+
+Surface Measure(Snapshot& s) {
+  Surface surface;
+  int previous = -1;
+  for (int c = 0; c < s.w; ++c) {
+    if (s.At(c, 0) == -2) continue;
+    int height = 0;
+    bool roof = false;
+    for (int r = 0; r < s.h; ++r) {
+      if (s.At(c, r) >= 0) {
+        if (!roof) height = s.h - r;
+        roof = true;
+      } else if (roof && s.At(c, r) == -1) {
+        ++surface.holes;
+      }
+    }
+    surface.aggregate += height;
+    surface.highest = std::max(surface.highest, height);
+    if (previous >= 0) surface.bumpiness += std::abs(height - previous);
+    previous = height;
+  }
+  return surface;
+}
+
+// Cells in runs of three or more equal colours, in the four directions the field scans.
+int RunCells(Snapshot& s) {
+  std::vector<char> marks(s.values.size(), 0);
+  const int directions[4][2] = {{0, 1}, {1, 0}, {1, 1}, {-1, 1}};
+  for (int r = 0; r < s.h; ++r) {
+    for (int c = 0; c < s.w; ++c) {
+      const int value = s.At(c, r);
+      if (value < 0) continue;
+      for (const auto& d : directions) {
+        int length = 1;
+        while (c + d[0] * length >= 0 && c + d[0] * length < s.w && r + d[1] * length < s.h &&
+               s.At(c + d[0] * length, r + d[1] * length) == value)
+          ++length;
+        if (length < 3) continue;
+        for (int i = 0; i < length; ++i)
+          marks[static_cast<size_t>((r + d[1] * i) * s.w + c + d[0] * i)] = 1;
+      }
+    }
+  }
+  return static_cast<int>(std::count(marks.begin(), marks.end(), 1));
+}
+
+// Neighbouring pairs of equal colours: runs in the making.
+int EqualNeighbours(Snapshot& s) {
+  int pairs = 0;
+  for (int r = 0; r < s.h; ++r) {
+    for (int c = 0; c < s.w; ++c) {
+      const int value = s.At(c, r);
+      if (value < 0) continue;
+      if (c + 1 < s.w && s.At(c + 1, r) == value) ++pairs;
+      if (r + 1 < s.h && s.At(c, r + 1) == value) ++pairs;
+    }
+  }
+  return pairs;
+}
+
+// The row a figure placed at |column| in |start| comes to rest in.
+template <class Fits>
+int LandingRow(int start, Fits&& fits) {
+  int row = start;
+  while (fits(row + 1))
+    ++row;
+  return row;
 }
 
 }  // namespace
 
-double CPlacingBot::Rate(CFigure& figure, int column, int row, int rotation) {
-  const CField& field = *CField::Instance();
-  Occupancy o = Snapshot(field);
-  const ShapeInfo& info = kSimpleShapes[static_cast<size_t>(figure.GetShape())];
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      if (info.rotations[static_cast<size_t>(rotation)].rows[static_cast<size_t>(r)][c] == '#')
-        o.At(column + c, row + r) = 1;
+double CPlacingBot::RateShape(const CShapeFigure& figure, int column, int row, int rotation) {
+  Snapshot s = Take(*CField::Instance());
+  const ShapeInfo& info = figure.Info();
+  for (int r = 0; r < info.size; ++r) {
+    for (int c = 0; c < info.size; ++c) {
+      if (info.Filled(rotation, r, c)) s.At(column + c, row + r) = info.colour;
     }
   }
   int lines = 0;
-  for (int r = 0; r < o.h; ++r) {
+  for (int r = 0; r < s.h; ++r) {
     bool full = true;
-    for (int c = 0; c < o.w && full; ++c)
-      full = o.At(c, r);
+    for (int c = 0; c < s.w && full; ++c)
+      full = s.Filled(c, r);
     if (!full) continue;
     ++lines;
-    for (int c = 0; c < o.w; ++c) {  // the rows above come down one
-      if (field.Cell(c, r).IsWall()) continue;
+    for (int c = 0; c < s.w; ++c) {  // the rows above come down one
+      if (s.At(c, r) == -2) continue;
       for (int above = r; above > 0; --above)
-        o.At(c, above) = o.At(c, above - 1);
-      o.At(c, 0) = 0;
+        s.At(c, above) = s.At(c, above - 1);
+      s.At(c, 0) = -1;
     }
   }
-  int aggregate = 0, holes = 0, bumpiness = 0, previous = -1;
-  for (int c = 0; c < o.w; ++c) {
-    if (field.Cell(c, 0).IsWall()) continue;
-    int height = 0;
-    bool roof = false;
-    for (int r = 0; r < o.h; ++r) {
-      if (o.At(c, r)) {
-        if (!roof) height = o.h - r;
-        roof = true;
-      } else if (roof) {
-        ++holes;
-      }
-    }
-    aggregate += height;
-    if (previous >= 0) bumpiness += std::abs(height - previous);
-    previous = height;
-  }
-  return -0.51 * aggregate + 0.76 * lines - 0.36 * holes - 0.18 * bumpiness;
+  const Surface surface = Measure(s);
+  return -0.51 * surface.aggregate + 0.76 * lines - 0.36 * surface.holes - 0.18 * surface.bumpiness;
 }
 
-CPlacingBot::Plan CPlacingBot::Choose(CFigure& figure) {
-  struct Candidate {
-    Plan plan;
-    double rating;
-  };
+double CPlacingBot::RateColors(const CColorFigure& figure, int column, int row, int rolls) {
+  Snapshot s = Take(*CField::Instance());
+  const int first = figure.first_row(), n = figure.last_row() - first + 1;
+  for (int r = 0; r < CColorFigure::kRows; ++r) {
+    for (int c = 0; c < CColorFigure::kCols; ++c) {
+      if (!figure.Filled(r, c)) continue;
+      // After |rolls| upward rolls, row r shows what row r + rolls showed.
+      const int from = first + (r - first + rolls) % n;
+      s.At(column + c, row + r) = figure.cells[static_cast<size_t>(from)][static_cast<size_t>(c)].value;
+    }
+  }
+  const int runs = RunCells(s);
+  const int pairs = EqualNeighbours(s);
+  const Surface surface = Measure(s);
+  return 3.0 * runs + 0.6 * pairs - 0.3 * surface.aggregate - 0.8 * surface.highest - 0.2 * surface.bumpiness;
+}
+
+std::vector<CPlacingBot::Candidate> CPlacingBot::ShapeCandidates(CShapeFigure& figure) {
   std::vector<Candidate> candidates;
   const int width = CField::Instance()->size_w;
   const int start = static_cast<int>(figure.y);
-  const int count = kSimpleShapes[static_cast<size_t>(figure.GetShape())].rotation_count;
-  for (int rotation = 0; rotation < count; ++rotation) {
-    for (int column = -3; column < width; ++column) {
+  for (int rotation = 0; rotation < figure.Info().rotation_count; ++rotation) {
+    for (int column = -CShapeFigure::kMaxSize; column < width; ++column) {
       if (!figure.CanPlace(column, start, -1, rotation)) continue;
-      int row = start;
-      while (figure.CanPlace(column, row + 1, -1, rotation))
-        ++row;
-      candidates.push_back({{rotation, column}, Rate(figure, column, row, rotation)});
+      const int row = LandingRow(start, [&](int r) { return figure.CanPlace(column, r, -1, rotation); });
+      candidates.push_back({{rotation, column}, RateShape(figure, column, row, rotation)});
     }
   }
-  if (candidates.empty()) return {figure.GetRotation(), static_cast<int>(figure.x)};
+  return candidates;
+}
+
+std::vector<CPlacingBot::Candidate> CPlacingBot::ColorCandidates(CColorFigure& figure) {
+  std::vector<Candidate> candidates;
+  const int width = CField::Instance()->size_w;
+  const int start = static_cast<int>(figure.y);
+  const int rolls = figure.last_row() - figure.first_row() + 1;
+  for (int column = -CColorFigure::kCols; column < width; ++column) {
+    if (!figure.CanPlace(column, start, 0, 0)) continue;
+    const int row = LandingRow(start, [&](int r) { return figure.CanPlace(column, r, 0, 0); });
+    for (int roll = 0; roll < rolls; ++roll)
+      candidates.push_back({{roll, column}, RateColors(figure, column, row, roll)});
+  }
+  return candidates;
+}
+
+CPlacingBot::Plan CPlacingBot::Pick(const std::vector<Candidate>& candidates) {
   if (std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) >= skill_) {
     return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random_)].plan;
   }
   return std::max_element(candidates.begin(), candidates.end(),
                           [](const Candidate& a, const Candidate& b) { return a.rating < b.rating; })
       ->plan;
+}
+
+CPlacingBot::Plan CPlacingBot::Choose(CFigure& figure) {
+  std::vector<Candidate> candidates;
+  if (auto* shaped = dynamic_cast<CShapeFigure*>(&figure)) {
+    candidates = ShapeCandidates(*shaped);
+  } else if (auto* colored = dynamic_cast<CColorFigure*>(&figure)) {
+    candidates = ColorCandidates(*colored);
+  }
+  if (candidates.empty()) return {figure.GetRotation(), static_cast<int>(figure.x)};
+  return Pick(candidates);
+}
+
+CPlacingBot::Key CPlacingBot::ColorKey(CColorFigure& figure) {
+  const bool idle = figure.cycle_state == CColorFigure::kIdle;
+  if (rolls_started_ < plan_.rotation && idle) {
+    ++rolls_started_;
+    return Key::kRotate;
+  }
+  const int x = static_cast<int>(figure.x);
+  if (x < plan_.column) return Key::kRight;
+  if (x > plan_.column) return Key::kLeft;
+  return rolls_started_ == plan_.rotation && idle ? Key::kDrop : Key::kNone;
 }
 
 CPlacingBot::Key CPlacingBot::Next() {
@@ -106,18 +215,30 @@ CPlacingBot::Key CPlacingBot::Next() {
   }
   if (!planned_) {
     plan_ = Choose(*figure);
+    rolls_started_ = 0;
+    waiting_ = reaction_steps_;
     planned_ = true;
+  }
+  if (waiting_ > 0) {
+    --waiting_;
+    return Key::kNone;
   }
   if (pressed_last_step_) {  // let go, so that the next press fires again
     pressed_last_step_ = false;
     return Key::kNone;
   }
-  pressed_last_step_ = true;
-  const int x = static_cast<int>(figure->x);
-  if (figure->GetRotation() != plan_.rotation) return Key::kRotate;
-  if (x < plan_.column) return Key::kRight;
-  if (x > plan_.column) return Key::kLeft;
-  return Key::kDrop;
+  Key key;
+  if (auto* colored = dynamic_cast<CColorFigure*>(figure)) {
+    key = ColorKey(*colored);
+  } else {
+    const int x = static_cast<int>(figure->x);
+    key = figure->GetRotation() != plan_.rotation ? Key::kRotate
+          : x < plan_.column                      ? Key::kRight
+          : x > plan_.column                      ? Key::kLeft
+                                                  : Key::kDrop;
+  }
+  pressed_last_step_ = key != Key::kNone;
+  return key;
 }
 
 int CPlacingBot::KeyNumber(Key key) {

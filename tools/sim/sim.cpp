@@ -1,35 +1,52 @@
-// sim: plays games headless with the placing bot and prints what they came to.
+// sim: plays games headless with the placing bot by the rule script's rules and prints what
+// they came to.
 //
-//   sim [--type 0|1|2] [--difficulty 0..3] [--fall 0|1] [--seed N] [--games N | --minutes M]
-//       [--skill 0..1] [--step SECONDS] [--max-game-minutes M]
+//   sim [--type 0|1|2|all] [--difficulty 0..3|all] [--fall 0|1] [--seed N]
+//       [--games N | --minutes M] [--skill 0..1] [--reaction SECONDS] [--step SECONDS]
+//       [--max-game-minutes M]
 //
-// Run it from the game folder. --games plays that many games to game over; --minutes plays
-// until that much game time has passed. The bot acts only through the player's keys.
+// Run it from the game folder (the rule script, the plug-in and the well come from there).
+// --games plays that many games to game over for every chosen game type and difficulty;
+// --minutes plays each until that much game time has passed. The bot acts only through the
+// player's keys.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/log.h"
+#include "app/script_host.h"
 #include "game/figures_manager.h"
+#include "game/game_rules.h"
+#include "game/game_stat.h"
 #include "headless_game.h"
 #include "placing_bot.h"
 
 namespace {
 
+constexpr const char* kTypeNames[] = {"simple", "color", "pentix"};
+
 struct Options {
-  int type = 0;
-  int difficulty = 1;
+  int type = -1;       // -1: all three
+  int difficulty = 1;  // -1: all four
   int fall = 0;
   unsigned seed = 1;
   int games = 1;
   float minutes = 0.0f;  // 0: play |games| games
   float skill = 0.9f;
+  float reaction = 0.0f;  // seconds the bot looks at a new figure before its first key
   float step = 0.02f;
   float max_game_minutes = 60.0f;
 };
+
+// A number, or "all" (-1).
+int ChoiceOrAll(const char* value) {
+  return std::strcmp(value, "all") == 0 ? -1 : std::atoi(value);
+}
 
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -37,9 +54,9 @@ bool Parse(int argc, char** argv, Options& o) {
     if (i + 1 >= argc) return false;
     const char* value = argv[++i];
     if (arg == "--type") {
-      o.type = std::atoi(value);
+      o.type = ChoiceOrAll(value);
     } else if (arg == "--difficulty") {
-      o.difficulty = std::atoi(value);
+      o.difficulty = ChoiceOrAll(value);
     } else if (arg == "--fall") {
       o.fall = std::atoi(value);
     } else if (arg == "--seed") {
@@ -50,6 +67,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.minutes = static_cast<float>(std::atof(value));
     } else if (arg == "--skill") {
       o.skill = static_cast<float>(std::atof(value));
+    } else if (arg == "--reaction") {
+      o.reaction = static_cast<float>(std::atof(value));
     } else if (arg == "--step") {
       o.step = static_cast<float>(std::atof(value));
     } else if (arg == "--max-game-minutes") {
@@ -58,33 +77,35 @@ bool Parse(int argc, char** argv, Options& o) {
       return false;
     }
   }
-  return o.type >= 0 && o.type <= 2 && o.games > 0 && o.step > 0.0f && o.step <= 0.1f && o.skill >= 0.0f;
+  return o.type >= -1 && o.type <= 2 && o.difficulty >= -1 && o.difficulty <= 3 && o.games > 0 && o.step > 0.0f &&
+         o.step <= 0.1f && o.skill >= 0.0f && o.reaction >= 0.0f;
 }
 
-}  // namespace
+// What the games of one game type and difficulty came to.
+struct Totals {
+  int games = 0;
+  long lines = 0, score = 0, levels = 0, figures = 0;
+  int highest_level = 0;
+  CHeadlessGame::Bonuses bonuses;
+  double simulated = 0.0, cpu = 0.0;
+};
 
-int main(int argc, char** argv) {
-  Options options;
-  if (!Parse(argc, argv, options)) {  // also --help
-    std::fprintf(stderr,
-                 "usage: sim [--type 0|1|2] [--difficulty 0..3] [--fall 0|1] [--seed N] [--games N | --minutes M]\n"
-                 "           [--skill 0..1] [--step SECONDS (at most 0.1)] [--max-game-minutes M]\n");
-    return 2;
-  }
-  std::srand(options.seed);
+Totals Play(const Options& options, int type, int difficulty, const GameRules& rules) {
   CManualPlayHost host;
-  host.settings.game_type = options.type;
-  host.settings.difficulty = options.difficulty;
+  host.settings.game_type = type;
+  host.settings.difficulty = difficulty;
   host.settings.fall_type = options.fall;
-  host.rules = CHeadlessGame::DefaultRules();
+  host.rules = ToPlayRules(rules);
+  host.stat = CGameStat::Instance();
   CHeadlessGame game(host);
-  CPlacingBot bot(options.seed, options.skill);
+  CPlacingBot bot(options.seed, options.skill, static_cast<int>(options.reaction / options.step + 0.5f));
+  const CGameStat& stat = *host.stat;
 
+  Totals totals;
   const std::clock_t cpu_start = std::clock();
   const float total_limit = options.minutes * 60.0f;
-  long total_lines = 0, total_figures = 0;
-  int played = 0;
-  while (options.minutes > 0.0f ? host.game_time < total_limit : played < options.games) {
+  while (options.minutes > 0.0f ? host.game_time < total_limit : totals.games < options.games) {
+    host.bounce_bombs_left = rules.bounce_bombs;
     game.NewGame();
     const float game_start = host.game_time;
     int figures = 0;
@@ -100,18 +121,82 @@ int main(int argc, char** argv) {
       if (had_figure && !has_figure) ++figures;
       had_figure = has_figure;
     }
-    ++played;
-    total_lines += host.lines;
-    total_figures += figures;
-    std::printf("game %d: %s, lines %d, score %d, level %d, figures landed %d, %.1f s\n", played,
-                game.running() ? "stopped" : "game over", host.lines, host.score, host.level, figures,
-                static_cast<double>(host.game_time - game_start));
+    ++totals.games;
+    const CHeadlessGame::Bonuses& b = game.bonuses();
+    std::printf(
+        "%s d%d game %d: %s, lines %d, score %d, level %d, figures landed %d, %.1f s, bonus figures: bad %d, bomb %d, "
+        "saw %d, flips %d\n",
+        kTypeNames[type], difficulty, totals.games, game.running() ? "stopped" : "game over", stat.lines, stat.score,
+        stat.level, figures, static_cast<double>(host.game_time - game_start), b.bad_figures, b.bombs, b.saws, b.flips);
+    totals.lines += stat.lines;
+    totals.score += stat.score;
+    totals.levels += stat.level;
+    totals.figures += figures;
+    totals.highest_level = std::max(totals.highest_level, stat.level);
+    totals.bonuses.bad_figures += b.bad_figures;
+    totals.bonuses.bombs += b.bombs;
+    totals.bonuses.saws += b.saws;
+    totals.bonuses.flips += b.flips;
     CLog::Instance().Flush();
   }
-  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-  std::printf(
-      "total: %d games, lines %ld, figures landed %ld, %.1f simulated s in %.2f CPU s, %.0f simulated s per CPU s\n",
-      played, total_lines, total_figures, static_cast<double>(host.game_time), cpu,
-      static_cast<double>(host.game_time) / cpu);
+  totals.simulated = static_cast<double>(host.game_time);
+  totals.cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  return totals;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!Parse(argc, argv, options)) {  // also --help
+    std::fprintf(stderr,
+                 "usage: sim [--type 0|1|2|all] [--difficulty 0..3|all] [--fall 0|1] [--seed N]\n"
+                 "           [--games N | --minutes M] [--skill 0..1] [--reaction SECONDS]\n"
+                 "           [--step SECONDS (at most 0.1)] [--max-game-minutes M]\n");
+    return 2;
+  }
+  ScriptHost& script = ScriptHost::Instance();
+  if (!script.Open()) {
+    std::fprintf(stderr, "sim: no script state\n");
+    return 1;
+  }
+  script.Register();
+  if (!script.RunFile("data\\scripts\\general\\init.txt")) {
+    std::fprintf(stderr, "sim: the rule script did not run (see log.txt); run sim from the game folder\n");
+    return 1;
+  }
+
+  struct Row {
+    int type, difficulty;
+    Totals totals;
+  };
+  std::vector<Row> rows;
+  for (int type = 0; type < 3; ++type) {
+    if (options.type != -1 && options.type != type) continue;
+    for (int difficulty = 0; difficulty < 4; ++difficulty) {
+      if (options.difficulty != -1 && options.difficulty != difficulty) continue;
+      std::srand(options.seed);
+      GameRules rules;
+      try {
+        rules = LoadGameRules(script, type, difficulty);
+      } catch (const ScriptError& error) {
+        std::fprintf(stderr, "sim: %s in the rule script (see log.txt)\n", error.what());
+        return 1;
+      }
+      rows.push_back({type, difficulty, Play(options, type, difficulty, rules)});
+    }
+  }
+
+  std::printf("\n%-7s %4s %6s %10s %10s %10s %9s %9s %5s %5s %5s %6s %10s\n", "type", "diff", "games", "mean lines",
+              "mean score", "mean level", "top level", "figures", "bad", "bomb", "saw", "flips", "sim s/CPU s");
+  for (const Row& row : rows) {
+    const Totals& t = row.totals;
+    const double n = t.games;
+    std::printf("%-7s %4d %6d %10.1f %10.0f %10.2f %9d %9ld %5d %5d %5d %6d %10.0f\n", kTypeNames[row.type],
+                row.difficulty, t.games, static_cast<double>(t.lines) / n, static_cast<double>(t.score) / n,
+                static_cast<double>(t.levels) / n, t.highest_level, t.figures, t.bonuses.bad_figures, t.bonuses.bombs,
+                t.bonuses.saws, t.bonuses.flips, t.simulated / t.cpu);
+  }
+  script.Close();
   return 0;
 }

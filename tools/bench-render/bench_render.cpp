@@ -124,6 +124,11 @@ struct PointVertex {
   float x, y, z, size;
   uint32_t argb;
 };
+// A spark's fixed course: start angle, turning speed, spiral radius, start height, colour.
+struct Spark {
+  float angle, turn, radius, height;
+  uint32_t argb;
+};
 
 // The field's eight block colours: diffuse and ambient.
 constexpr glm::vec4 kDiffuse[8] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 0, 1, 1},
@@ -183,6 +188,7 @@ class Scene {
     regs_ = {vs.GetRegister("clip_matrix"),    vs.GetRegister("world_matrix_t"), vs.GetRegister("world_matrix_it"),
              vs.GetRegister("light_position"), vs.GetRegister("eye_position"),   ps.GetRegister("diffuse_color"),
              ps.GetRegister("ambient_color"),  ps.GetRegister("specular_color")};
+    MakeParticles();
     return true;
   }
 
@@ -228,16 +234,27 @@ class Scene {
   }
 
   // Sparks of about 8 pixels on slow spirals in front of the well, drawn as one additive batch.
-  void DrawParticles(float time) {
-    auto* out = static_cast<PointVertex*>(points_->Lock(true));
+  // What does not change over time is worked out once, as a particle system keeps it per particle.
+  void MakeParticles() {
+    sparks_.resize(kParticles);
     for (int i = 0; i < kParticles; ++i) {
       const float phase = static_cast<float>(i) * 0.618034f;
-      const float angle = phase * 6.2831853f + time * (0.3f + static_cast<float>(i % 7) * 0.1f);
-      const float radius = 1.0f + std::fmod(phase * 13.0f, 8.0f);
-      const float height = std::fmod(phase * 37.0f + time * 2.0f, 22.0f) - 11.0f;
       const float warm = std::fmod(phase * 5.0f, 1.0f);
-      out[i] = {std::cos(angle) * radius * 0.6f, height, 14.0f + std::sin(angle) * 1.5f, 0.22f,
-                PackColor(1.0f, 0.5f + warm * 0.5f, 0.2f + warm * 0.3f, 0.8f)};
+      sparks_[i] = {phase * 6.2831853f, 0.3f + static_cast<float>(i % 7) * 0.1f,
+                    (1.0f + std::fmod(phase * 13.0f, 8.0f)) * 0.6f, std::fmod(phase * 37.0f, 22.0f),
+                    PackColor(1.0f, 0.5f + warm * 0.5f, 0.2f + warm * 0.3f, 0.8f)};
+    }
+  }
+
+  void DrawParticles(float time) {
+    auto* out = static_cast<PointVertex*>(points_->Lock(true));
+    const float rise = std::fmod(time * 2.0f, 22.0f);
+    for (int i = 0; i < kParticles; ++i) {
+      const Spark& spark = sparks_[i];
+      const float angle = spark.angle + time * spark.turn;
+      float height = spark.height + rise;
+      if (height >= 22.0f) height -= 22.0f;
+      out[i] = {std::cos(angle) * spark.radius, height - 11.0f, 14.0f + std::sin(angle) * 1.5f, 0.22f, spark.argb};
     }
     points_->Unlock();
     const glm::mat4 clip_t = glm::transpose(*engine_->GetViewProjection());
@@ -273,6 +290,7 @@ class Scene {
   CTexture *diffuse_ = nullptr, *bump_ = nullptr, *cube_ = nullptr, *particle_ = nullptr;
   CD3DFile_Mesh* block_ = nullptr;
   BlockRegisters regs_{};
+  std::vector<Spark> sparks_;
 };
 
 }  // namespace

@@ -149,8 +149,9 @@ TEST_F(MeshManagerTest, GeneratedBlocksFaceOutwardInsideTheirCell) {
           inward += glm::dot(vector_at(vertex, 12), corners[k]) <= 0.0f;
           outside += glm::any(glm::greaterThan(glm::abs(corners[k]), glm::vec3(4.8f)));
         }
-        // Front faces turn clockwise as seen: against the right-handed turn around the normal.
-        wrong += glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), normal) >= 0.0f;
+        // Front faces turn clockwise as seen; in the game's left-handed space (b - a) x (c - a)
+        // then points the way the normals do.
+        wrong += glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), normal) <= 0.0f;
       }
     }
     EXPECT_EQ(wrong, 0) << "triangles turned towards the inside";

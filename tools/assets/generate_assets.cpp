@@ -45,9 +45,7 @@ MeshOut RoundedBlock(int bands) {
   MeshOut mesh;
   const float radius = bands > 0 ? kBlockRadius : 0.0f;
   const float inner = kBlockHalf - radius;
-  // Each face: its outward axis and two in-plane axes ordered so that a triangle turning
-  // clockwise in (axis 1, axis 2) coordinates turns clockwise seen from outside (the
-  // front-face order of the renderer).
+  // Each face: its outward axis and two in-plane axes (texture u and v).
   const glm::vec3 kFaces[6][3] = {
       {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
       {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
@@ -56,7 +54,6 @@ MeshOut RoundedBlock(int bands) {
   constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (const auto& face : kFaces) {
     const int base = static_cast<int>(mesh.positions.size());
-    std::vector<glm::vec2> local;  // in-plane coordinates, for the winding
     for (int ring = 0; ring <= bands; ++ring) {
       const float spread = bands > 0 ? std::tan(static_cast<float>(ring) / static_cast<float>(bands) * kPi / 4) : 0.0f;
       for (const auto& corner : kCorner) {
@@ -65,13 +62,15 @@ MeshOut RoundedBlock(int bands) {
         mesh.positions.push_back((face[0] + across) * inner + normal * radius);
         mesh.normals.push_back(normal);
         const glm::vec2 at = glm::vec2(corner[0], corner[1]) * (inner + radius * spread);
-        local.push_back(at);
         mesh.uvs.push_back((at + kBlockHalf) / (2 * kBlockHalf));
       }
     }
+    // Front faces turn clockwise seen from outside (the renderer's front-face order); in the
+    // game's left-handed space that makes (b - a) x (c - a) point outwards.
     const auto triangle = [&](int a, int b, int c) {
-      const glm::vec2 ab = local[b] - local[a], ac = local[c] - local[a];
-      if (ab.x * ac.y - ab.y * ac.x > 0) std::swap(b, c);
+      const glm::vec3& p = mesh.positions[base + a];
+      if (glm::dot(glm::cross(mesh.positions[base + b] - p, mesh.positions[base + c] - p), face[0]) < 0)
+        std::swap(b, c);
       mesh.faces.emplace_back(base + a, base + b, base + c);
     };
     triangle(0, 1, 2);

@@ -1,5 +1,10 @@
 #include "render/mesh_manager.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include <glm/glm.hpp>
+
 #include "render_fixture.h"
 
 // Assimp's DirectX importer loses the parts it had built when a file turns out malformed; the
@@ -110,6 +115,49 @@ TEST_F(MeshManagerTest, BrokenFilesAreLoggedAndRefused) {
   const std::string log = NewLog();
   EXPECT_NE(log.find("Couldn't load mesh, becouse file string is empty !"), std::string::npos);
   EXPECT_EQ(CountOf(log, "Couldn't load mesh: ("), 3u);
+}
+
+// The block meshes the build generates: culling drops triangles that turn the wrong way, so
+// every triangle must turn as the renderer's front faces do when seen along its normals, the
+// normals must point away from the block's centre, and the block must stay inside its cell.
+TEST_F(MeshManagerTest, GeneratedBlocksFaceOutwardInsideTheirCell) {
+  const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
+  ASSERT_NE(game_dir, nullptr);
+  ASSERT_TRUE(manager_->SetPath((std::string(game_dir) + "/data/meshes").c_str()));
+  for (const char* name : {"block_low.x", "block_medium.x", "block_high.x", "block_high_0.x"}) {
+    SCOPED_TRACE(name);
+    CD3DFile_Mesh* mesh = nullptr;
+    ASSERT_TRUE(manager_->Load(name, 1, mesh));
+    const SystemMesh& data = *mesh->system_mesh;
+    ASSERT_FALSE(data.wide_indices);
+    const auto vector_at = [&](size_t vertex, size_t offset) {
+      glm::vec3 v;
+      std::memcpy(&v, &data.vertices[vertex * data.vertex_size + offset], sizeof(v));
+      return v;
+    };
+    int wrong = 0, outside = 0, inward = 0;
+    for (const platform::mesh::Subset& subset : data.subsets) {
+      for (uint32_t i = 0; i < subset.index_count; i += 3) {
+        glm::vec3 corners[3];
+        glm::vec3 normal(0.0f);
+        for (uint32_t k = 0; k < 3; ++k) {
+          uint16_t index = 0;
+          std::memcpy(&index, &data.indices[(subset.start_index + i + k) * 2], 2);
+          const size_t vertex = subset.start_vertex + index;
+          corners[k] = vector_at(vertex, 0);
+          normal += vector_at(vertex, 12);
+          inward += glm::dot(vector_at(vertex, 12), corners[k]) <= 0.0f;
+          outside += glm::any(glm::greaterThan(glm::abs(corners[k]), glm::vec3(4.8f)));
+        }
+        // Front faces turn clockwise as seen; in the game's left-handed space (b - a) x (c - a)
+        // then points the way the normals do.
+        wrong += glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), normal) <= 0.0f;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "triangles turned towards the inside";
+    EXPECT_EQ(inward, 0) << "normals pointing inwards";
+    EXPECT_EQ(outside, 0) << "corners outside the cell";
+  }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr float kPi = 3.14159265358979f;
 // ---- meshes
 
 // A block as the field draws it: the field scales it by 0.1 and packs cells 0.96 apart, so the
-// mesh spans 9.6 units minus a hair, its edges rounded with |bands| segments on each side of an edge.
+// mesh spans 9.6 units minus a hair, its edges and corners rounded with radius kBlockRadius.
 constexpr float kBlockHalf = 4.75f;
 constexpr float kBlockRadius = 1.1f;
 
@@ -35,46 +35,51 @@ struct MeshOut {
   std::vector<glm::ivec3> faces;
 };
 
-// Grid coordinates along one axis of a face: dense in the rounded bands, one span across the flat middle.
-std::vector<float> AxisSamples(int bands) {
-  const float inner = kBlockHalf - kBlockRadius;
-  std::vector<float> samples;
-  for (int i = bands; i >= 0; --i)
-    samples.push_back(-inner - kBlockRadius * std::tan(static_cast<float>(i) / bands * kPi / 4));
-  for (int i = 0; i <= bands; ++i)
-    samples.push_back(inner + kBlockRadius * std::tan(static_cast<float>(i) / bands * kPi / 4));
-  return samples;
-}
-
+// Each face is a flat square in the middle and |bands| rings of four trapezoids around it,
+// turning from the face's normal at the inner ring to the block's corner directions at the
+// outer ring, where the three faces of a corner meet. The normals of a ring's edge interpolate
+// to the true rounded normal along it, so the bevel shades round with few, large triangles:
+// on a block a few dozen pixels wide, small triangles cost far more than they show (one ring
+// already lies within half a pixel of the true curve there). No bands: a plain box.
 MeshOut RoundedBlock(int bands) {
   MeshOut mesh;
-  const std::vector<float> samples = AxisSamples(bands);
-  const int n = static_cast<int>(samples.size());
-  const float inner = kBlockHalf - kBlockRadius;
-  // Each face: its outward axis, and two in-plane axes ordered so that triangles (a, b, c)
-  // below turn clockwise seen from outside (the front-face order of the renderer).
+  const float radius = bands > 0 ? kBlockRadius : 0.0f;
+  const float inner = kBlockHalf - radius;
+  // Each face: its outward axis and two in-plane axes (texture u and v).
   const glm::vec3 kFaces[6][3] = {
       {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
       {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
   };
+  // The four corners of a ring, going round the face.
+  constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (const auto& face : kFaces) {
     const int base = static_cast<int>(mesh.positions.size());
-    for (int j = 0; j < n; ++j) {
-      for (int i = 0; i < n; ++i) {
-        const glm::vec3 p = face[0] * kBlockHalf + face[1] * samples[i] + face[2] * samples[j];
-        const glm::vec3 core = glm::clamp(p, glm::vec3(-inner), glm::vec3(inner));
-        const glm::vec3 normal = glm::normalize(p - core);
-        mesh.positions.push_back(core + normal * kBlockRadius);
+    for (int ring = 0; ring <= bands; ++ring) {
+      const float spread = bands > 0 ? std::tan(static_cast<float>(ring) / static_cast<float>(bands) * kPi / 4) : 0.0f;
+      for (const auto& corner : kCorner) {
+        const glm::vec3 across = face[1] * corner[0] + face[2] * corner[1];
+        const glm::vec3 normal = glm::normalize(face[0] + across * spread);
+        mesh.positions.push_back((face[0] + across) * inner + normal * radius);
         mesh.normals.push_back(normal);
-        mesh.uvs.emplace_back((samples[i] + kBlockHalf) / (2 * kBlockHalf),
-                              (samples[j] + kBlockHalf) / (2 * kBlockHalf));
+        const glm::vec2 at = glm::vec2(corner[0], corner[1]) * (inner + radius * spread);
+        mesh.uvs.push_back((at + kBlockHalf) / (2 * kBlockHalf));
       }
     }
-    for (int j = 0; j + 1 < n; ++j) {
-      for (int i = 0; i + 1 < n; ++i) {
-        const int a = base + j * n + i, b = a + 1, c = a + n, d = c + 1;
-        mesh.faces.emplace_back(a, c, b);
-        mesh.faces.emplace_back(b, c, d);
+    // Front faces turn clockwise seen from outside (the renderer's front-face order); in the
+    // game's left-handed space that makes (b - a) x (c - a) point outwards.
+    const auto triangle = [&](int a, int b, int c) {
+      const glm::vec3& p = mesh.positions[base + a];
+      if (glm::dot(glm::cross(mesh.positions[base + b] - p, mesh.positions[base + c] - p), face[0]) < 0)
+        std::swap(b, c);
+      mesh.faces.emplace_back(base + a, base + b, base + c);
+    };
+    triangle(0, 1, 2);
+    triangle(0, 2, 3);
+    for (int ring = 0; ring < bands; ++ring) {
+      for (int side = 0; side < 4; ++side) {
+        const int a = ring * 4 + side, b = ring * 4 + (side + 1) % 4;
+        triangle(a, b, b + 4);
+        triangle(a, b + 4, a + 4);
       }
     }
   }
@@ -315,7 +320,9 @@ int main(int argc, char** argv) {
   fs::create_directories(data / "meshes", ec);
   fs::create_directories(data / "textures", ec);
   bool ok = true;
-  for (auto [name, bands] : {std::pair{"block_low", 1}, {"block_medium", 2}, {"block_high", 3}, {"block_high_0", 3}})
+  // Low detail is a plain box; more than one ring would not show at the field's scale, so
+  // medium and high share one ring.
+  for (auto [name, bands] : {std::pair{"block_low", 0}, {"block_medium", 1}, {"block_high", 1}, {"block_high_0", 1}})
     ok &= Write(data / "meshes" / (std::string(name) + ".x"), XFile(RoundedBlock(bands), name));
   ok &= Write(data / "textures" / "block_diffuse.jpg", Bytes(platform::image::EncodeJpeg(BlockDiffuse(), 92)));
   ok &= Write(data / "textures" / "block_bump.jpg", Bytes(platform::image::EncodeJpeg(BlockBump(), 95)));

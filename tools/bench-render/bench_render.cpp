@@ -30,8 +30,11 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-// Per-pixel lighting with a normal map (stage 1) and an environment cube map (stage 2), in
-// object space: the program hands light and eye over already transformed.
+// Per-pixel lighting with a normal map (stage 1) and an environment cube map (stage 2). The
+// vertex shader carries light and eye into each vertex's tangent space, where the normal map's
+// texel is the normal, and hands over the reflection of the eye about the mesh normal; so every
+// pixel reads its three textures independently and interpolates few values (llvmpipe pays per
+// interpolated value in every triangle's setup and every pixel).
 constexpr const char* kBlockVertex = R"(
 layout(location = 0) in vec3 in_position;
 layout(location = 1) in vec3 in_normal;
@@ -44,20 +47,20 @@ uniform mat4 world_matrix_it;
 uniform vec4 light_position;
 uniform vec4 eye_position;
 out vec2 v_tex;
-out vec3 v_light, v_eye, v_normal, v_tangent, v_binormal;
+out vec3 v_light, v_eye, v_reflect;
 void main() {
   gl_Position = CubrixClip(clip_matrix * vec4(in_position, 1.0));
   v_tex = in_texcoord0;
-  v_light = light_position.xyz - in_position;
-  v_eye = eye_position.xyz - in_position;
-  v_normal = in_normal;
-  v_tangent = in_tangent;
-  v_binormal = in_binormal;
+  mat3 to_tangent = transpose(mat3(in_tangent, in_binormal, in_normal));
+  vec3 eye = eye_position.xyz - in_position;
+  v_light = to_tangent * (light_position.xyz - in_position);
+  v_eye = to_tangent * eye;
+  v_reflect = reflect(-eye, in_normal);
 }
 )";
 constexpr const char* kBlockPixel = R"(
 in vec2 v_tex;
-in vec3 v_light, v_eye, v_normal, v_tangent, v_binormal;
+in vec3 v_light, v_eye, v_reflect;
 uniform sampler2D stage0;
 uniform sampler2D stage1;
 uniform samplerCube stage2;
@@ -66,13 +69,11 @@ uniform vec4 ambient_color;
 uniform vec4 specular_color;
 out vec4 frag_color;
 void main() {
-  vec3 bump = texture(stage1, v_tex).xyz * 2.0 - 1.0;
-  vec3 n = normalize(normalize(v_tangent) * bump.x + normalize(v_binormal) * bump.y + normalize(v_normal) * bump.z);
+  vec3 n = texture(stage1, v_tex).xyz * 2.0 - 1.0;
   vec3 l = normalize(v_light);
-  vec3 e = normalize(v_eye);
   float diffuse = max(dot(n, l), 0.0);
-  float specular = pow(max(dot(reflect(-l, n), e), 0.0), 24.0);
-  vec3 environment = texture(stage2, reflect(-e, n)).rgb;
+  float specular = pow(max(dot(reflect(-l, n), normalize(v_eye)), 0.0), 24.0);
+  vec3 environment = texture(stage2, v_reflect).rgb;
   vec3 base = texture(stage0, v_tex).rgb;
   vec3 color = base * (ambient_color.rgb + diffuse_color.rgb * diffuse) + specular_color.rgb * specular * 0.5 +
                environment * (diffuse_color.rgb * 0.3 + 0.08);
@@ -82,14 +83,14 @@ void main() {
 // Plain per-pixel Phong with the diffuse texture: the scale of the reference measurements.
 constexpr const char* kPhongPixel = R"(
 in vec2 v_tex;
-in vec3 v_light, v_eye, v_normal, v_tangent, v_binormal;
+in vec3 v_light, v_eye, v_reflect;
 uniform sampler2D stage0;
 uniform vec4 diffuse_color;
 uniform vec4 ambient_color;
 uniform vec4 specular_color;
 out vec4 frag_color;
 void main() {
-  vec3 n = normalize(v_normal);
+  vec3 n = vec3(0.0, 0.0, 1.0);  // the mesh normal, in tangent space
   vec3 l = normalize(v_light);
   float diffuse = max(dot(n, l), 0.0);
   float specular = pow(max(dot(reflect(-l, n), normalize(v_eye)), 0.0), 24.0);
@@ -121,6 +122,11 @@ constexpr gfx::VertexElement kPointDecl[] = {{0, 0, gfx::kFloat3, 0, gfx::kUsage
                                              gfx::kDeclEnd};
 struct PointVertex {
   float x, y, z, size;
+  uint32_t argb;
+};
+// A spark's fixed course: start angle, turning speed, spiral radius, start height, colour.
+struct Spark {
+  float angle, turn, radius, height;
   uint32_t argb;
 };
 
@@ -182,6 +188,7 @@ class Scene {
     regs_ = {vs.GetRegister("clip_matrix"),    vs.GetRegister("world_matrix_t"), vs.GetRegister("world_matrix_it"),
              vs.GetRegister("light_position"), vs.GetRegister("eye_position"),   ps.GetRegister("diffuse_color"),
              ps.GetRegister("ambient_color"),  ps.GetRegister("specular_color")};
+    MakeParticles();
     return true;
   }
 
@@ -227,16 +234,27 @@ class Scene {
   }
 
   // Sparks of about 8 pixels on slow spirals in front of the well, drawn as one additive batch.
-  void DrawParticles(float time) {
-    auto* out = static_cast<PointVertex*>(points_->Lock(true));
+  // What does not change over time is worked out once, as a particle system keeps it per particle.
+  void MakeParticles() {
+    sparks_.resize(kParticles);
     for (int i = 0; i < kParticles; ++i) {
       const float phase = static_cast<float>(i) * 0.618034f;
-      const float angle = phase * 6.2831853f + time * (0.3f + static_cast<float>(i % 7) * 0.1f);
-      const float radius = 1.0f + std::fmod(phase * 13.0f, 8.0f);
-      const float height = std::fmod(phase * 37.0f + time * 2.0f, 22.0f) - 11.0f;
       const float warm = std::fmod(phase * 5.0f, 1.0f);
-      out[i] = {std::cos(angle) * radius * 0.6f, height, 14.0f + std::sin(angle) * 1.5f, 0.22f,
-                PackColor(1.0f, 0.5f + warm * 0.5f, 0.2f + warm * 0.3f, 0.8f)};
+      sparks_[i] = {phase * 6.2831853f, 0.3f + static_cast<float>(i % 7) * 0.1f,
+                    (1.0f + std::fmod(phase * 13.0f, 8.0f)) * 0.6f, std::fmod(phase * 37.0f, 22.0f),
+                    PackColor(1.0f, 0.5f + warm * 0.5f, 0.2f + warm * 0.3f, 0.8f)};
+    }
+  }
+
+  void DrawParticles(float time) {
+    auto* out = static_cast<PointVertex*>(points_->Lock(true));
+    const float rise = std::fmod(time * 2.0f, 22.0f);
+    for (int i = 0; i < kParticles; ++i) {
+      const Spark& spark = sparks_[i];
+      const float angle = spark.angle + time * spark.turn;
+      float height = spark.height + rise;
+      if (height >= 22.0f) height -= 22.0f;
+      out[i] = {std::cos(angle) * spark.radius, height - 11.0f, 14.0f + std::sin(angle) * 1.5f, 0.22f, spark.argb};
     }
     points_->Unlock();
     const glm::mat4 clip_t = glm::transpose(*engine_->GetViewProjection());
@@ -272,6 +290,7 @@ class Scene {
   CTexture *diffuse_ = nullptr, *bump_ = nullptr, *cube_ = nullptr, *particle_ = nullptr;
   CD3DFile_Mesh* block_ = nullptr;
   BlockRegisters regs_{};
+  std::vector<Spark> sparks_;
 };
 
 }  // namespace

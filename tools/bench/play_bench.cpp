@@ -1,10 +1,11 @@
 // One update step of play (figures manager, then field) with a nearly full well and a falling
-// figure. Run from the game folder: ./bench_play
+// figure. It plays from the game folder of its build: build/release/tools/bench/bench_play
 
 #include <benchmark/benchmark.h>
 
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game_folder.h"
 #include "headless_game.h"
 
 namespace {
@@ -42,4 +43,11 @@ BENCHMARK(BM_UpdateStepFullWell)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!EnterGameFolder()) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -12,7 +12,7 @@ void BM_NewGameRules(benchmark::State& state) {
   script.Open();
   script.Register();
   if (!script.RunFile("data\\scripts\\general\\init.txt")) {
-    state.SkipWithError("no rule script: run from the game folder");
+    state.SkipWithError("no rule script in the game folder");
     return;
   }
   const int game_type = static_cast<int>(state.range(0));

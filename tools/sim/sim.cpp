@@ -5,7 +5,8 @@
 //       [--games N | --minutes M] [--skill 0..1] [--reaction SECONDS] [--step SECONDS]
 //       [--max-game-minutes M]
 //
-// Run it from the game folder (the rule script, the plug-in and the well come from there).
+// It plays from the game folder of its build (the rule script, the plug-in and the well come
+// from there), or from the one CUBRIX_GAME_DIR names.
 // --games plays that many games to game over for every chosen game type and difficulty;
 // --minutes plays each until that much game time has passed. The bot acts only through the
 // player's keys.
@@ -23,6 +24,7 @@
 #include "game/figures_manager.h"
 #include "game/game_rules.h"
 #include "game/game_stat.h"
+#include "game_folder.h"
 #include "headless_game.h"
 #include "placing_bot.h"
 
@@ -155,6 +157,7 @@ int main(int argc, char** argv) {
                  "           [--step SECONDS (at most 0.1)] [--max-game-minutes M]\n");
     return 2;
   }
+  if (!EnterGameFolder()) return 1;
   ScriptHost& script = ScriptHost::Instance();
   if (!script.Open()) {
     std::fprintf(stderr, "sim: no script state\n");
@@ -162,7 +165,7 @@ int main(int argc, char** argv) {
   }
   script.Register();
   if (!script.RunFile("data\\scripts\\general\\init.txt")) {
-    std::fprintf(stderr, "sim: the rule script did not run (see log.txt); run sim from the game folder\n");
+    std::fprintf(stderr, "sim: the rule script did not run (see log.txt in the game folder)\n");
     return 1;
   }
 

@@ -122,7 +122,7 @@ void CField::RebuildWorld() {
 
 void CField::Feedback(int direction, bool drop) {
   const CPlayHost& host = PlayHost();
-  const FeedbackParams& f = host.Feedback();
+  const FieldFeedback& f = host.Feedback();
   const float dt = host.FrameTime();
   const float d = tilt.x - base_pitch;
   tilt.x = base_pitch + (drop ? Approach(d, f.down_angle, f.down_speed * dt) : Approach(d, 0.0f, f.down_store * dt));

@@ -12,8 +12,8 @@ class CGamePlayHost final : public CPlayHost {
   int MenuState() const override;
   const PlaySettings& Settings() const override;
   const PlayRules& Rules() const override;
-  // The start-up script sets the tilt values; until it runs the well does not tilt.
-  const FeedbackParams& Feedback() const override { return feedback_; }
+  // The tilt values the general script set at start-up.
+  const FieldFeedback& Feedback() const override { return g_field_feedback; }
 
   int Level() const override;
   void AddScore(int points) override;
@@ -35,5 +35,4 @@ class CGamePlayHost final : public CPlayHost {
  private:
   mutable PlaySettings settings_;
   mutable PlayRules rules_;
-  FeedbackParams feedback_;
 };

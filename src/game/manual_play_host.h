@@ -19,7 +19,7 @@ class CManualPlayHost : public CPlayHost {
   int menu = 3;
   PlaySettings settings;
   PlayRules rules;
-  FeedbackParams feedback;
+  FieldFeedback feedback;
 
   int score = 0;
   int lines = 0;
@@ -50,7 +50,7 @@ class CManualPlayHost : public CPlayHost {
   int MenuState() const override { return menu; }
   const PlaySettings& Settings() const override { return settings; }
   const PlayRules& Rules() const override { return rules; }
-  const FeedbackParams& Feedback() const override { return feedback; }
+  const FieldFeedback& Feedback() const override { return feedback; }
   int Level() const override { return stat ? stat->level : level; }
   void AddScore(int points) override { (stat ? stat->score : score) += points; }
   void AddLines(int count) override { (stat ? stat->lines : lines) += count; }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/script_host.h"
+
 // What the well and the figures read from, and hand to, the rest of the game. The game
 // installs the host that forwards to its clock, states, settings, statistics, input devices,
 // sounds and animated texts; tests and tools install a host they drive by hand.
@@ -31,16 +33,6 @@ struct PlayRules {
   int saw_score = 900;             // ext_SawScore, points within a period for a saw
 };
 
-// The well's tilt rates and angles, set by the start-up script.
-struct FeedbackParams {
-  float rotate_speed = 0.0f;
-  float rotate_store = 0.0f;
-  float rotate_angle = 0.0f;
-  float down_speed = 0.0f;
-  float down_store = 0.0f;
-  float down_angle = 0.0f;
-};
-
 // A text that flies in, rests and flies out (an animated object of the game).
 struct FlyingText {
   std::string text;
@@ -68,7 +60,7 @@ class CPlayHost {
   virtual int MenuState() const = 0;    // CStates::menu
   virtual const PlaySettings& Settings() const = 0;
   virtual const PlayRules& Rules() const = 0;
-  virtual const FeedbackParams& Feedback() const = 0;
+  virtual const FieldFeedback& Feedback() const = 0;
 
   virtual int Level() const = 0;
   virtual void AddScore(int points) = 0;

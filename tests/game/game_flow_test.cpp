@@ -289,3 +289,14 @@ TEST(GameFlowTest, GameKeysRepeatSoonerOnAMoreSensitiveKeyboard) {
     }
   }
 }
+
+TEST(GameFlowTest, TheWellLeansTowardsAFigureHeldToTheSide) {
+  GameHarness game;
+  BindGameKeys(0.5f);
+  g_game_settings.fall_type = 1;  // falling smoothly: the lean follows the figure every step
+  StartPlaying(game);
+  const float upright = CField::Instance()->tilt.y;
+  game.input().Press(203);  // left arrow
+  game.RunFor(1.0);
+  EXPECT_NE(CField::Instance()->tilt.y, upright) << "the general script's tilt values reach the well";
+}

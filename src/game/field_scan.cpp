@@ -78,7 +78,7 @@ void CField::ScanForSimpleGame() {
     });
   }
   if (lines == 0) return;
-  const int line_score = host.Rules().line_score[std::min(lines, 5) - 1];
+  const int line_score = host.Rules().line_scores[std::min(lines, 5) - 1];
   host.AddScore(line_score);
   if (lines >= 3) ShowLinePraise(host, line_score);
   host.AddLines(lines);

@@ -35,7 +35,7 @@ float CFigureServices::GetStartSpeed() {
   return PlayHost().Rules().start_speed;
 }
 float CFigureServices::GetDeltaLevelSpeed() {
-  return PlayHost().Rules().delta_level_speed;
+  return PlayHost().Rules().speed_step;
 }
 
 void CFigureServices::GetControls(bool* left, bool* right, bool* rotate, bool* down, bool* drop) {

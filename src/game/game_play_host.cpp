@@ -37,9 +37,8 @@ const PlaySettings& CGamePlayHost::Settings() const {
   return settings_;
 }
 
-const PlayRules& CGamePlayHost::Rules() const {
-  rules_ = ToPlayRules(g_game_rules);
-  return rules_;
+const GameRules& CGamePlayHost::Rules() const {
+  return g_game_rules;
 }
 
 int CGamePlayHost::Level() const {

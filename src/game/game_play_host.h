@@ -11,7 +11,7 @@ class CGamePlayHost final : public CPlayHost {
   int GameState() const override;
   int MenuState() const override;
   const PlaySettings& Settings() const override;
-  const PlayRules& Rules() const override;
+  const GameRules& Rules() const override;
   // The tilt values the general script set at start-up.
   const FieldFeedback& Feedback() const override { return g_field_feedback; }
 
@@ -34,5 +34,4 @@ class CGamePlayHost final : public CPlayHost {
 
  private:
   mutable PlaySettings settings_;
-  mutable PlayRules rules_;
 };

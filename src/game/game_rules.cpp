@@ -36,19 +36,3 @@ GameRules LoadGameRules(ScriptHost& script, int game_type, int difficulty) {
   }
   return rules;
 }
-
-PlayRules ToPlayRules(const GameRules& rules) {
-  PlayRules play;
-  play.start_speed = rules.start_speed;
-  play.delta_level_speed = rules.speed_step;
-  play.figure_hit_score = rules.figure_hit_score;
-  for (int i = 0; i < 5; ++i)
-    play.line_score[i] = rules.line_scores[i];
-  play.colors = rules.colors;
-  play.level_score = rules.level_score;
-  play.rotation_score = rules.rotation_score;
-  play.bonus_time = rules.bonus_time;
-  play.bomb_score = rules.bomb_score;
-  play.saw_score = rules.saw_score;
-  return play;
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "game/game_settings.h"
-#include "game/play_host.h"
 
 class ScriptHost;
 
@@ -10,6 +9,3 @@ class ScriptHost;
 // line games, colour values for the color game. Throws ScriptError when the function fails or a
 // value is missing.
 GameRules LoadGameRules(ScriptHost& script, int game_type, int difficulty);
-
-// The values of |rules| that the well, the figures and the statistics play by.
-PlayRules ToPlayRules(const GameRules& rules);

@@ -40,7 +40,7 @@ void CGameStat::Reset() {
   level = 1;
   LogLevel();
   last_flip_score = 0;
-  const PlayRules& rules = host.Rules();
+  const GameRules& rules = host.Rules();
   bonus_time = rules.bonus_time;
   bomb_score = rules.bomb_score;
   saw_score = rules.saw_score;

@@ -7,6 +7,21 @@
 #include "game/game_stat.h"
 #include "game/play_host.h"
 
+// Rules for play driven by hand, until a test or tool sets its own: a gentle game in which every
+// rule is at work.
+inline GameRules ManualPlayRules() {
+  GameRules rules;
+  rules.start_speed = 1.0f;
+  rules.speed_step = 0.2f;
+  rules.colors = 4;
+  rules.level_score = 1000;
+  rules.rotation_score = 5000;
+  rules.bonus_time = 60.0f;
+  rules.bomb_score = 400;
+  rules.saw_score = 900;
+  return rules;
+}
+
 // A host driven by hand: its clock, states, keys and mouse are plain fields that the owner
 // sets before each step; it keeps its own score, lines and level (or hands them to |stat| when
 // one is given), and records the sounds, texts and game overs it is handed. Used headless by
@@ -18,7 +33,7 @@ class CManualPlayHost : public CPlayHost {
   int game = 1;
   int menu = 3;
   PlaySettings settings;
-  PlayRules rules;
+  GameRules rules = ManualPlayRules();
   FieldFeedback feedback;
 
   int score = 0;
@@ -49,7 +64,7 @@ class CManualPlayHost : public CPlayHost {
   int GameState() const override { return game; }
   int MenuState() const override { return menu; }
   const PlaySettings& Settings() const override { return settings; }
-  const PlayRules& Rules() const override { return rules; }
+  const GameRules& Rules() const override { return rules; }
   const FieldFeedback& Feedback() const override { return feedback; }
   int Level() const override { return stat ? stat->level : level; }
   void AddScore(int points) override { (stat ? stat->score : score) += points; }

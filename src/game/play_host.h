@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/script_host.h"
+#include "game/game_settings.h"
 
 // What the well and the figures read from, and hand to, the rest of the game. The game
 // installs the host that forwards to its clock, states, settings, statistics, input devices,
@@ -17,20 +18,6 @@ struct PlaySettings {
   int control_device = 0;  // 1: the mouse steers too
   float mouse_sen = 0.5f;
   bool text_details = true;
-};
-
-// The rule values of the running game that the well, the figures and the statistics use.
-struct PlayRules {
-  float start_speed = 1.0f;        // ext_StartSpeed, rows per second
-  float delta_level_speed = 0.2f;  // ext_DeltaLevelSpeed
-  int figure_hit_score = 0;        // ext_FigureHitScore
-  int line_score[5] = {};          // ext_LineScore_1 .. _4, ext_LineScore_More
-  int colors = 4;                  // ext_ColorsNum, block colours of the color game
-  int level_score = 1000;          // ext_LevelScore, points per level
-  int rotation_score = 5000;       // ext_RotateScore, points per field flip
-  float bonus_time = 60.0f;        // ext_BonusTime, seconds of a bonus period
-  int bomb_score = 400;            // ext_BombScore, points within a period for a bomb
-  int saw_score = 900;             // ext_SawScore, points within a period for a saw
 };
 
 // A text that flies in, rests and flies out (an animated object of the game).
@@ -59,7 +46,7 @@ class CPlayHost {
   virtual int GameState() const = 0;    // CStates::game
   virtual int MenuState() const = 0;    // CStates::menu
   virtual const PlaySettings& Settings() const = 0;
-  virtual const PlayRules& Rules() const = 0;
+  virtual const GameRules& Rules() const = 0;
   virtual const FieldFeedback& Feedback() const = 0;
 
   virtual int Level() const = 0;

@@ -76,7 +76,7 @@ TEST_F(FieldTest, OnlyWallClosedFullRunsAreLines) {
   UseWell("7 4\n1001001\n1001001\n1000000\n1001001\n");
   const int scores[5] = {40, 100, 300, 1200, 2000};
   for (int i = 0; i < 5; ++i)
-    host.rules.line_score[i] = scores[i];
+    host.rules.line_scores[i] = scores[i];
   Put(0, {"x11x11x", "x11x.1x", "x111111", "x11x11x"});
   field.ScanForSimpleGame();
   EXPECT_EQ(host.lines, 2 + 1 + 2);  // row 3: two segments; row 1: the full left one; row 2: open at the end
@@ -98,7 +98,7 @@ TEST_F(FieldTest, OpenRowNeverCountsAndNeverKeepsTheFieldBusy) {
 
 TEST_F(FieldTest, LineScoresAndMessagesByLineCount) {
   for (int i = 0; i < 5; ++i)
-    host.rules.line_score[i] = (i + 1) * 1000;
+    host.rules.line_scores[i] = (i + 1) * 1000;
   for (int lines = 1; lines <= 6; ++lines) {
     SCOPED_TRACE(lines);
     UseWell("4 6\n1001\n1001\n1001\n1001\n1001\n1001\n");

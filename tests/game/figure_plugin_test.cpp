@@ -62,7 +62,7 @@ class PluginMovementTest : public PlayTest {
 
 TEST_F(PluginMovementTest, BrickFallsWholeRowsAtTheLevelsSpeed) {
   host.rules.start_speed = 2.0f;
-  host.rules.delta_level_speed = 1.0f;
+  host.rules.speed_step = 1.0f;
   host.level = 3;  // 4 rows per second
   ASSERT_TRUE(plugin.Init(&services));
   for (int i = 0; i < 12; ++i)

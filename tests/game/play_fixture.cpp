@@ -24,7 +24,7 @@ PlayTest::PlayTest() : manager(LoadedManager()) {
   host.game = kGameInProgress;
   host.menu = kMenuHidden;
   host.rules.start_speed = 1.0f;
-  host.rules.delta_level_speed = 0.0f;
+  host.rules.speed_step = 0.0f;
   UseOpenWell(10, 20);
 }
 

@@ -70,12 +70,12 @@ TEST(WholeGameTest, BotPlaysThroughTheGameLoopWithRealKeys) {
   keyboard->BindAction(3, 200, -1, 0.3f, 0.0f);
   keyboard->BindAction(4, 208, -1, 0.0f, 0.0f);
   keyboard->BindAction(5, 57, -1, 0.0f, 0.0f);
-  const PlayRules rules = CHeadlessGame::DefaultRules();
+  const GameRules rules = CHeadlessGame::DefaultRules();
   g_game_rules.start_speed = rules.start_speed;
-  g_game_rules.speed_step = rules.delta_level_speed;
+  g_game_rules.speed_step = rules.speed_step;
   g_game_rules.figure_hit_score = rules.figure_hit_score;
   for (int i = 0; i < 5; ++i)
-    g_game_rules.line_scores[i] = rules.line_score[i];
+    g_game_rules.line_scores[i] = rules.line_scores[i];
   std::srand(3);
 
   Main_NewGame();

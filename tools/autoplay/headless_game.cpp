@@ -14,14 +14,13 @@ CHeadlessGame::~CHeadlessGame() {
   SetPlayHost(nullptr);
 }
 
-PlayRules CHeadlessGame::DefaultRules() {
-  PlayRules rules;
-  rules.start_speed = 1.0f;
-  rules.delta_level_speed = 0.25f;
+GameRules CHeadlessGame::DefaultRules() {
+  GameRules rules = ManualPlayRules();
+  rules.speed_step = 0.25f;
   rules.figure_hit_score = 10;
-  const int line_score[5] = {100, 300, 700, 1500, 2500};
+  const int line_scores[5] = {100, 300, 700, 1500, 2500};
   for (int i = 0; i < 5; ++i)
-    rules.line_score[i] = line_score[i];
+    rules.line_scores[i] = line_scores[i];
   return rules;
 }
 

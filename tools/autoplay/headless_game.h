@@ -23,7 +23,7 @@ class CHeadlessGame {
   CHeadlessGame& operator=(const CHeadlessGame&) = delete;
 
   // The rules the tools play with until the rule script decides them.
-  static PlayRules DefaultRules();
+  static GameRules DefaultRules();
 
   // Starts a game with the host's settings and rules: a fresh well, the first figures.
   void NewGame();

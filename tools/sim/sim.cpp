@@ -97,7 +97,7 @@ Totals Play(const Options& options, int type, int difficulty, const GameRules& r
   host.settings.game_type = type;
   host.settings.difficulty = difficulty;
   host.settings.fall_type = options.fall;
-  host.rules = ToPlayRules(rules);
+  host.rules = rules;
   host.stat = CGameStat::Instance();
   CHeadlessGame game(host);
   CPlacingBot bot(options.seed, options.skill, static_cast<int>(options.reaction / options.step + 0.5f));

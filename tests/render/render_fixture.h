@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/log.h"
+#include "game_harness.h"
 #include "platform/gfx/recording_device.h"
 #include "render/mesh_manager.h"
 #include "render/render_device.h"
@@ -69,10 +69,7 @@ class RenderFixture : public testing::Test {
   }
 
   // The log lines written since the test began.
-  std::string NewLog() {
-    CLog::Instance().Flush();
-    return testing_support::ReadFile(CLog::Instance().folder() / "log.txt").substr(log_start_);
-  }
+  std::string NewLog() { return testing_support::TestLogText().substr(log_start_); }
   static size_t CountOf(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -84,8 +81,5 @@ class RenderFixture : public testing::Test {
   testing_support::ScratchDir dir_;
 
  private:
-  size_t log_start_ = [] {
-    CLog::Instance().Flush();
-    return testing_support::ReadFile(CLog::Instance().folder() / "log.txt").size();
-  }();
+  size_t log_start_ = testing_support::TestLogText().size();
 };

@@ -45,9 +45,14 @@ std::string TestLogText() {
     made.SetBuffered(false);
     return std::ref(made);
   }();
+  // A log made before this call lives in the shared working folder, where parallel tests rotate it.
+  EXPECT_EQ(log.folder(), folder.path()) << "the test logged before asking for its own log folder";
   log.Flush();
   return ReadFile(log.folder() / "log.txt");
 }
+
+// Made before main, so that whatever a test logs first lands in the process's own folder.
+const bool kLogInItsOwnFolder = (TestLogText(), true);
 
 void ResetGameState() {
   DeleteGameObjects();

@@ -72,7 +72,10 @@ void main() {
   vec3 n = texture(stage1, v_tex).xyz * 2.0 - 1.0;
   vec3 l = normalize(v_light);
   float diffuse = max(dot(n, l), 0.0);
-  float specular = pow(max(dot(reflect(-l, n), normalize(v_eye)), 0.0), 24.0);
+  // The 24th power by squaring: llvmpipe's pow is an exp2 of a log2 in every pixel.
+  float s1 = max(dot(reflect(-l, n), normalize(v_eye)), 0.0);
+  float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4;
+  float specular = s8 * s8 * s8;
   vec3 environment = texture(stage2, v_reflect).rgb;
   vec3 base = texture(stage0, v_tex).rgb;
   vec3 color = base * (ambient_color.rgb + diffuse_color.rgb * diffuse) + specular_color.rgb * specular * 0.5 +

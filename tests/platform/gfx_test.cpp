@@ -168,6 +168,73 @@ TEST_F(GlDeviceTest, DepthTestKeepsTheNearerSurface) {
   EXPECT_EQ(At(512, 400), (Rgba{0, 255, 0, 255}));
 }
 
+// The built-in shading with the stage-0 operations the game sets, and point sprites reading
+// the texture across the point: a left-red, right-green texture on one 32-pixel point.
+TEST_F(GlDeviceTest, BuiltInShadingFollowsTheStageZeroOperationAndPointSprites) {
+  constexpr gfx::VertexElement kDecl[] = {
+      {0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0}, {0, 12, gfx::kColor, 0, gfx::kUsageColor, 0}, gfx::kDeclEnd};
+  struct Vertex {
+    float x, y, z;
+    uint32_t argb;
+  };
+  const Vertex vertices[] = {
+      {-1, -1, 0.5f, 0xFF80FF40}, {-1, 3, 0.5f, 0xFF80FF40}, {3, -1, 0.5f, 0xFF80FF40}, {0, 0, 0.5f, 0xFFFFFFFF}};
+  auto buffer = device_->CreateVertexBuffer(sizeof(vertices), false);
+  std::memcpy(buffer->Lock(true), vertices, sizeof(vertices));
+  buffer->Unlock();
+  auto decl = device_->CreateVertexDeclaration(kDecl);
+  auto texture = SolidTexture(8, 200, 100, 50, 255);
+  device_->SetVertexDeclaration(decl.get());
+  device_->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex));
+  device_->SetRenderState(gfx::RenderState::kCullMode, gfx::kCullNone);
+
+  struct Case {
+    bool textured;
+    uint32_t op;
+    Rgba expected;
+  };
+  for (const Case& c :
+       {Case{false, gfx::kOpModulate, {0x80, 0xFF, 0x40, 255}}, Case{true, gfx::kOpModulate, {100, 100, 13, 255}},
+        Case{true, gfx::kOpSelectArg1, {200, 100, 50, 255}}, Case{true, gfx::kOpDisable, {0x80, 0xFF, 0x40, 255}}}) {
+    device_->SetTexture(0, c.textured ? texture.get() : nullptr);
+    device_->SetTextureStageState(0, gfx::TextureStageState::kColorOp, c.op);
+    device_->Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000, 1.0f, 0);
+    device_->DrawPrimitive(gfx::Primitive::kTriangleList, 0, 1);
+    shot_ = {};
+    const Rgba got = At(512, 384);
+    EXPECT_NEAR(got.r, c.expected.r, 1) << c.textured << " op " << c.op;
+    EXPECT_NEAR(got.g, c.expected.g, 1) << c.textured << " op " << c.op;
+    EXPECT_NEAR(got.b, c.expected.b, 1) << c.textured << " op " << c.op;
+  }
+
+  std::string error;
+  auto vs = device_->CreateShader(gfx::ShaderKind::kVertex, R"(
+layout(location = 0) in vec3 in_position;
+layout(location = 8) in vec4 in_color0;
+out vec2 v_tex;
+out vec4 v_color;
+void main() { gl_Position = vec4(in_position, 1.0); gl_PointSize = 32.0; v_tex = vec2(0.0); v_color = in_color0; }
+)",
+                                  error);
+  ASSERT_TRUE(vs) << error;
+  Image halves = Solid(16, 16, 255, 0, 0, 255);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 8; x < 16; ++x)
+      std::memcpy(&halves.rgba[(y * 16 + x) * 4], "\x00\xff\x00\xff", 4);
+  auto split = device_->CreateTexture(16, 16, 1);
+  split->Upload(0, 0, halves);
+  device_->SetVertexShader(vs.get());
+  device_->SetTexture(0, split.get());
+  device_->SetTextureStageState(0, gfx::TextureStageState::kColorOp, gfx::kOpModulate);
+  device_->SetRenderState(gfx::RenderState::kPointSpriteEnable, 1);
+  device_->Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000, 1.0f, 0);
+  device_->DrawPrimitive(gfx::Primitive::kPointList, 3, 1);
+  shot_ = {};
+  EXPECT_EQ(At(500, 384), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(At(524, 384), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(At(540, 384), (Rgba{0, 0, 0, 255})) << "outside the point";
+}
+
 // A shader reading a cube map by direction and a matrix uploaded as four row registers.
 TEST_F(GlDeviceTest, CubeMapSamplingAndMatrixRegisters) {
   auto cube = device_->CreateCubeTexture(4, 1);

@@ -67,23 +67,32 @@ void main() {
   v_color = in_color0;
 }
 )";
+// Its pixel half comes in one variant per use of the stage-0 texture (TEXTURE_MODE 0: none,
+// 1: the texel alone, 2: texel times colour) and per point-sprite state, chosen at draw time:
+// a branch on uniforms costs llvmpipe in every pixel, a third of a frame of sparks.
 constexpr const char* kFixedPixel = R"(
 in vec2 v_tex;
 in vec4 v_color;
 uniform sampler2D stage0;
-uniform int cubrix_texture_op;
-uniform int cubrix_point_sprite;
 out vec4 frag_color;
 void main() {
+#if POINT_SPRITE
+  vec2 tex = gl_PointCoord;
+#else
+  vec2 tex = v_tex;
+#endif
+#if TEXTURE_MODE == 0
   vec4 color = v_color;
-  if (cubrix_texture_op != 1) {
-    vec4 texel = texture(stage0, cubrix_point_sprite != 0 ? gl_PointCoord : v_tex);
-    color = cubrix_texture_op == 2 ? texel : color * texel;
-  }
+#elif TEXTURE_MODE == 1
+  vec4 color = texture(stage0, tex);
+#else
+  vec4 color = v_color * texture(stage0, tex);
+#endif
   CubrixAlphaTest(color.a);
   frag_color = color;
 }
 )";
+constexpr int kFixedPixelVariants = 6;
 
 GLenum BlendFactor(uint32_t blend) {
   switch (blend) {
@@ -217,7 +226,7 @@ struct ProgramUniform {
 struct Program {
   GLuint id = 0;
   std::vector<ProgramUniform> uniforms;
-  GLint world = -1, view = -1, projection = -1, alpha_ref = -1, texture_op = -1, point_sprite = -1;
+  GLint world = -1, view = -1, projection = -1, alpha_ref = -1;
   uint64_t vertex_version = ~0ull, pixel_version = ~0ull, fixed_version = ~0ull;
 };
 
@@ -318,10 +327,7 @@ class GlDevice final : public Device {
 
   void SetSamplerState(int stage, SamplerState state, uint32_t value) override;
   void SetTextureStageState(int stage, TextureStageState state, uint32_t value) override {
-    if (stage == 0 && state == TextureStageState::kColorOp && texture_op_ != value) {
-      texture_op_ = value;
-      ++fixed_version_;
-    }
+    if (stage == 0 && state == TextureStageState::kColorOp) texture_op_ = value;
   }
   void SetTransform(Transform which, const glm::mat4& matrix) override {
     transforms_[static_cast<int>(which)] = matrix;
@@ -450,6 +456,8 @@ class GlDevice final : public Device {
     glBlendFunc(BlendFactor(State(RenderState::kSrcBlend)), BlendFactor(State(RenderState::kDestBlend)));
   }
   void ApplySampler(int stage);
+  // The built-in pixel shading for the stage-0 texture and point-sprite states of this draw.
+  const Shader* FixedPixelShader() const;
   Program* FindProgram();
   void UploadConstants(Program& program);
   bool Prepare();
@@ -480,7 +488,8 @@ class GlDevice final : public Device {
 
   GlShader* vertex_shader_ = nullptr;
   GlShader* pixel_shader_ = nullptr;
-  std::unique_ptr<Shader> fixed_vertex_, fixed_pixel_;
+  std::unique_ptr<Shader> fixed_vertex_;
+  std::array<std::unique_ptr<Shader>, kFixedPixelVariants> fixed_pixels_;
   std::map<std::pair<const GlShader*, const GlShader*>, Program> programs_;
   Program* current_program_ = nullptr;
   std::vector<float> vertex_constants_ = std::vector<float>(kVertexRegisters * 4);
@@ -508,7 +517,8 @@ GlDevice::~GlDevice() {
     glDeleteProgram(program.id);
   programs_.clear();
   fixed_vertex_.reset();
-  fixed_pixel_.reset();
+  for (auto& shader : fixed_pixels_)
+    shader.reset();
   glDeleteSamplers(kTextureStages, sampler_ids_.data());
   glDeleteVertexArrays(1, &vertex_array_);
   if (frame_fence_) glDeleteSync(frame_fence_);
@@ -523,8 +533,13 @@ bool GlDevice::Start(const PresentParams& params, std::string& error) {
   caps_.vertex_shader_minor = caps_.pixel_shader_minor = 0;
 
   fixed_vertex_ = CreateShader(ShaderKind::kVertex, kFixedVertex, error);
-  fixed_pixel_ = CreateShader(ShaderKind::kPixel, kFixedPixel, error);
-  if (!fixed_vertex_ || !fixed_pixel_) return false;
+  if (!fixed_vertex_) return false;
+  for (int variant = 0; variant < kFixedPixelVariants; ++variant) {
+    const std::string defines = "#define TEXTURE_MODE " + std::to_string(variant / 2) + "\n#define POINT_SPRITE " +
+                                std::to_string(variant % 2) + "\n";
+    fixed_pixels_[variant] = CreateShader(ShaderKind::kPixel, defines + kFixedPixel, error);
+    if (!fixed_pixels_[variant]) return false;
+  }
 
   glGenVertexArrays(1, &vertex_array_);
   glBindVertexArray(vertex_array_);
@@ -609,7 +624,6 @@ void GlDevice::SetRenderState(RenderState state, uint32_t value) {
       break;
     case RenderState::kAlphaTestEnable:
     case RenderState::kAlphaRef:
-    case RenderState::kPointSpriteEnable:
       ++fixed_version_;
       break;
     default:
@@ -640,9 +654,18 @@ void GlDevice::ApplySampler(int stage) {
   glSamplerParameteri(id, GL_TEXTURE_WRAP_T, wrap(s[static_cast<int>(SamplerState::kAddressV)]));
 }
 
+const Shader* GlDevice::FixedPixelShader() const {
+  int mode = 2;
+  if (!textures_[0] || texture_op_ == kOpDisable)
+    mode = 0;
+  else if (texture_op_ == kOpSelectArg1)
+    mode = 1;
+  return fixed_pixels_[mode * 2 + (State(RenderState::kPointSpriteEnable) ? 1 : 0)].get();
+}
+
 Program* GlDevice::FindProgram() {
   const GlShader* vs = vertex_shader_ ? vertex_shader_ : static_cast<const GlShader*>(fixed_vertex_.get());
-  const GlShader* ps = pixel_shader_ ? pixel_shader_ : static_cast<const GlShader*>(fixed_pixel_.get());
+  const GlShader* ps = pixel_shader_ ? pixel_shader_ : static_cast<const GlShader*>(FixedPixelShader());
   const auto key = std::make_pair(vs, ps);
   if (auto it = programs_.find(key); it != programs_.end()) return it->second.id ? &it->second : nullptr;
 
@@ -679,8 +702,6 @@ Program* GlDevice::FindProgram() {
   program.view = glGetUniformLocation(id, "cubrix_view");
   program.projection = glGetUniformLocation(id, "cubrix_projection");
   program.alpha_ref = glGetUniformLocation(id, "cubrix_alpha_ref");
-  program.texture_op = glGetUniformLocation(id, "cubrix_texture_op");
-  program.point_sprite = glGetUniformLocation(id, "cubrix_point_sprite");
   return &program;
 }
 
@@ -704,8 +725,6 @@ void GlDevice::UploadConstants(Program& p) {
   if (p.projection >= 0) glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(transforms_[2]));
   if (p.alpha_ref >= 0)
     glUniform1f(p.alpha_ref, State(RenderState::kAlphaTestEnable) ? State(RenderState::kAlphaRef) / 255.0f : -1.0f);
-  if (p.texture_op >= 0) glUniform1i(p.texture_op, textures_[0] ? static_cast<GLint>(texture_op_) : 1);
-  if (p.point_sprite >= 0) glUniform1i(p.point_sprite, State(RenderState::kPointSpriteEnable) ? 1 : 0);
 }
 
 bool GlDevice::Prepare() {
@@ -715,8 +734,6 @@ bool GlDevice::Prepare() {
     glUseProgram(program->id);
     current_program_ = program;
   }
-  // Whether stage 0 has a texture changes the built-in shading.
-  if (program->texture_op >= 0 && (textures_[0] != nullptr) != (bound_textures_[0] != 0)) ++fixed_version_;
   UploadConstants(*program);
 
   for (int stage = 0; stage < kTextureStages; ++stage) {

@@ -69,7 +69,7 @@ void main() {
 )";
 // Its pixel half comes in one variant per use of the stage-0 texture (TEXTURE_MODE 0: none,
 // 1: the texel alone, 2: texel times colour) and per point-sprite state, chosen at draw time:
-// a branch on uniforms costs llvmpipe in every pixel, a third of a frame of sparks.
+// llvmpipe would otherwise pay for branches on uniforms in every pixel.
 constexpr const char* kFixedPixel = R"(
 in vec2 v_tex;
 in vec4 v_color;

@@ -32,6 +32,14 @@ std::ostream& operator<<(std::ostream& out, const Rgba& c) {
   return out << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
 }
 
+// Positions with a colour each, as the built-in shading takes them.
+struct ColouredVertex {
+  float x, y, z;
+  uint32_t argb;
+};
+constexpr gfx::VertexElement kColouredDecl[] = {
+    {0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0}, {0, 12, gfx::kColor, 0, gfx::kUsageColor, 0}, gfx::kDeclEnd};
+
 class GlDeviceTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -54,6 +62,26 @@ class GlDeviceTest : public testing::Test {
     auto texture = device_->CreateTexture(size, size, 1);
     texture->Upload(0, 0, Solid(size, size, r, g, b, a));
     return texture;
+  }
+
+  // A 16 x 16 texture, red on its left half and green on its right.
+  std::unique_ptr<gfx::Texture> SplitTexture() {
+    Image halves = Solid(16, 16, 255, 0, 0, 255);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 8; x < 16; ++x)
+        std::memcpy(&halves.rgba[(y * 16 + x) * 4], "\x00\xff\x00\xff", 4);
+    auto texture = device_->CreateTexture(16, 16, 1);
+    texture->Upload(0, 0, halves);
+    return texture;
+  }
+
+  // A static vertex buffer holding |vertices|.
+  template <class Vertex, size_t N>
+  std::unique_ptr<gfx::Buffer> StaticBuffer(const Vertex (&vertices)[N]) {
+    auto buffer = device_->CreateVertexBuffer(sizeof(vertices), false);
+    std::memcpy(buffer->Lock(true), vertices, sizeof(vertices));
+    buffer->Unlock();
+    return buffer;
   }
 
   // One screen-space quad through the sprite with the blend factors given.
@@ -106,13 +134,8 @@ TEST_F(GlDeviceTest, SpriteBatchesDrawsOfOneTextureIntoOneCall) {
 
 TEST_F(GlDeviceTest, SpriteSourceRectangleRotationAndTint) {
   device_->Clear(gfx::kClearTarget, 0xFF000000, 1.0f, 0);
-  // Left half red, right half green; draw only the right half, tinted to half brightness.
-  Image halves = Solid(16, 16, 255, 0, 0, 255);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 8; x < 16; ++x)
-      std::memcpy(&halves.rgba[(y * 16 + x) * 4], "\x00\xff\x00\xff", 4);
-  auto texture = device_->CreateTexture(16, 16, 1);
-  texture->Upload(0, 0, halves);
+  // Draw only the green right half, tinted to half brightness.
+  auto texture = SplitTexture();
   const gfx::Rect right{8, 0, 16, 16};
   sprite_->Begin();
   sprite_->Draw(texture.get(), &right, {4, 4}, {0, 0}, 0, {100, 100}, 0xFF808080);
@@ -138,26 +161,18 @@ TEST_F(GlDeviceTest, AdditiveAndAlphaBlending) {
 
 // Fixed-function drawing of two overlapping triangles in 3D, the near one drawn first.
 TEST_F(GlDeviceTest, DepthTestKeepsTheNearerSurface) {
-  constexpr gfx::VertexElement kDecl[] = {
-      {0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0}, {0, 12, gfx::kColor, 0, gfx::kUsageColor, 0}, gfx::kDeclEnd};
-  struct Vertex {
-    float x, y, z;
-    uint32_t argb;
-  };
   // Clockwise as seen from the camera (Direct3D's front faces).
-  const Vertex vertices[] = {{-1, -1, 2, 0xFFFF0000}, {0, 1, 2, 0xFFFF0000}, {1, -1, 2, 0xFFFF0000},
-                             {-1, -1, 4, 0xFF00FF00}, {0, 1, 4, 0xFF00FF00}, {1, -1, 4, 0xFF00FF00}};
-  auto buffer = device_->CreateVertexBuffer(sizeof(vertices), false);
-  std::memcpy(buffer->Lock(true), vertices, sizeof(vertices));
-  buffer->Unlock();
-  auto decl = device_->CreateVertexDeclaration(kDecl);
+  const ColouredVertex vertices[] = {{-1, -1, 2, 0xFFFF0000}, {0, 1, 2, 0xFFFF0000}, {1, -1, 2, 0xFFFF0000},
+                                     {-1, -1, 4, 0xFF00FF00}, {0, 1, 4, 0xFF00FF00}, {1, -1, 4, 0xFF00FF00}};
+  auto buffer = StaticBuffer(vertices);
+  auto decl = device_->CreateVertexDeclaration(kColouredDecl);
   device_->Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000, 1.0f, 0);
   device_->SetTransform(gfx::Transform::kView,
                         glm::lookAtLH(glm::vec3(0, 0, -1), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0)));
   device_->SetTransform(gfx::Transform::kProjection,
                         glm::perspectiveLH_ZO(glm::quarter_pi<float>(), 4.0f / 3, 1.0f, 100.0f));
   device_->SetVertexDeclaration(decl.get());
-  device_->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex));
+  device_->SetStreamSource(0, buffer.get(), 0, sizeof(ColouredVertex));
   device_->DrawPrimitive(gfx::Primitive::kTriangleList, 0, 1);
   device_->DrawPrimitive(gfx::Primitive::kTriangleList, 3, 1);
   EXPECT_EQ(At(512, 400), (Rgba{255, 0, 0, 255}));
@@ -171,21 +186,13 @@ TEST_F(GlDeviceTest, DepthTestKeepsTheNearerSurface) {
 // The built-in shading with the stage-0 operations the game sets, and point sprites reading
 // the texture across the point: a left-red, right-green texture on one 32-pixel point.
 TEST_F(GlDeviceTest, BuiltInShadingFollowsTheStageZeroOperationAndPointSprites) {
-  constexpr gfx::VertexElement kDecl[] = {
-      {0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0}, {0, 12, gfx::kColor, 0, gfx::kUsageColor, 0}, gfx::kDeclEnd};
-  struct Vertex {
-    float x, y, z;
-    uint32_t argb;
-  };
-  const Vertex vertices[] = {
+  const ColouredVertex vertices[] = {
       {-1, -1, 0.5f, 0xFF80FF40}, {-1, 3, 0.5f, 0xFF80FF40}, {3, -1, 0.5f, 0xFF80FF40}, {0, 0, 0.5f, 0xFFFFFFFF}};
-  auto buffer = device_->CreateVertexBuffer(sizeof(vertices), false);
-  std::memcpy(buffer->Lock(true), vertices, sizeof(vertices));
-  buffer->Unlock();
-  auto decl = device_->CreateVertexDeclaration(kDecl);
+  auto buffer = StaticBuffer(vertices);
+  auto decl = device_->CreateVertexDeclaration(kColouredDecl);
   auto texture = SolidTexture(8, 200, 100, 50, 255);
   device_->SetVertexDeclaration(decl.get());
-  device_->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex));
+  device_->SetStreamSource(0, buffer.get(), 0, sizeof(ColouredVertex));
   device_->SetRenderState(gfx::RenderState::kCullMode, gfx::kCullNone);
 
   struct Case {
@@ -217,12 +224,7 @@ void main() { gl_Position = vec4(in_position, 1.0); gl_PointSize = 32.0; v_tex =
 )",
                                   error);
   ASSERT_TRUE(vs) << error;
-  Image halves = Solid(16, 16, 255, 0, 0, 255);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 8; x < 16; ++x)
-      std::memcpy(&halves.rgba[(y * 16 + x) * 4], "\x00\xff\x00\xff", 4);
-  auto split = device_->CreateTexture(16, 16, 1);
-  split->Upload(0, 0, halves);
+  auto split = SplitTexture();
   device_->SetVertexShader(vs.get());
   device_->SetTexture(0, split.get());
   device_->SetTextureStageState(0, gfx::TextureStageState::kColorOp, gfx::kOpModulate);
@@ -265,9 +267,7 @@ void main() { frag_color = texture(stage1, v_dir); }
 
   constexpr gfx::VertexElement kDecl[] = {{0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0}, gfx::kDeclEnd};
   const float triangle[] = {0, 0, 0.5f, 0, 1, 0.5f, 1, 0, 0.5f};
-  auto buffer = device_->CreateVertexBuffer(sizeof(triangle), false);
-  std::memcpy(buffer->Lock(true), triangle, sizeof(triangle));
-  buffer->Unlock();
+  auto buffer = StaticBuffer(triangle);
   auto decl = device_->CreateVertexDeclaration(kDecl);
   // Row-vector placement: scale by 0.5 and move left by 0.5; its transpose goes in as four rows.
   const glm::mat4 placement =

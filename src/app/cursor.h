@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 
 // The mouse pointer the game draws itself. It fades out when the mouse rests for a while, or
 // at once when the mouse steers the figures during play.

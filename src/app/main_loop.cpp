@@ -1,7 +1,7 @@
 #include "app/main_loop.h"
 
 #include "app/cursor.h"
-#include "app/log.h"
+#include "common/log.h"
 #include "app/startup.h"
 #include "audio/sound_engine.h"
 #include "fx/animated_objects_manager.h"

@@ -2,17 +2,18 @@
 
 #include <exception>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "app/cursor.h"
-#include "app/log.h"
+#include "common/log.h"
 #include "app/main_loop.h"
-#include "app/message_box.h"
-#include "app/script_host.h"
+#include "common/message_box.h"
+#include "common/script_host.h"
 #include "audio/sound_engine.h"
 #include "fx/animated_objects_manager.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_flow.h"
+#include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
@@ -136,7 +137,7 @@ void StartScriptHost() {
   script.Register();
   LogMessage("load 2");
   script.RunFile("data\\scripts\\general\\init.txt");
-  g_field_feedback = script.ReadFieldFeedback();
+  g_field_feedback = ReadFieldFeedback(script);
 }
 
 void DeleteGameObjects() {

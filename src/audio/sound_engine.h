@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 #include "audio/music_box.h"
 
 // Sound effects and music output. Only the calls of the main loop and the game flow exist so

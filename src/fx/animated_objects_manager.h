@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 
 // Flying texts and trails. Only the per-frame calls of the main loop exist so far; there are no
 // objects to animate yet.

@@ -6,7 +6,7 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "game/figures_manager.h"
 #include "game/play_host.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "game/figures_manager.h"
 #include "game/play_host.h"
 #include "game/row_math.h"

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 #include "game/field_destroyer.h"
 
 // One cell of the well. |value| is -1 for empty, 0..7 the colour index of a block, -2 or less

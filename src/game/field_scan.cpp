@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/play_host.h"

@@ -1,6 +1,6 @@
 #include "game/figure.h"
 
-#include "app/log.h"
+#include "common/log.h"
 #include "game/field.h"
 
 bool CFigure::CellFree(int column, int row) {

@@ -1,6 +1,6 @@
 #include "game/figure_plugin.h"
 
-#include "app/log.h"
+#include "common/log.h"
 
 bool CFigurePlugin::Load(const char* path) {
   init_ = nullptr;

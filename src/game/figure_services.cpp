@@ -1,6 +1,6 @@
 #include "game/figure_services.h"
 
-#include "app/log.h"
+#include "common/log.h"
 #include "game/field.h"
 #include "game/play_host.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "game/color_figure.h"
 #include "game/field.h"
 #include "game/pentix_figure.h"

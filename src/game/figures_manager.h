@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 #include "audio/sound_engine.h"
 #include "game/figure.h"
 #include "game/figure_input.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/config.h"
-#include "app/log.h"
-#include "app/script_host.h"
+#include "common/config.h"
+#include "common/log.h"
+#include "common/script_host.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_rules.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/game_rules.h"
 #include "game/play_host.h"
 
 // The play host of the running game: the engine's clock, the game-state record, the settings

@@ -1,6 +1,14 @@
 #include "game/game_rules.h"
 
-#include "app/script_host.h"
+#include "common/script_host.h"
+
+FieldFeedback g_field_feedback;
+
+FieldFeedback ReadFieldFeedback(const ScriptHost& script) {
+  return {script.GetFloat("feedback_rotate_speed"), script.GetFloat("feedback_down_speed"),
+          script.GetFloat("feedback_rotate_store"), script.GetFloat("feedback_down_store"),
+          script.GetFloat("feedback_rotate_angle"), script.GetFloat("feedback_down_angle")};
+}
 
 GameRules LoadGameRules(ScriptHost& script, int game_type, int difficulty) {
   script.SetNumber("ext_GameType", game_type);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/play_host.h"

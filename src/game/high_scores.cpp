@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/config.h"
-#include "app/log.h"
-#include "app/message_box.h"
+#include "common/config.h"
+#include "common/log.h"
+#include "common/message_box.h"
 #include "platform/fs/fs.h"
 
 namespace {

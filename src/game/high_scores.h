@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 #include "game/online_scores.h"
 
 // One row of a score table, the same 260 bytes in memory and in the score files.

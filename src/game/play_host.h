@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/script_host.h"
+#include "game/game_rules.h"
 #include "game/game_settings.h"
 
 // What the well and the figures read from, and hand to, the rest of the game. The game

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "game/play_host.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 
 // The game-state record shared by the game flow, the menu and the main loop.
 class CStates : public Singleton<CStates> {

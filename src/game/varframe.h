@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 
 // The frame around the well. Only the calls of the game flow and the main loop exist so far.
 class varframe : public Singleton<varframe> {

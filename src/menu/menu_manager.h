@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 
 // The pages the game flow opens by name.
 enum class MenuPage { kNone, kMain, kHighScores, kHelp };

@@ -1,6 +1,6 @@
 #include "render/graphics_engine.h"
 
-#include "app/log.h"
+#include "common/log.h"
 #include "menu/menu_manager.h"
 #include "platform/input/input.h"
 #include "platform/window/window.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 #include "platform/input/input.h"
 #include "platform/window/messages.h"
 #include "render/frame_clock.h"

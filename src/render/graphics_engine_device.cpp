@@ -5,8 +5,8 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "app/config.h"
-#include "app/log.h"
+#include "common/config.h"
+#include "common/log.h"
 #include "platform/window/window.h"
 #include "render/graphics_engine.h"
 #include "render/mesh_manager.h"

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
 #include "render/mouse.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 #include "platform/input/input.h"
 
 // The keyboard as the game reads it: once per update the whole key state is fetched and turned

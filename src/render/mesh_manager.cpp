@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "platform/fs/fs.h"
 #include "render/render_device.h"
 #include "render/texture_loader.h"

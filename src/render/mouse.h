@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 #include "platform/input/input.h"
 
 // The mouse as the game reads it: a pointer position in screen fractions moved by relative

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 
 // The particle systems of the field effects. Only the per-frame calls of the main loop exist so
 // far; they have nothing to animate or draw yet.

@@ -1,6 +1,6 @@
 #include "render/texture_manager.h"
 
-#include "app/log.h"
+#include "common/log.h"
 #include "platform/fs/fs.h"
 #include "render/render_device.h"
 

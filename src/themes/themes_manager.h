@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/singleton.h"
+#include "common/singleton.h"
 
 // The current theme and its plug-in, which animates and draws the world behind the well. Only
 // the per-frame calls of the main loop exist so far; no theme is loaded yet.

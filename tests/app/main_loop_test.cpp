@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "app/cursor.h"
 #include "app/startup.h"
 #include "game/field.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "platform/fs/fs.h"
 #include "platform/window/window.h"
 #include "scratch_dir.h"

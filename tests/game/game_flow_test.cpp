@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/script_host.h"
+#include "common/script_host.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_settings.h"

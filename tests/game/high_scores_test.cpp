@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box.h"
+#include "common/message_box.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "game_harness.h"
 #include "platform/fs/fs.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/log.h"
-#include "app/script_host.h"
+#include "common/log.h"
+#include "common/script_host.h"
 #include "app/startup.h"
 #include "audio/sound_engine.h"
 #include "game/game_flow.h"

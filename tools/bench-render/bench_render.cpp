@@ -19,7 +19,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "render/graphics_engine_device.h"

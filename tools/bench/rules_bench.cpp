@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/script_host.h"
+#include "common/script_host.h"
 #include "game/game_rules.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "app/script_host.h"
+#include "common/log.h"
+#include "common/script_host.h"
 #include "game/figures_manager.h"
 #include "game/game_rules.h"
 #include "game/game_stat.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/script_types.h"
+#include "common/script_types.h"
 
 struct lua_State;
 
@@ -12,11 +12,6 @@ struct lua_State;
 class ScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// The rates and angles of the well's tilt, set by the general script.
-struct FieldFeedback {
-  float rotate_speed = 0, down_speed = 0, rotate_store = 0, down_store = 0, rotate_angle = 0, down_angle = 0;
 };
 
 // The one Lua state of the game: a bare state (no standard library) that sees the colour
@@ -49,15 +44,9 @@ class ScriptHost {
   void Close();
   bool IsOpen() const { return state_ != nullptr; }
 
-  // The six feedback_ globals (throws as GetFloat).
-  FieldFeedback ReadFieldFeedback() const;
-
  private:
   lua_State* state_ = nullptr;
 };
-
-// The tilt values of the general script, read once at start-up.
-extern FieldFeedback g_field_feedback;
 
 // The process-wide colour schemes. Scripts change them through ext_GetDefaultScheme() and
 // ext_GetCurrentScheme(); start-up and every theme load make the current one a copy of the default.

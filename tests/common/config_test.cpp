@@ -1,8 +1,8 @@
-#include "app/config.h"
+#include "common/config.h"
 
 #include <gtest/gtest.h>
 
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
 

@@ -1,8 +1,8 @@
-#include "app/message_box.h"
+#include "common/message_box.h"
 
 #include <utility>
 
-#include "app/log.h"
+#include "common/log.h"
 
 namespace {
 

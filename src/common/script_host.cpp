@@ -1,4 +1,4 @@
-#include "app/script_host.h"
+#include "common/script_host.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
@@ -11,7 +11,7 @@ extern "C" {
 #include <iterator>
 #include <string>
 
-#include "app/log.h"
+#include "common/log.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -38,8 +38,6 @@ T GetGlobal(lua_State* state, const char* name) {
 }
 
 }  // namespace
-
-FieldFeedback g_field_feedback;
 
 CColorScheme& DefaultScheme() {
   static CColorScheme scheme;
@@ -150,9 +148,4 @@ void ScriptHost::Close() {
     lua_close(state_);
     state_ = nullptr;
   }
-}
-
-FieldFeedback ScriptHost::ReadFieldFeedback() const {
-  return {GetFloat("feedback_rotate_speed"), GetFloat("feedback_down_speed"),   GetFloat("feedback_rotate_store"),
-          GetFloat("feedback_down_store"),   GetFloat("feedback_rotate_angle"), GetFloat("feedback_down_angle")};
 }

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "common/config.h"
 
 #include <cerrno>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 #include "platform/fs/fs.h"
 
 namespace {

@@ -2,13 +2,14 @@
 
 #include <exception>
 
-#include "common/config.h"
 #include "app/cursor.h"
-#include "common/log.h"
 #include "app/main_loop.h"
+#include "audio/sound_engine.h"
+#include "common/config.h"
+#include "common/loading_progress.h"
+#include "common/log.h"
 #include "common/message_box.h"
 #include "common/script_host.h"
-#include "audio/sound_engine.h"
 #include "fx/animated_objects_manager.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
@@ -17,6 +18,7 @@
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
+#include "game/play_host.h"
 #include "game/states.h"
 #include "game/varframe.h"
 #include "launcher/launcher.h"
@@ -24,7 +26,9 @@
 #include "platform/instance/instance_lock.h"
 #include "platform/window/window.h"
 #include "render/graphics_engine.h"
+#include "render/mesh_manager.h"
 #include "render/mouse.h"
+#include "render/texture_manager.h"
 #include "themes/themes_manager.h"
 
 Startup g_startup;
@@ -58,7 +62,14 @@ void CreateGameObjects() {
   CSoundEngine::Instance()->Start();
   g_startup.random_theme = ReadIniInt(kConfig, "preloader_themes", "random") != 0;
   CThemesManager::Instance();
-  CMenuManager::Instance();
+  // The menu lives above the game and the engine: the game reaches it through its port, and
+  // the engine lets it go in its own release sequence, after the render managers.
+  SetMenuPort(CMenuManager::Instance());
+  if (CGraphicsEngine* engine = CGraphicsEngine::Existing())
+    engine->AddReleaseHook([] {
+      SetMenuPort(nullptr);
+      CMenuManager::Delete();
+    });
   CField::Instance();
   varframe::Instance();
   CFiguresManager::Instance();
@@ -87,7 +98,7 @@ void RunStages(platform::InstanceLock& instance) {
   g_startup.version_text = ReadIniString(kConfig, "game", "version");
   g_startup.caption = ReadIniString(kConfig, "preloader", "title");
   const GeneralParams params = ReadGeneralParams();
-  StartScriptHost();
+  if (!StartScriptHost()) return;
   LogMessage("load 3");
   ReadGameSettings();
   CurrentScheme() = DefaultScheme();
@@ -96,10 +107,20 @@ void RunStages(platform::InstanceLock& instance) {
     ShowMessageBox("Error !", "Couldn't initialize graphics engine.\n See log.html for detail.", MessageIcon::kStop);
     return;
   }
+  const platform::gfx::Caps& caps = engine->device()->caps();
+  g_startup.shaders_capable = ShadersCapable(caps.vertex_shader_major, caps.vertex_shader_minor,
+                                             caps.pixel_shader_major, caps.pixel_shader_minor);
+  ReadControlSettings(g_startup.shaders_capable);
   engine->StartRender(true);
   engine->EndRender();
+  SetManagerFolders();
+  g_loading.expected_resources = ReadIniInt(kConfig, "game", "res_count");
+  g_loading.loaded_resources = 0;
   CreateGameObjects();
+  engine->GetViewProjection();
   engine->ResumeTime();
+  WriteIniInt(kConfig, "game", "res_count", g_loading.loaded_resources);
+  g_loading.loaded_resources = g_loading.expected_resources;
   BindGameKeys(g_controls.keyboard_sen);
   Main_ProcessMessages(*engine->messages());
   if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();
@@ -121,23 +142,52 @@ void ReadGameSettings() {
   g_details.frame_details = ReadIniInt(kConfig, "graphics", "frame_details");
   g_details.blocks_details = ReadIniInt(kConfig, "graphics", "blocks_details");
   game.draw_fps = ReadIniInt(kConfig, "game", "draw_fps") != 0;
-  // The first-start defaults depend on the shader versions of the device; until the device
-  // exists every start reads the stored values.
+}
+
+bool ShadersCapable(int vs_major, int vs_minor, int ps_major, int ps_minor) {
+  return (vs_major >= 1 && ps_major >= 1 && vs_minor >= 1 && ps_minor >= 1) || (vs_major >= 2 && ps_major >= 2);
+}
+
+void ReadControlSettings(bool shaders_capable) {
+  const bool first_run = ReadIniInt(kConfig, "general", "first_run") != 0;
+  WriteIniInt(kConfig, "general", "first_run", 0);
+  const ControlSettings defaults{ReadIniInt(kConfig, "controls", "default_control_device"),
+                                 ReadIniFloat(kConfig, "controls", "default_keyboard_sen"),
+                                 ReadIniFloat(kConfig, "controls", "default_mouse_sen")};
+  if (first_run) {
+    // A first start chooses the richer effects only where the device draws them well.
+    g_details.text_details = shaders_capable;
+    g_game_settings.lines_destruction = shaders_capable;
+    g_controls = defaults;
+    WriteIniInt(kConfig, "controls", "control_device", g_controls.control_device);
+    WriteIniFloat(kConfig, "controls", "keyboard_sen", g_controls.keyboard_sen);
+    WriteIniFloat(kConfig, "controls", "mouse_sen", g_controls.mouse_sen);
+    return;
+  }
   g_controls.control_device = ReadIniInt(kConfig, "controls", "control_device");
   g_controls.keyboard_sen = ReadIniFloat(kConfig, "controls", "keyboard_sen");
   g_controls.mouse_sen = ReadIniFloat(kConfig, "controls", "mouse_sen");
   g_details.text_details = ReadIniInt(kConfig, "graphics", "text_details") != 0;
-  game.lines_destruction = ReadIniInt(kConfig, "game", "lines_destruction") != 0;
+  g_game_settings.lines_destruction = ReadIniInt(kConfig, "game", "lines_destruction") != 0;
 }
 
-void StartScriptHost() {
+void SetManagerFolders() {
+  CMeshManager::Instance()->SetPath("data\\meshes");
+  CTextureManager::Instance()->SetPath("data\\textures");
+}
+
+bool StartScriptHost() {
   ScriptHost& script = ScriptHost::Instance();
-  script.Open();
+  if (!script.Open()) {
+    LogMessage("Error: couldn't create the script state");
+    return false;
+  }
   LogMessage("load 1");
   script.Register();
   LogMessage("load 2");
   script.RunFile("data\\scripts\\general\\init.txt");
   g_field_feedback = ReadFieldFeedback(script);
+  return true;
 }
 
 void DeleteGameObjects() {
@@ -149,6 +199,26 @@ void DeleteGameObjects() {
   CFiguresManager::Delete();
   CStates::Delete();
   CGameStat::Delete();
+}
+
+void ReleaseProcess() {
+  DeleteGameObjects();
+  CSoundEngine::Delete();
+  CHighScores::Delete();
+  CGraphicsEngine::Delete();
+  ScriptHost::Instance().Close();
+  SetPlayHost(nullptr);
+  SetLoadingScreenDraw(nullptr);
+  g_flow = {};
+  g_loop = {};
+  g_startup = {};
+  g_loading = {};
+  g_game_settings = {};
+  g_game_rules = {};
+  g_details = {};
+  g_controls = {};
+  g_field_feedback = {};
+  CurrentScheme() = DefaultScheme() = {};
 }
 
 void Main_Exit() {
@@ -198,5 +268,6 @@ int RunGame() {
   } catch (...) {
     RecoverFromError(instance, "unknown error");
   }
+  ReleaseProcess();
   return 0;
 }

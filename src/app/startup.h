@@ -8,6 +8,7 @@ struct Startup {
   bool use_playlist = false;
   bool random_theme = false;
   bool exit_done = false;
+  bool shaders_capable = false;  // the device draws the richer effects
   std::string version_text;
   std::string caption;
 };
@@ -27,7 +28,20 @@ void CreateGameObjects();
 void DeleteGameObjects();
 // The settings read into the game's records before the engine starts.
 void ReadGameSettings();
+// Whether the device's shader versions allow the richer effects: both 1.1 or later within
+// version 1, or both 2.0 or later.
+bool ShadersCapable(int vs_major, int vs_minor, int ps_major, int ps_minor);
+// The control and detail settings once the device is known. The first start (config.ini
+// [general] first_run) takes the defaults of [controls] and chooses the details by
+// |shaders_capable|, and writes what it chose; later starts read the stored values.
+void ReadControlSettings(bool shaders_capable);
+// The folders of the mesh and texture managers.
+void SetManagerFolders();
 // Creates the script state, registers what scripts see and runs the general script
 // (log lines "load 1" and "load 2"); reads the well's tilt values, which throws ScriptError when
-// the script left them undefined.
-void StartScriptHost();
+// the script left them undefined. False, logged, when no script state can be made.
+bool StartScriptHost();
+// Releases everything the run made, in the order of the end of a run, and returns every
+// process-wide record to its start. Every way out of the program passes here while the log
+// still lives; tests call it between games.
+void ReleaseProcess();

@@ -11,9 +11,9 @@
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
+#include "game/menu_port.h"
 #include "game/states.h"
 #include "game/varframe.h"
-#include "menu/menu_manager.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
 
@@ -44,9 +44,9 @@ void ResetGameObjects() {
 // The high-score page after a game or after a name: "Back" selected when online scores are on.
 void ShowHighScorePage() {
   if (CHighScores::Instance()->online_enabled)
-    CMenuManager::Instance()->SelectHighScoreBack();
+    MenuPort().SelectHighScoreBack();
   else
-    CMenuManager::Instance()->Open(MenuPage::kHighScores);
+    MenuPort().Open(MenuPage::kHighScores);
 }
 
 }  // namespace
@@ -109,8 +109,8 @@ void Main_GameOver1() {
   const int row = CHighScores::Instance()->TryAdd(CGameStat::Instance()->score);
   ShowHighScorePage();
   LogMessage("Menu: SetupHighScores");
-  CMenuManager::Instance()->FillHighScores();
-  CMenuManager::Instance()->Open(MenuPage::kHighScores);
+  MenuPort().FillHighScores();
+  MenuPort().Open(MenuPage::kHighScores);
   if (row != -1) StartNameEntry(row);
 }
 
@@ -130,7 +130,7 @@ void StartNameEntry(int row) {
   g_flow.hs_name.clear();
   g_flow.edit_hs = true;
   g_flow.hs_row = row;
-  CMenuManager::Instance()->SetHighScoreEditing(true);
+  MenuPort().SetHighScoreEditing(true);
   g_flow.caret_time = Now();
   g_flow.caret_on = true;
 }
@@ -146,7 +146,7 @@ void DeleteNameChar() {
 
 void EndEditHS() {
   LogMessage("Main: EndEditHS");
-  CMenuManager::Instance()->SetHighScoreEditing(false);
+  MenuPort().SetHighScoreEditing(false);
   g_flow.edit_hs = false;
   ShowHighScorePage();
   CHighScores* table = CHighScores::Instance();
@@ -158,18 +158,18 @@ void EndEditHS() {
     LogMessage(" name %s", table->local[i].name);
     LogMessage("%s", IntToText(table->local[i].score));
   }
-  CMenuManager::Instance()->FillHighScores();
+  MenuPort().FillHighScores();
 }
 
 void ActivateMenu() {
   LogMessage("Main: Activate menu");
   CStates* states = CStates::Instance();
   if (states->menu == CStates::kMenuShown) return;
-  CMenuManager* menu = CMenuManager::Instance();
-  menu->ShowReturnToGame(states->game == CStates::kGameInProgress);
+  CMenuPort& menu = MenuPort();
+  menu.ShowReturnToGame(states->game == CStates::kGameInProgress);
   states->menu = CStates::kMenuAppearing;
-  menu->transition_start = Now();
-  menu->Open(MenuPage::kMain);
+  menu.StartTransition(Now());
+  menu.Open(MenuPage::kMain);
 }
 
 void Pause() {

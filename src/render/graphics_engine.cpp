@@ -1,7 +1,6 @@
 #include "render/graphics_engine.h"
 
 #include "common/log.h"
-#include "menu/menu_manager.h"
 #include "platform/input/input.h"
 #include "platform/window/window.h"
 #include "render/keyboard.h"
@@ -42,7 +41,8 @@ CGraphicsEngine::~CGraphicsEngine() {
   graphics_->ReleaseCamera();
   CParticleSystemManager::Delete();
   graphics_->ReleaseManagers();
-  CMenuManager::Delete();
+  for (const auto& release : release_hooks_)
+    release();
   CKeyboard::Delete();
   CMouse::Delete();
   LogMessage("Release SDL input object");

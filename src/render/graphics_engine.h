@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/singleton.h"
 #include "platform/input/input.h"
@@ -35,7 +36,7 @@ struct GeneralParams {
 
 // Owns the main window, the input layer, the graphics device with the render managers, the
 // frame clock and the fixed-step update driver. The device side lives in CGraphicsDevice.
-class CGraphicsEngine : public Singleton<CGraphicsEngine> {
+class CGraphicsEngine : public Singleton<CGraphicsEngine, SingletonLifetime::kDevice> {
  public:
   ~CGraphicsEngine();
 
@@ -86,6 +87,11 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine> {
   // Closes the main window at once (the error path of start-up).
   void DestroyMainWindow();
 
+  // Registers |release| to run when the engine ends, after the render managers and before the
+  // input devices, in the order of registration: start-up hands over what it made that the
+  // engine must outlive but may not know (the menu manager).
+  void AddReleaseHook(std::function<void()> release) { release_hooks_.push_back(std::move(release)); }
+
   // Hooks for headless runs, where no window exists: the update driver without Init, a
   // hand-driven clock (primed at once) and an input twin.
   void SetUpdateDriver(std::function<void()> callback, float max_time_step) {
@@ -98,7 +104,7 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine> {
   void SetDeviceFactory(CGraphicsDevice::DeviceFactory factory) { graphics_->SetDeviceFactory(std::move(factory)); }
 
  private:
-  friend class Singleton<CGraphicsEngine>;
+  friend class Singleton<CGraphicsEngine, SingletonLifetime::kDevice>;
   CGraphicsEngine();
 
   void CreateInputLayer();
@@ -116,4 +122,5 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine> {
   std::unique_ptr<platform::input::InputSource> input_;
   std::unique_ptr<platform::Window> main_window_;
   std::unique_ptr<platform::EventPump> pump_;
+  std::vector<std::function<void()>> release_hooks_;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/loading_progress.h"
 #include "common/log.h"
 #include "platform/fs/fs.h"
 #include "render/render_device.h"
@@ -12,8 +13,6 @@
 namespace gfx = platform::gfx;
 
 namespace {
-
-CMeshManager* g_mesh_manager = nullptr;
 
 constexpr gfx::VertexElement kKind0[] = {
     {0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0},
@@ -168,20 +167,6 @@ bool CD3DFile_Mesh::Render(gfx::Device& device, bool draw_opaque, bool draw_tran
 
 // ---- CMeshManager
 
-CMeshManager* CMeshManager::Instance() {
-  if (!g_mesh_manager) g_mesh_manager = new CMeshManager();
-  return g_mesh_manager;
-}
-
-CMeshManager* CMeshManager::Existing() {
-  return g_mesh_manager;
-}
-
-void CMeshManager::Delete() {
-  delete g_mesh_manager;
-  g_mesh_manager = nullptr;
-}
-
 CMeshManager::CMeshManager() {
   LogMessage("Initializing mesh manager");
   gfx::Device* device = GetRenderDevice();
@@ -212,6 +197,7 @@ bool CMeshManager::SetPath(const char* folder) {
 }
 
 bool CMeshManager::Load(const char* file, int kind, CD3DFile_Mesh*& out) {
+  CountLoadedResource(true);
   if (!file) {
     LogMessage("Couldn't load mesh, becouse file string is empty !");
     return false;
@@ -229,14 +215,14 @@ bool CMeshManager::Load(const char* file, int kind, CD3DFile_Mesh*& out) {
     return false;
   }
   out = mesh.get();
-  meshes_.push_back(mesh.release());
+  meshes_.push_back(std::move(mesh));
   LogMessage("Loading mesh: (%s) complete.", path.c_str());
   return true;
 }
 
 void CMeshManager::Invalidate() {
   LogMessage("Invalidating meshes:");
-  for (CD3DFile_Mesh* mesh : meshes_) {
+  for (const auto& mesh : meshes_) {
     LogMessage("Invalidating mesh: (%s) - complete.", mesh->name.c_str());
     mesh->ReleaseDeviceMesh();
   }
@@ -245,7 +231,7 @@ void CMeshManager::Invalidate() {
 
 bool CMeshManager::Restore() {
   LogMessage("Restoring meshes:");
-  for (CD3DFile_Mesh* mesh : meshes_) {
+  for (const auto& mesh : meshes_) {
     if (!mesh->RestoreDeviceMesh()) {
       LogMessage("Error: loading mesh: (%s) - failed. Code = %s", mesh->name.c_str(), "E_FAIL");
       return false;
@@ -258,10 +244,8 @@ bool CMeshManager::Restore() {
 
 void CMeshManager::UnloadAll() {
   LogMessage("Unloading meshes:");
-  for (CD3DFile_Mesh* mesh : meshes_) {
+  for (const auto& mesh : meshes_)
     LogMessage("unloading mesh: (%s) - complete.", mesh->name.c_str());
-    delete mesh;
-  }
   meshes_.clear();
   for (auto& declaration : declarations_)
     declaration.reset();

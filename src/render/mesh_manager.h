@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/singleton.h"
 #include "platform/gfx/gfx.h"
 #include "platform/mesh/mesh.h"
 
@@ -57,14 +58,10 @@ class CD3DFile_Mesh {
 
 // Loads the game's meshes from the mesh folder, keeps the three vertex declarations and
 // rebuilds the device copies around a device reset. Created by the graphics engine.
-class CMeshManager {
+class CMeshManager : public Singleton<CMeshManager, SingletonLifetime::kDevice> {
  public:
   static constexpr int kKinds = 3;
 
-  static CMeshManager* Instance();
-  static void Delete();
-  // The manager if it exists, without creating it.
-  static CMeshManager* Existing();
   ~CMeshManager();
 
   bool SetPath(const char* folder);
@@ -79,11 +76,12 @@ class CMeshManager {
   size_t size() const { return meshes_.size(); }
 
  private:
+  friend class Singleton<CMeshManager, SingletonLifetime::kDevice>;
   CMeshManager();
   void UnloadAll();
 
   std::string folder_;
-  std::vector<CD3DFile_Mesh*> meshes_;  // owned, in load order
+  std::vector<std::unique_ptr<CD3DFile_Mesh>> meshes_;  // in load order
   std::unique_ptr<platform::gfx::VertexDeclaration> declarations_[kKinds];
 };
 

@@ -4,7 +4,7 @@
 
 // The particle systems of the field effects. Only the per-frame calls of the main loop exist so
 // far; they have nothing to animate or draw yet.
-class CParticleSystemManager : public Singleton<CParticleSystemManager> {
+class CParticleSystemManager : public Singleton<CParticleSystemManager, SingletonLifetime::kDevice> {
  public:
   void Update() {}
   void Draw() {}

@@ -1,26 +1,9 @@
 #include "render/texture_manager.h"
 
+#include "common/loading_progress.h"
 #include "common/log.h"
 #include "platform/fs/fs.h"
 #include "render/render_device.h"
-
-namespace {
-CTextureManager* g_texture_manager = nullptr;
-}
-
-CTextureManager* CTextureManager::Instance() {
-  if (!g_texture_manager) g_texture_manager = new CTextureManager();
-  return g_texture_manager;
-}
-
-CTextureManager* CTextureManager::Existing() {
-  return g_texture_manager;
-}
-
-void CTextureManager::Delete() {
-  delete g_texture_manager;
-  g_texture_manager = nullptr;
-}
 
 CTextureManager::CTextureManager() {
   LogMessage("Initializing texture manager");
@@ -46,16 +29,17 @@ bool CTextureManager::SetPath(const char* folder) {
 }
 
 bool CTextureManager::Load(const char* file, CTexture*& out, const TextureOptions& options) {
+  CountLoadedResource(false);
   if (!file) {
     LogMessage("Couldn't load texture, becouse file string is empty !");
     return false;
   }
   const std::string path = folder_ + "\\" + file;
   LogMessage("%s", path.c_str());
-  for (CTexture* texture : textures_) {
+  for (const auto& texture : textures_) {
     if (platform::fs::EqualsNoCase(texture->name, path)) {
       ++texture->reference_count;
-      out = texture;
+      out = texture.get();
       return true;
     }
   }
@@ -82,18 +66,17 @@ bool CTextureManager::Load(const char* file, CTexture*& out, const TextureOption
 
   texture->reference_count = 1;
   out = texture.get();
-  textures_.push_back(texture.release());
+  textures_.push_back(std::move(texture));
   LogMessage("Loading texture: (%s) complete.", path.c_str());
   return true;
 }
 
 void CTextureManager::Release(CTexture* texture) {
   for (size_t i = 0; i < textures_.size(); ++i) {
-    if (textures_[i] != texture) continue;
+    if (textures_[i].get() != texture) continue;
     if (--texture->reference_count > 0) return;
     LogMessage("removing texture: (%s) - complete.", texture->name.c_str());
-    delete texture;
-    textures_[i] = textures_.back();
+    textures_[i] = std::move(textures_.back());
     textures_.pop_back();
     return;
   }
@@ -109,10 +92,8 @@ void CTextureManager::Bind(CTexture* texture, int stage) {
 
 void CTextureManager::UnloadAll() {
   LogMessage("Unloading textures:");
-  for (CTexture* texture : textures_) {
+  for (const auto& texture : textures_)
     LogMessage("unloading texture: (%s) - complete.", texture->name.c_str());
-    delete texture;
-  }
   textures_.clear();
   LogMessage("unloading complete");
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/singleton.h"
 #include "platform/gfx/gfx.h"
 #include "render/texture_loader.h"
 
@@ -23,13 +24,8 @@ class CTexture {
 
 // Loads the game's textures from the texture folder onto the render device and shares them by
 // case-insensitive full path. Created by the graphics engine after the device.
-class CTextureManager {
+class CTextureManager : public Singleton<CTextureManager, SingletonLifetime::kDevice> {
  public:
-  static CTextureManager* Instance();
-  // Deletes the process-wide manager (the engine's release sequence); the next Instance() makes a new one.
-  static void Delete();
-  // The manager if it exists, without creating it.
-  static CTextureManager* Existing();
   ~CTextureManager();
 
   bool SetPath(const char* folder);
@@ -45,9 +41,10 @@ class CTextureManager {
   size_t size() const { return textures_.size(); }
 
  private:
+  friend class Singleton<CTextureManager, SingletonLifetime::kDevice>;
   CTextureManager();
   void UnloadAll();
 
   std::string folder_;
-  std::vector<CTexture*> textures_;  // owned; unordered
+  std::vector<std::unique_ptr<CTexture>> textures_;  // unordered
 };

@@ -2,99 +2,29 @@
 // real second copy.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "common/config.h"
 #include "platform/fs/fs.h"
 #include "platform/window/window.h"
 #include "scratch_dir.h"
 #include "x_key_press.h"
 
-extern char** environ;
-
 namespace {
 
 namespace stdfs = std::filesystem;
+using testing_support::Process;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
-
-// A child process in |folder| with the test's environment, SDL_VIDEODRIVER removed and
-// |overrides| ("NAME=value") applied.
-class Process {
- public:
-  Process(std::vector<std::string> argv, const stdfs::path& folder, const std::vector<std::string>& overrides,
-          const posix_spawn_file_actions_t* files = nullptr) {
-    std::vector<std::string> env;
-    for (char** var = environ; *var; ++var) {
-      const std::string entry = *var;
-      bool replaced = entry.rfind("SDL_VIDEODRIVER=", 0) == 0;
-      for (const std::string& o : overrides)
-        replaced = replaced || entry.rfind(o.substr(0, o.find('=') + 1), 0) == 0;
-      if (!replaced) env.push_back(entry);
-    }
-    env.insert(env.end(), overrides.begin(), overrides.end());
-    std::vector<char*> envp, args;
-    for (std::string& entry : env)
-      envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    for (std::string& arg : argv)
-      args.push_back(arg.data());
-    args.push_back(nullptr);
-    const platform::fs::WorkingFolderGuard in_folder(folder);
-    if (posix_spawnp(&pid_, args[0], files, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-  }
-  ~Process() {
-    if (pid_ > 0 && !Wait(0)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  void Signal(int signal) const { kill(pid_, signal); }
-
-  // The exit code once the process has ended within |seconds|.
-  std::optional<int> Wait(double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!status_) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_)
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      else if (std::chrono::steady_clock::now() >= until)
-        break;
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
-
-bool WaitForText(const stdfs::path& file, const std::string& text, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (ReadFile(file).find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
+using testing_support::WaitForText;
 
 // A game folder with the shipped settings, marked as a run not yet ended cleanly (as the
 // launcher marks it), its own runtime folder and its own X server, so that no other test takes
@@ -103,8 +33,7 @@ class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
     // The shipped settings and the assembled game data.
-    stdfs::copy_file(stdfs::path(std::getenv("CUBRIX_SOURCE_DIR")) / "data" / "config.ini", folder_ / "config.ini");
-    stdfs::copy(stdfs::path(std::getenv("CUBRIX_GAME_DIR")) / "data", folder_ / "data", stdfs::copy_options::recursive);
+    testing_support::MakeGameFolder(folder_.path());
     InFolder([] { WriteIniInt("config.ini", "general", "was_error", 1); });
 
     const stdfs::path number_file = folder_ / "display";

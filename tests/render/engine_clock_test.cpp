@@ -17,7 +17,7 @@ class EngineClockTest : public testing::Test {
     engine_ = CGraphicsEngine::Instance();
     engine_->SetUpdateDriver([this] { steps_.push_back(engine_->frame_time()); }, 0.1f);
   }
-  void TearDown() override { testing_support::ResetGameState(); }
+  void TearDown() override { ReleaseProcess(); }
 
   CGraphicsEngine* engine_ = nullptr;
   ManualClock* clock_ = nullptr;

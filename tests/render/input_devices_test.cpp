@@ -21,7 +21,7 @@ class InputDevicesTest : public testing::Test {
     engine_ = CGraphicsEngine::Instance();
     engine_->SetUpdateDriver([] {}, 0.1f);
   }
-  void TearDown() override { testing_support::ResetGameState(); }
+  void TearDown() override { ReleaseProcess(); }
 
   // One update of the keyboard after |seconds| of game time.
   bool FiredAfter(double seconds, int key = kLeft) {

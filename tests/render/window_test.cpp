@@ -15,14 +15,14 @@ class EngineWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     log_start_ = Log().size();
-    testing_support::ResetGameState();
+    ReleaseProcess();
     params_.caption = "cubrix";
     params_.window_proc = platform::DefWindowProc;
     params_.windowed = true;
     params_.width = 800;
     params_.height = 600;
   }
-  void TearDown() override { testing_support::ResetGameState(); }
+  void TearDown() override { ReleaseProcess(); }
 
   static std::string Log() { return testing_support::TestLogText(); }
   std::string NewLog() const { return Log().substr(log_start_); }

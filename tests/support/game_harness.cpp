@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
+#include "audio/sound_engine.h"
 #include "common/log.h"
 #include "common/script_host.h"
-#include "app/startup.h"
-#include "audio/sound_engine.h"
 #include "game/game_flow.h"
 #include "game/game_settings.h"
 #include "game/high_scores.h"
@@ -54,23 +52,8 @@ std::string TestLogText() {
 // Made before main, so that whatever a test logs first lands in the process's own folder.
 const bool kLogInItsOwnFolder = (TestLogText(), true);
 
-void ResetGameState() {
-  DeleteGameObjects();
-  CSoundEngine::Delete();
-  CHighScores::Delete();
-  CGraphicsEngine::Delete();
-  ScriptHost::Instance().Close();
-  g_flow = {};
-  g_loop = {};
-  g_startup = {};
-  g_game_settings = {};
-  g_game_rules = {};
-  g_details = {};
-  g_controls = {};
-}
-
 HeadlessEngine MakeHeadlessEngine() {
-  ResetGameState();
+  ReleaseProcess();
   CGraphicsEngine* engine = CGraphicsEngine::Instance();
   auto clock = std::make_unique<ManualClock>();
   auto input = std::make_unique<FakeInput>();
@@ -81,30 +64,23 @@ HeadlessEngine MakeHeadlessEngine() {
 }
 
 GameHarness::GameHarness() : previous_folder_(std::filesystem::current_path()) {
-  const char* source = std::getenv("CUBRIX_SOURCE_DIR");
-  EXPECT_NE(source, nullptr) << "CUBRIX_SOURCE_DIR is not set";
-  if (source) std::filesystem::copy_file(std::filesystem::path(source) / "data" / "config.ini", dir_ / "config.ini");
-  // The game's data of this build (the rule script, the well, the figure plug-in), as in a real game folder.
-  const char* game = std::getenv("CUBRIX_GAME_DIR");
-  EXPECT_NE(game, nullptr) << "CUBRIX_GAME_DIR is not set";
-  if (game)
-    std::filesystem::copy(std::filesystem::path(game) / "data", dir_ / "data",
-                          std::filesystem::copy_options::recursive);
+  MakeGameFolder(dir_.path());
   log_start_ = TestLogText().size();
   std::filesystem::current_path(dir_.path());
 
   engine_ = MakeHeadlessEngine();
   CGraphicsEngine* engine = CGraphicsEngine::Instance();
   engine->SetUpdateDriver(Main_Update, 0.1f);
-  StartScriptHost();
+  EXPECT_TRUE(StartScriptHost());
   ReadGameSettings();
+  ReadControlSettings(true);
   CreateGameObjects();
   engine->ResumeTime();
   Send(platform::WM_ACTIVATEAPP, 1);
 }
 
 GameHarness::~GameHarness() {
-  ResetGameState();
+  ReleaseProcess();
   std::filesystem::current_path(previous_folder_);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/startup.h"
 #include "platform/input/input.h"
 #include "platform/window/messages.h"
 #include "render/frame_clock.h"
@@ -64,7 +65,7 @@ class MessageScript final : public platform::MessageQueue {
 };
 
 // A fresh engine without a window, on a hand-driven clock and the input twin (after
-// ResetGameState). The pointers stay owned by the engine.
+// ReleaseProcess). The pointers stay owned by the engine.
 struct HeadlessEngine {
   ManualClock* clock;
   FakeInput* input;
@@ -108,9 +109,6 @@ class GameHarness {
   HeadlessEngine engine_{};
   MessageScript messages_;
 };
-
-// Every game singleton and shared record back to its state before start-up.
-void ResetGameState();
 
 // The process's log, unbuffered, in a folder of its own: tests of one suite run side by side
 // in the same folder and would rotate each other's log.txt. Its whole text so far:

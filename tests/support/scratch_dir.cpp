@@ -19,6 +19,15 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+void MakeGameFolder(const std::filesystem::path& folder) {
+  namespace stdfs = std::filesystem;
+  stdfs::copy_file(stdfs::path(CUBRIX_SOURCE_DIR) / "data" / "config.ini", folder / "config.ini",
+                   stdfs::copy_options::overwrite_existing);
+  stdfs::create_directories(folder / "data");
+  for (const stdfs::directory_entry& entry : stdfs::directory_iterator(stdfs::path(CUBRIX_GAME_DIR) / "data"))
+    stdfs::create_symlink(entry.path(), folder / "data" / entry.path().filename());
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

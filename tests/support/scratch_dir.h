@@ -21,6 +21,11 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Makes |folder| a game folder of this build: the shipped config.ini, and a data folder whose
+// entries link to the built game's data, so the game reads the real files while whatever it
+// writes (score files, a replaced entry) stays in |folder|.
+void MakeGameFolder(const std::filesystem::path& folder);
+
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view contents);
 

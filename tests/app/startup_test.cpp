@@ -1,0 +1,81 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "common/config.h"
+#include "game/game_settings.h"
+#include "platform/fs/fs.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+TEST(StartupTest, ShadersCapableNeedsBothWithinOneOneOrBothTwoAndUp) {
+  struct Case {
+    int vs_major, vs_minor, ps_major, ps_minor;
+    bool capable;
+  } cases[] = {
+      {1, 1, 1, 1, true},  {1, 4, 1, 4, true},  {2, 0, 2, 0, true},  {3, 0, 3, 0, true},
+      {1, 0, 1, 0, false}, {1, 1, 1, 0, false}, {1, 0, 1, 1, false}, {2, 0, 1, 4, false},
+      {1, 1, 2, 0, false}, {0, 0, 0, 0, false}, {2, 0, 0, 0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShadersCapable(c.vs_major, c.vs_minor, c.ps_major, c.ps_minor), c.capable)
+        << c.vs_major << "." << c.vs_minor << " / " << c.ps_major << "." << c.ps_minor;
+}
+
+class ControlSettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir_ / "config.ini",
+              "[general]\nfirst_run=1\n"
+              "[game]\nlines_destruction=0\n"
+              "[graphics]\ntext_details=0\n"
+              "[controls]\ncontrol_device=0\nkeyboard_sen=0.10000\nmouse_sen=0.20000\n"
+              "default_control_device=1\ndefault_keyboard_sen=0.75000\ndefault_mouse_sen=0.25000\n");
+    g_controls = {};
+    g_details = {};
+    g_game_settings = {};
+  }
+  void TearDown() override {
+    g_controls = {};
+    g_details = {};
+    g_game_settings = {};
+  }
+
+  ScratchDir dir_;
+  platform::fs::WorkingFolderGuard in_folder_{dir_.path()};
+};
+
+TEST_F(ControlSettingsTest, FirstStartTakesTheDefaultsAndChoosesDetailsByTheShaders) {
+  for (const bool capable : {true, false}) {
+    SCOPED_TRACE(capable ? "capable" : "not capable");
+    WriteIniInt("config.ini", "general", "first_run", 1);
+    ReadControlSettings(capable);
+    EXPECT_EQ(g_details.text_details, capable);
+    EXPECT_EQ(g_game_settings.lines_destruction, capable);
+    EXPECT_EQ(g_controls.control_device, 1);
+    EXPECT_FLOAT_EQ(g_controls.keyboard_sen, 0.75f);
+    EXPECT_FLOAT_EQ(g_controls.mouse_sen, 0.25f);
+    EXPECT_EQ(ReadIniString("config.ini", "general", "first_run"), "0");
+    EXPECT_EQ(ReadIniString("config.ini", "controls", "control_device"), "1");
+    EXPECT_EQ(ReadIniString("config.ini", "controls", "keyboard_sen"), "0.75000");
+    EXPECT_EQ(ReadIniString("config.ini", "controls", "mouse_sen"), "0.25000");
+  }
+}
+
+TEST_F(ControlSettingsTest, LaterStartsReadTheStoredValues) {
+  WriteIniInt("config.ini", "general", "first_run", 0);
+  ReadControlSettings(true);
+  EXPECT_FALSE(g_details.text_details);
+  EXPECT_FALSE(g_game_settings.lines_destruction);
+  EXPECT_EQ(g_controls.control_device, 0);
+  EXPECT_FLOAT_EQ(g_controls.keyboard_sen, 0.1f);
+  EXPECT_FLOAT_EQ(g_controls.mouse_sen, 0.2f);
+  EXPECT_EQ(ReadIniString("config.ini", "general", "first_run"), "0");
+  EXPECT_EQ(ReadIniString("config.ini", "controls", "keyboard_sen"), "0.10000");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "common/script_host.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
@@ -295,13 +296,26 @@ TEST(GameFlowTest, GameKeysRepeatSoonerOnAMoreSensitiveKeyboard) {
   }
 }
 
+// At the leftmost column the well turns by the script's whole angle one way, at the rightmost
+// the other way: yaw -feedback_rotate_angle on the left, +feedback_rotate_angle on the right.
 TEST(GameFlowTest, TheWellLeansTowardsAFigureHeldToTheSide) {
-  GameHarness game;
-  BindGameKeys(0.5f);
-  g_game_settings.fall_type = 1;  // falling smoothly: the lean follows the figure every step
-  StartPlaying(game);
-  const float upright = CField::Instance()->tilt.y;
-  game.input().Press(203);  // left arrow
-  game.RunFor(1.0);
-  EXPECT_NE(CField::Instance()->tilt.y, upright) << "the general script's tilt values reach the well";
+  const struct {
+    const char* side;
+    int key;
+    float sign;
+  } cases[] = {{"left", 203, -1.0f}, {"right", 205, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    GameHarness game;
+    BindGameKeys(0.5f);
+    g_game_settings.fall_type = 1;  // falling smoothly: the lean follows the figure every step
+    StartPlaying(game);
+    ASSERT_GT(g_field_feedback.rotate_angle, 0.0f) << "the general script's tilt values reach the well";
+    game.input().Press(c.key);
+    game.RunFor(1.0);  // to the wall, and the lean has all the time it needs
+    const CFigure* figure = CFiguresManager::Instance()->GetCurrentFigure();
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->x, static_cast<float>(c.sign < 0 ? figure->leftmost : figure->rightmost));
+    EXPECT_FLOAT_EQ(CField::Instance()->tilt.y, c.sign * g_field_feedback.rotate_angle);
+  }
 }

@@ -68,6 +68,35 @@ TEST_F(ColorFigureTest, ColoursRollUpWithRotateAndDownWithDownWhichWinsWhenBothA
   EXPECT_EQ(figure.cells[0][1].offset, glm::vec3(0.0f));
 }
 
+// The manager hands the figure rotate as the roll upwards and, only when figures fall as a
+// brick, down as the roll downwards; falling as a ball, down is the plug-in's alone.
+TEST_F(ColorFigureTest, TheManagerRollsDownOnlyWhenFiguresFallAsABrick) {
+  const struct {
+    int fall_type;
+    bool rotate, down;
+    int state;
+    std::vector<int> rolled;
+  } cases[] = {
+      {0, false, true, CColorFigure::kDown, {2, 0, 1}}, {0, true, true, CColorFigure::kDown, {2, 0, 1}},
+      {0, true, false, CColorFigure::kUp, {1, 2, 0}},   {1, false, true, CColorFigure::kIdle, {0, 1, 2}},
+      {1, true, true, CColorFigure::kUp, {1, 2, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fall type " << c.fall_type << " rotate " << c.rotate << " down " << c.down);
+    host.settings.fall_type = c.fall_type;
+    manager.Restart();
+    CColorFigure& figure = Current();
+    SetColumn(figure, 1, {0, 1, 2});
+    host.fired[kActionRotate] = c.rotate;
+    host.fired[kActionDown] = c.down;
+    RunPlay(1);
+    host.fired[kActionRotate] = host.fired[kActionDown] = false;
+    EXPECT_EQ(figure.cycle_state, c.state);
+    RunPlay(40);
+    EXPECT_EQ(Column(figure, 1), c.rolled);
+  }
+}
+
 TEST_F(ColorFigureTest, HalfWayTheEndCellSwingsOutAndTheOthersStepAlong) {
   CColorFigure& figure = Current();
   const float p = field.block_size.y + field.block_gap.y;

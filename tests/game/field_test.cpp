@@ -3,6 +3,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "game/states.h"
 #include "play_fixture.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(FieldTest, NothingUpdatesWhileTheMenuIsShown) {
   Put(0, {"x1.x", "x..x", "x23x"});
   field.Cell(1, 0).fall = 1;
   field.BeginFlip();
-  host.menu = 3;
+  host.menu = CStates::kMenuShown;
   RunField(3.0f);
   EXPECT_EQ(field.Cell(1, 0).fall_progress, 0.0f);
   EXPECT_EQ(field.Cell(1, 0).wobble, glm::vec3(0.0f));

@@ -3,6 +3,7 @@
 
 #include "game/figure_input.h"
 #include "game/simple_figure.h"
+#include "game/states.h"
 #include "play_fixture.h"
 
 namespace {
@@ -49,8 +50,8 @@ TEST_F(FiguresManagerTest, NothingHappensWithoutAGameWithTheMenuShownOrDuringAFl
   const CFigure* current = manager.GetCurrentFigure();
   host.fired[kActionDrop] = true;
   for (int situation = 0; situation < 3; ++situation) {
-    host.game = situation == 0 ? 1 : kGameInProgress;
-    host.menu = situation == 1 ? 3 : kMenuHidden;
+    host.game = situation == 0 ? CStates::kNoGame : CStates::kGameInProgress;
+    host.menu = situation == 1 ? CStates::kMenuShown : CStates::kMenuHidden;
     field.flipping = situation == 2;
     manager.RequestBomb();
     RunPlay(1);

@@ -7,6 +7,7 @@
 #include "common/script_host.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
@@ -35,27 +36,27 @@ void StartPlaying(GameHarness& game) {
 
 TEST(GameFlowTest, GameLifeCycleFollowsTheTransitionTable) {
   GameHarness game;
-  EXPECT_EQ(States().game, 1);
-  EXPECT_EQ(States().field_state, 0);
+  EXPECT_EQ(States().game, CStates::kNoGame);
+  EXPECT_EQ(States().field_state, CStates::kFieldIdle);
   EXPECT_EQ(States().menu, CStates::kMenuAppearing);  // the start-up state
 
   States().menu = CStates::kMenuHidden;
   Main_NewGame();
-  EXPECT_EQ(States().game, 1);
-  EXPECT_EQ(States().field_state, 1);
+  EXPECT_EQ(States().game, CStates::kNoGame);
+  EXPECT_EQ(States().field_state, CStates::kFieldIntro);
   game.RunFor(1.9);
-  EXPECT_EQ(States().field_state, 1) << "the intro takes 2 seconds of engine time";
+  EXPECT_EQ(States().field_state, CStates::kFieldIntro) << "the intro takes 2 seconds of engine time";
   game.RunFor(0.2);
-  EXPECT_EQ(States().game, 2);
-  EXPECT_EQ(States().field_state, 2);
+  EXPECT_EQ(States().game, CStates::kGameInProgress);
+  EXPECT_EQ(States().field_state, CStates::kFieldRunning);
 
   for (HighScoreRow& row : CHighScores::Instance()->local)
     row.score = 1000;  // a game of 0 points enters no row
   Main_GameOver();
-  EXPECT_EQ(States().game, 1);
-  EXPECT_EQ(States().field_state, 3);
+  EXPECT_EQ(States().game, CStates::kNoGame);
+  EXPECT_EQ(States().field_state, CStates::kFieldOutro);
   game.RunFor(2.1);
-  EXPECT_EQ(States().field_state, 0);
+  EXPECT_EQ(States().field_state, CStates::kFieldIdle);
   EXPECT_EQ(States().menu, CStates::kMenuAppearing);
   EXPECT_EQ(CMenuManager::Instance()->current_page(), MenuPage::kHighScores);
   EXPECT_FALSE(g_flow.edit_hs) << "a score that enters no row starts no name entry";
@@ -74,11 +75,11 @@ TEST(GameFlowTest, NewGameDuringPlayRestartsTheIntro) {
   LaunchBounceBomb();
   ASSERT_TRUE(CFiguresManager::Instance()->IsBounceBombPending());
   Main_NewGame();
-  EXPECT_EQ(States().game, 1);
-  EXPECT_EQ(States().field_state, 1);
+  EXPECT_EQ(States().game, CStates::kNoGame);
+  EXPECT_EQ(States().field_state, CStates::kFieldIntro);
   EXPECT_FALSE(CFiguresManager::Instance()->IsBounceBombPending());
   game.RunFor(2.1);
-  EXPECT_EQ(States().field_state, 2);
+  EXPECT_EQ(States().field_state, CStates::kFieldRunning);
   EXPECT_FALSE(g_flow.edit_hs);
 }
 
@@ -91,9 +92,9 @@ TEST(GameFlowTest, IntroWaitsWhileTheApplicationIsInactive) {
   EXPECT_EQ(game.Frame(30.0), TurnResult::kWaiting);
   game.Send(platform::WM_ACTIVATEAPP, 1);
   game.Frame(0.1);
-  EXPECT_EQ(States().field_state, 1);
+  EXPECT_EQ(States().field_state, CStates::kFieldIntro);
   game.RunFor(1.0);
-  EXPECT_EQ(States().field_state, 2);
+  EXPECT_EQ(States().field_state, CStates::kFieldRunning);
 }
 
 TEST(GameFlowTest, StyleDecidesTheWellFrame) {
@@ -115,7 +116,12 @@ struct DoPauseCase {
 
 TEST(GameFlowTest, DoPauseTogglesOnlyDuringAGameWithTheMenuNotShown) {
   const DoPauseCase cases[] = {
-      {1, 0, false}, {1, 3, false}, {2, 3, false}, {2, 0, true}, {2, 1, true}, {2, 2, true},
+      {CStates::kNoGame, CStates::kMenuHidden, false},
+      {CStates::kNoGame, CStates::kMenuShown, false},
+      {CStates::kGameInProgress, CStates::kMenuShown, false},
+      {CStates::kGameInProgress, CStates::kMenuHidden, true},
+      {CStates::kGameInProgress, CStates::kMenuAppearing, true},
+      {CStates::kGameInProgress, CStates::kMenuDisappearing, true},
   };
   for (const DoPauseCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "game " << c.game << " menu " << c.menu);
@@ -163,7 +169,7 @@ TEST(GameFlowTest, BounceBombLaunchesOnlyInPlayWithBombsLeft) {
       {"three left", [] {}, true},
       {"none left", [] { g_flow.bounce_bombs_left = 0; }, false},
       {"name entry", [] { g_flow.edit_hs = true; }, false},
-      {"no game", [] { States().game = 1; }, false},
+      {"no game", [] { States().game = CStates::kNoGame; }, false},
       {"menu appearing", [] { States().menu = CStates::kMenuAppearing; }, false},
       {"one pending", [] { CFiguresManager::Instance()->RequestBounceBomb(); }, false},
   };
@@ -290,13 +296,26 @@ TEST(GameFlowTest, GameKeysRepeatSoonerOnAMoreSensitiveKeyboard) {
   }
 }
 
+// At the leftmost column the well turns by the script's whole angle one way, at the rightmost
+// the other way: yaw -feedback_rotate_angle on the left, +feedback_rotate_angle on the right.
 TEST(GameFlowTest, TheWellLeansTowardsAFigureHeldToTheSide) {
-  GameHarness game;
-  BindGameKeys(0.5f);
-  g_game_settings.fall_type = 1;  // falling smoothly: the lean follows the figure every step
-  StartPlaying(game);
-  const float upright = CField::Instance()->tilt.y;
-  game.input().Press(203);  // left arrow
-  game.RunFor(1.0);
-  EXPECT_NE(CField::Instance()->tilt.y, upright) << "the general script's tilt values reach the well";
+  const struct {
+    const char* side;
+    int key;
+    float sign;
+  } cases[] = {{"left", 203, -1.0f}, {"right", 205, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    GameHarness game;
+    BindGameKeys(0.5f);
+    g_game_settings.fall_type = 1;  // falling smoothly: the lean follows the figure every step
+    StartPlaying(game);
+    ASSERT_GT(g_field_feedback.rotate_angle, 0.0f) << "the general script's tilt values reach the well";
+    game.input().Press(c.key);
+    game.RunFor(1.0);  // to the wall, and the lean has all the time it needs
+    const CFigure* figure = CFiguresManager::Instance()->GetCurrentFigure();
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->x, static_cast<float>(c.sign < 0 ? figure->leftmost : figure->rightmost));
+    EXPECT_FLOAT_EQ(CField::Instance()->tilt.y, c.sign * g_field_feedback.rotate_angle);
+  }
 }

@@ -6,7 +6,12 @@
 #include <string>
 
 #include "common/script_host.h"
+#include "game/field.h"
+#include "game/game_flow.h"
+#include "game/states.h"
+#include "game_harness.h"
 #include "platform/fs/fs.h"
+#include "scratch_dir.h"
 
 // The shipped rules: every value the game reads exists for every type and difficulty, and the
 // game gets harder with difficulty.
@@ -58,5 +63,77 @@ TEST(GameRulesTest, ShippedRulesDefineEveryValue) {
       EXPECT_GT(speed, previous_speed);
       previous_speed = speed;
     }
+  }
+}
+
+// Every global its own value, so that a value read into the wrong rule shows; the line values
+// only in the line games and the colour values only in the color game.
+TEST(GameRulesTest, EveryGlobalReachesItsOwnRule) {
+  testing_support::ScratchDir dir;
+  testing_support::WriteFile(
+      dir / "rules.txt",
+      "function game_NewGame()\n"
+      "  ext_BonusTime = 1.25; ext_RubberTime = 2.5; ext_StartSpeed = 3.75\n"
+      "  ext_DeltaLevelSpeed = 4.5; ext_BombScore = 5; ext_SawScore = 6; ext_RubberBombs = 7\n"
+      "  ext_LevelScore = 8; ext_RotateScore = 9; ext_FigureHitScore = 10\n"
+      "  ext_LineScore_1 = 11; ext_LineScore_2 = 12; ext_LineScore_3 = 13\n"
+      "  ext_LineScore_4 = 14; ext_LineScore_More = 15; ext_ColorsNum = 16\n"
+      "  ext_ColorsScore_3 = 17; ext_ColorsScore_4 = 18; ext_ColorsScore_5 = 19\n"
+      "  ext_ColorsScore_More = 20; ext_ColorsStageScore_2 = 21; ext_ColorsStageScore_3 = 22\n"
+      "  ext_ColorsStageScore_4 = 23; ext_ColorsStageScore_5 = 24; ext_ColorsStageScore_More = 25\n"
+      "end\n");
+  ScriptHost host;
+  ASSERT_TRUE(host.Open());
+  ASSERT_TRUE(host.RunFile((dir / "rules.txt").c_str()));
+  for (int type = 0; type < 3; ++type) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const GameRules rules = LoadGameRules(host, type, 2);
+    EXPECT_FLOAT_EQ(rules.bonus_time, 1.25f);
+    EXPECT_FLOAT_EQ(rules.bounce_bomb_time, 2.5f);
+    EXPECT_FLOAT_EQ(rules.start_speed, 3.75f);
+    EXPECT_FLOAT_EQ(rules.speed_step, 4.5f);
+    EXPECT_EQ(rules.bomb_score, 5);
+    EXPECT_EQ(rules.saw_score, 6);
+    EXPECT_EQ(rules.bounce_bombs, 7);
+    EXPECT_EQ(rules.level_score, 8);
+    EXPECT_EQ(rules.rotation_score, 9);
+    EXPECT_EQ(rules.figure_hit_score, 10);
+    const bool lines = type != 1;
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(rules.line_scores[i], lines ? 11 + i : 0) << "line score " << i;
+    EXPECT_EQ(rules.colors, lines ? 0 : 16);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(rules.run_scores[i], lines ? 0 : 17 + i) << "run score " << i;
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(rules.stage_scores[i], lines ? 0 : 21 + i) << "stage score " << i;
+  }
+}
+
+// The game hands its type and difficulty to the rule script before the new game's rules are
+// read: a rule made from both arrives in the game as the script computed it.
+TEST(GameRulesTest, TheNewGamePlaysByRulesMadeFromItsTypeAndDifficulty) {
+  struct Case {
+    int type, difficulty;
+  };
+  for (const Case c : {Case{0, 3}, Case{1, 2}, Case{2, 1}}) {
+    SCOPED_TRACE("type " + std::to_string(c.type) + " difficulty " + std::to_string(c.difficulty));
+    testing_support::GameHarness game;
+    testing_support::WriteFile(game.folder() / "mixed.txt",
+                               "local shipped = game_NewGame\n"
+                               "function game_NewGame()\n"
+                               "  shipped()\n"
+                               "  ext_LevelScore = 1000 + 100 * ext_GameType + ext_GameDifficulty\n"
+                               "  ext_RubberBombs = 1 + ext_GameDifficulty\n"
+                               "end\n");
+    ASSERT_TRUE(ScriptHost::Instance().RunFile("mixed.txt"));
+    g_game_settings.game_type = c.type;
+    g_game_settings.difficulty = c.difficulty;
+    CStates::Instance()->menu = CStates::kMenuHidden;
+    Main_NewGame();
+    game.RunFor(CField::kIntroTime + 0.1);
+    ASSERT_EQ(CStates::Instance()->game, CStates::kGameInProgress);
+    EXPECT_EQ(g_game_rules.level_score, 1000 + 100 * c.type + c.difficulty);
+    EXPECT_EQ(g_game_rules.bounce_bombs, 1 + c.difficulty);
+    EXPECT_EQ(g_flow.bounce_bombs_left, 1 + c.difficulty);
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/game_stat.h"
+#include "game/states.h"
 #include "play_fixture.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_F(GameStatTest, TheFirstUpdateShowsTheStartCaptionsAndThePositionFollowsThe
   EXPECT_EQ(stat.position, 0);  // below every row: "n/a"
   EXPECT_EQ(host.texts.size(), 3u);
 
-  host.game = 1;  // no game: the shown score simply follows
+  host.game = CStates::kNoGame;  // the shown score simply follows
   stat.score = 77;
   UpdateAt(1.2f);
   EXPECT_EQ(stat.shown_score, 77.0f);

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/message_box.h"
+#include "game_harness.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
 
@@ -136,6 +138,54 @@ TEST_F(HighScoresTest, MissingOrBrokenGlobalItemsGivesAnEmptyGlobalTable) {
     scores.Load();
     EXPECT_EQ(scores.global_count, 0) << items;
     EXPECT_EQ(ReadFile(dir / "global.dat"), std::string(1, '\0'));
+  }
+}
+
+// Blocked paths that stop root as well as anyone: a file where the score folder should be, and
+// a folder where the score file should be.
+TEST_F(HighScoresTest, AFailedWriteIsLoggedAndKeepsTheTableForTheNextSave) {
+  const struct {
+    const char* file;
+    const char* blocker;
+    bool blocker_is_folder;
+  } cases[] = {{"blocked\\local.dat", "blocked", false}, {"local.dat", "local.dat", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ScratchDir folder;
+    const platform::fs::WorkingFolderGuard in_folder(folder.path());
+    WriteFile(folder / "config.ini", std::string("[highscores]\nlocal_scores_file=") + c.file +
+                                         "\nglobal_scores_file=global.dat\nglobal_items=3\n");
+    if (c.blocker_is_folder) {
+      std::filesystem::create_directory(folder / c.blocker);
+    } else {
+      WriteFile(folder / c.blocker, "not a folder");
+    }
+    CHighScores scores;
+    SetRowName(scores.local[0], "Ann");
+    scores.local[0].score = 777;
+    const size_t log_start = testing_support::TestLogText().size();
+    scores.Save();
+    EXPECT_EQ(testing_support::TestLogText().substr(log_start),
+              std::string("Writing highscores file: ") + c.file + "\n" +
+                  "something wrong while write highscore file: " + c.file + "\n" +
+                  "highscores will be erased !\n"
+                  "Writing highscores file complete\n"
+                  "Writing highscores file: global.dat\n"
+                  "Writing highscores file complete\n");
+    EXPECT_STREQ(scores.local[0].name, "Ann");
+    EXPECT_EQ(scores.local[0].score, 777);
+    EXPECT_EQ(ReadFile(folder / "global.dat").size(), 3u * 260 + 1) << "the other table is still written";
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+      left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{c.blocker, "config.ini", "global.dat"})) << "no half-written file stays";
+
+    std::filesystem::remove(folder / c.blocker);
+    scores.Save();
+    CHighScores reread;
+    reread.Load();
+    EXPECT_STREQ(reread.local[0].name, "Ann");
+    EXPECT_EQ(reread.local[0].score, 777);
   }
 }
 

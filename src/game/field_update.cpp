@@ -130,7 +130,9 @@ void CField::StepFalls() {
       }
       below = cell;
       below.fall_progress = 0.0f;
-      below.fall -= 1;
+      // A count larger than the gap must not outlast the bottom row, which never falls: the
+      // block would wait there for ever and the field would never settle.
+      below.fall = row + 1 == size_h - 1 ? 0 : below.fall - 1;
       below.shown_rotation = below.rotation;
       ClearCell(cell);
     }

@@ -222,6 +222,24 @@ TEST_F(FieldTest, FlipMirrorsOnceAtHalfWayAndDropsFromFiftyFivePercent) {
   EXPECT_EQ(field.Cell(1, 2).value, 2);
 }
 
+TEST_F(FieldTest, ABlockReachingTheBottomRowWithFallLeftOverComesToRest) {
+  // The shipped well has no floor row. Cuts in quick succession, as bombs and saws make them,
+  // count the falls again for blocks already on their way: the top block gets five rows to
+  // fall where three are free.
+  UseOpenWell(1, 4);
+  Put(0, {"1", "2", ".", "3"});
+  field.DestroyCell(0, 1, false);
+  field.ComputeFalls(5.0f);
+  field.DestroyCell(0, 3, false);
+  field.ComputeFalls(5.0f);
+  ASSERT_EQ(field.Cell(0, 0).fall, 5);
+  RunField(3.0f);
+  EXPECT_EQ(field.Cell(0, 3).value, 1);
+  EXPECT_EQ(field.Cell(0, 3).fall, 0);
+  EXPECT_TRUE(field.IsSettled());
+  EXPECT_FALSE(field.IsBusy());
+}
+
 TEST_F(FieldTest, ColourRunsScoreByCellsCountedOnce) {
   host.settings.game_type = 1;
   UseOpenWell(5, 5);

@@ -53,6 +53,7 @@ void ShowHighScorePage() {
 
 void Main_NewGame() {
   LogMessage("Main: Main_NewGame");
+  ClampGameSettings(g_game_settings);
   CStates* states = CStates::Instance();
   LogMessage("Main: Main_NewGame_1");
   Resume();

@@ -1,6 +1,7 @@
 #include "game/game_stat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "common/log.h"
@@ -100,7 +101,9 @@ void CGameStat::UpdatePosition(const CPlayHost& host) {
 }
 
 void CGameStat::LevelUp(const CPlayHost& host) {
-  if (static_cast<int>(shown_score) < host.Rules().level_score * level) return;
+  const int level_score = host.Rules().level_score;
+  // Without a positive level score every update would be a level-up: the rule is off.
+  if (level_score <= 0 || static_cast<int64_t>(shown_score) < static_cast<int64_t>(level_score) * level) return;
   ++level;
   LogLevel();
   level_message = true;
@@ -108,7 +111,9 @@ void CGameStat::LevelUp(const CPlayHost& host) {
 
 void CGameStat::RotationBonus(CPlayHost& host) {
   const int shown = static_cast<int>(shown_score);
-  if (shown - last_flip_score < host.Rules().rotation_score) return;
+  const int rotation_score = host.Rules().rotation_score;
+  // Without a positive rotation score the well would flip on every update: the rule is off.
+  if (rotation_score <= 0 || shown - last_flip_score < rotation_score) return;
   LogMessage("Main: Rotation bonus");
   last_flip_score = shown;
   CField::Instance()->flip_pending = true;
@@ -117,6 +122,8 @@ void CGameStat::RotationBonus(CPlayHost& host) {
 }
 
 void CGameStat::BonusPeriod(CPlayHost& host) {
+  // A period without length would end, and bring a bonus figure, on every update: no periods.
+  if (bonus_time <= 0.0f) return;
   const float now = host.GameTime();
   const float elapsed = now - period_start;
   if (elapsed > bonus_time - period_warn) {
@@ -128,9 +135,8 @@ void CGameStat::BonusPeriod(CPlayHost& host) {
       tick_time = now;
     }
   }
-  // Rules without a period length or with equal thresholds would divide by zero below; the
-  // panel then shows the period and the gauge as full.
-  period_fraction = bonus_time > 0.0f ? std::min(elapsed / bonus_time, 1.0f) : 1.0f;
+  // Rules with equal thresholds would divide by zero below; the panel then shows the gauge as full.
+  period_fraction = std::min(elapsed / bonus_time, 1.0f);
   const int gained = static_cast<int>(shown_score) - period_start_score;
   bonus_state = gained >= saw_score ? 2 : gained >= bomb_score ? 1 : 0;
   if (elapsed >= bonus_time) {

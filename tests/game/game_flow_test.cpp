@@ -181,6 +181,24 @@ TEST(GameFlowTest, BounceBombLaunchesOnlyInPlayWithBombsLeft) {
   }
 }
 
+TEST(GameFlowTest, SettingsOutOfRangeAreClampedAndTheGamePlays) {
+  const struct {
+    int type, difficulty;
+    int played_type, played_difficulty;
+  } cases[] = {{3, 0, 2, 0}, {0, 4, 0, 3}, {-1, -1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " difficulty " << c.difficulty);
+    GameHarness game;
+    g_game_settings.game_type = c.type;
+    g_game_settings.difficulty = c.difficulty;
+    StartPlaying(game);
+    EXPECT_EQ(States().game, CStates::kGameInProgress);
+    EXPECT_EQ(g_game_settings.game_type, c.played_type);
+    EXPECT_EQ(g_game_settings.difficulty, c.played_difficulty);
+    EXPECT_NE(game.Log().find(" is out of range "), std::string::npos);
+  }
+}
+
 TEST(GameFlowTest, MiddleButtonLaunchesOncePerPress) {
   GameHarness game;
   StartPlaying(game);

@@ -11,6 +11,7 @@
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
+#include "game/play_host.h"
 #include "game/states.h"
 #include "game/varframe.h"
 #include "menu/menu_manager.h"
@@ -39,6 +40,29 @@ void ResetGameObjects() {
   CFiguresManager::Instance()->Restart();
   CGameStat::Instance()->Reset();
   CGameStat::Instance()->Update();
+}
+
+// "Game" flies in from the left and "over" from the right; they rest side by side and leave
+// the way they came.
+void ShowGameOverTexts() {
+  CPlayHost& host = PlayHost();
+  const bool details = host.Settings().text_details;
+  const struct {
+    const char* text;
+    float edge, rest;
+  } words[] = {{"Game", 0.0f, 0.37f}, {"over", 1.0f, 0.51f}};
+  for (const auto& word : words) {
+    FlyingText flying;
+    flying.text = word.text;
+    flying.letter_w = flying.letter_h = 0.09f;
+    flying.x[0] = flying.x[2] = word.edge;
+    flying.x[1] = word.rest;
+    flying.y[0] = flying.y[1] = flying.y[2] = 0.06f;
+    flying.phase_time[0] = 1.0f, flying.phase_time[1] = 3.0f, flying.phase_time[2] = 1.0f;
+    flying.effect[0] = details ? 400.0f : 0.0f;
+    flying.effect[1] = details ? 0.3f : 0.0f;
+    host.ShowFlyingText(flying);
+  }
 }
 
 // The high-score page after a game or after a name: "Back" selected when online scores are on.
@@ -100,6 +124,7 @@ void Main_GameOver() {
   CStates* states = CStates::Instance();
   states->field_state = CStates::kFieldOutro;
   states->game = CStates::kNoGame;
+  ShowGameOverTexts();
   CSoundEngine::Instance()->PlaySampleScaled(gameover_sample, 1.0f);
   CField::Instance()->StartOutro();
 }
@@ -215,6 +240,9 @@ void LaunchBounceBomb() {
   }
   figures->RequestBounceBomb();
   --g_flow.bounce_bombs_left;
+  constexpr float kSize = 0.04f;
+  PlayHost().ShowFlyingText(CentredFlyingText(
+      "<" + std::to_string(g_flow.bounce_bombs_left) + "> bounce bombs remained", 0.5f - kSize * 0.5f, kSize));
   CGameStat::Instance()->OnBounceBombLaunched();
 }
 

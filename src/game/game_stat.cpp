@@ -9,24 +9,6 @@
 #include "game/figures_manager.h"
 #include "game/play_host.h"
 
-namespace {
-
-// A text that flies in from the left, rests centred at height |y| and leaves to the right.
-FlyingText CentredText(std::string text, float y, float size) {
-  FlyingText flying;
-  const float width = size * static_cast<float>(text.size());
-  flying.text = std::move(text);
-  flying.letter_w = flying.letter_h = size;
-  flying.x[0] = -width;
-  flying.x[1] = 0.5f - width * 0.5f;
-  flying.x[2] = 1.0f;
-  flying.y[0] = flying.y[1] = flying.y[2] = y;
-  flying.phase_time[0] = 0.7f, flying.phase_time[1] = 2.0f, flying.phase_time[2] = 0.7f;
-  return flying;
-}
-
-}  // namespace
-
 void CGameStat::LogLevel() const {
   LogMessage("Main: NextLevel");
   LogMessage("Main: level = %i", level);
@@ -74,12 +56,12 @@ void CGameStat::Update() {
 void CGameStat::ShowLevelCaption(CPlayHost& host) {
   if (level == 1) {
     host.ShowFlyingText(
-        CentredText("You have <" + std::to_string(host.BounceBombsLeft()) + "> bounce bombs", 0.35f, 0.035f));
-    host.ShowFlyingText(CentredText("Press \"Enter\" to activate", 0.42f, 0.035f));
+        CentredFlyingText("You have <" + std::to_string(host.BounceBombsLeft()) + "> bounce bombs", 0.35f, 0.035f));
+    host.ShowFlyingText(CentredFlyingText("Press \"Enter\" to activate", 0.42f, 0.035f));
   }
   level_message = false;
   host.PlaySample("next_level.ogg", 1.0f);
-  host.ShowFlyingText(CentredText("Level " + std::to_string(level), 0.25f, 0.07f));
+  host.ShowFlyingText(CentredFlyingText("Level " + std::to_string(level), 0.25f, 0.07f));
 }
 
 void CGameStat::CountUp(float dt) {
@@ -118,7 +100,7 @@ void CGameStat::RotationBonus(CPlayHost& host) {
   last_flip_score = shown;
   CField::Instance()->flip_pending = true;
   host.PlaySample("voice4.ogg", 1.0f);
-  host.ShowFlyingText(CentredText("Rotation bonus !", 0.3f, 0.06f));
+  host.ShowFlyingText(CentredFlyingText("Rotation bonus !", 0.3f, 0.06f));
 }
 
 void CGameStat::BonusPeriod(CPlayHost& host) {

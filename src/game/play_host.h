@@ -29,6 +29,10 @@ struct FlyingText {
   float effect[2] = {};        // the two effect parameters
 };
 
+// A text of letters |size| wide and high that flies in from the left, rests centred across the
+// screen with its top at |y|, and leaves to the right.
+FlyingText CentredFlyingText(std::string text, float y, float size);
+
 // CStates values the well and the figures test.
 inline constexpr int kGameInProgress = 2;
 inline constexpr int kMenuHidden = 0;

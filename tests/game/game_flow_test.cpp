@@ -10,6 +10,7 @@
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
+#include "game/manual_play_host.h"
 #include "game/states.h"
 #include "game_harness.h"
 #include "menu/menu_manager.h"
@@ -175,9 +176,51 @@ TEST(GameFlowTest, BounceBombLaunchesOnlyInPlayWithBombsLeft) {
     c.prepare();
     const int before = g_flow.bounce_bombs_left;
     const bool was_pending = CFiguresManager::Instance()->IsBounceBombPending();
+    CManualPlayHost texts;  // records the flying texts
+    SetPlayHost(&texts);
     LaunchBounceBomb();
+    SetPlayHost(nullptr);
     EXPECT_EQ(g_flow.bounce_bombs_left, c.launches ? 2 : before);
     EXPECT_EQ(CFiguresManager::Instance()->IsBounceBombPending(), c.launches || was_pending);
+    if (!c.launches) {
+      EXPECT_TRUE(texts.texts.empty());
+      continue;
+    }
+    ASSERT_EQ(texts.texts.size(), 1u);
+    const FlyingText& text = texts.texts[0];
+    EXPECT_EQ(text.text, "<2> bounce bombs remained");  // the count after the launch
+    // Resting centred on the screen.
+    EXPECT_NEAR(text.x[1] + text.letter_w * static_cast<float>(text.text.size()) * 0.5f, 0.5f, 1e-5f);
+    EXPECT_NEAR(text.y[1] + text.letter_h * 0.5f, 0.5f, 1e-5f);
+  }
+}
+
+TEST(GameFlowTest, GameOverSendsGameAndOverFlyingIn) {
+  for (const bool details : {true, false}) {
+    SCOPED_TRACE(details);
+    GameHarness game;
+    StartPlaying(game);
+    CManualPlayHost texts;
+    texts.settings.text_details = details;
+    SetPlayHost(&texts);
+    Main_GameOver();
+    SetPlayHost(nullptr);
+    ASSERT_EQ(texts.texts.size(), 2u);
+    const float rest[] = {0.37f, 0.51f};
+    for (size_t i = 0; i < 2; ++i) {
+      const FlyingText& text = texts.texts[i];
+      EXPECT_EQ(text.text, i == 0 ? "Game" : "over");
+      EXPECT_EQ(text.letter_w, 0.09f);
+      EXPECT_EQ(text.letter_h, 0.09f);
+      EXPECT_EQ(text.x[1], rest[i]);
+      for (const float y : text.y)
+        EXPECT_EQ(y, 0.06f);
+      EXPECT_EQ(text.phase_time[0], 1.0f);
+      EXPECT_EQ(text.phase_time[1], 3.0f);
+      EXPECT_EQ(text.phase_time[2], 1.0f);
+      EXPECT_EQ(text.effect[0], details ? 400.0f : 0.0f);
+      EXPECT_EQ(text.effect[1], details ? 0.3f : 0.0f);
+    }
   }
 }
 

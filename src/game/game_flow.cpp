@@ -15,6 +15,7 @@
 #include "game/states.h"
 #include "game/varframe.h"
 #include "menu/menu_manager.h"
+#include "platform/input/key_numbers.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
 
@@ -141,15 +142,14 @@ void Main_GameOver1() {
 }
 
 void BindGameKeys(float sensitivity) {
-  // DirectInput key numbers.
-  constexpr int kLeft = 203, kRight = 205, kUp = 200, kDown = 208, kSpace = 57;
+  namespace keys = platform::input;
   const float slowness = 1.0f - sensitivity;
   CKeyboard* keyboard = CKeyboard::Instance();
-  keyboard->BindAction(1, kLeft, -1, slowness * 0.4f, 0.0f);
-  keyboard->BindAction(2, kRight, -1, slowness * 0.4f, 0.0f);
-  keyboard->BindAction(3, kUp, -1, slowness * 0.6f, 0.0f);
-  keyboard->BindAction(4, kDown, -1, 0.0f, 0.0f);
-  keyboard->BindAction(5, kSpace, -1, 0.0f, 0.0f);
+  keyboard->BindAction(1, keys::kKeyLeft, -1, slowness * 0.4f, 0.0f);
+  keyboard->BindAction(2, keys::kKeyRight, -1, slowness * 0.4f, 0.0f);
+  keyboard->BindAction(3, keys::kKeyUp, -1, slowness * 0.6f, 0.0f);
+  keyboard->BindAction(4, keys::kKeyDown, -1, 0.0f, 0.0f);
+  keyboard->BindAction(5, keys::kKeySpace, -1, 0.0f, 0.0f);
 }
 
 void StartNameEntry(int row) {

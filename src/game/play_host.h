@@ -37,9 +37,8 @@ FlyingText CentredFlyingText(std::string text, float y, float size);
 inline constexpr int kGameInProgress = 2;
 inline constexpr int kMenuHidden = 0;
 
-// Keyboard action slots of the figure controls and the DirectInput numbers of their keys.
+// Keyboard action slots of the figure controls.
 inline constexpr int kActionLeft = 1, kActionRight = 2, kActionRotate = 3, kActionDown = 4, kActionDrop = 5;
-inline constexpr int kKeyDown = 208, kKeySpace = 57;
 
 class CPlayHost {
  public:

@@ -14,6 +14,7 @@
 #include "game/states.h"
 #include "game_harness.h"
 #include "menu/menu_manager.h"
+#include "platform/input/key_numbers.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
 
@@ -338,7 +339,12 @@ TEST(GameFlowTest, GameKeysRepeatSoonerOnAMoreSensitiveKeyboard) {
     int slot, key;
     float delay_at_0, delay_at_1;
   };
-  const Case cases[] = {{1, 203, 0.4f, 0}, {2, 205, 0.4f, 0}, {3, 200, 0.6f, 0}, {4, 208, 0, 0}, {5, 57, 0, 0}};
+  namespace keys = platform::input;
+  const Case cases[] = {{1, keys::kKeyLeft, 0.4f, 0},
+                        {2, keys::kKeyRight, 0.4f, 0},
+                        {3, keys::kKeyUp, 0.6f, 0},
+                        {4, keys::kKeyDown, 0, 0},
+                        {5, keys::kKeySpace, 0, 0}};
   for (const float sensitivity : {0.0f, 0.5f, 1.0f}) {
     BindGameKeys(sensitivity);
     for (const Case& c : cases) {
@@ -357,7 +363,7 @@ TEST(GameFlowTest, TheWellLeansTowardsAFigureHeldToTheSide) {
   g_game_settings.fall_type = 1;  // falling smoothly: the lean follows the figure every step
   StartPlaying(game);
   const float upright = CField::Instance()->tilt.y;
-  game.input().Press(203);  // left arrow
+  game.input().Press(platform::input::kKeyLeft);
   game.RunFor(1.0);
   EXPECT_NE(CField::Instance()->tilt.y, upright) << "the general script's tilt values reach the well";
 }

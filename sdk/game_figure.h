@@ -9,8 +9,9 @@
 // the game. Text crosses the boundary as `const char*`.
 //
 // Coordinates: x is the figure's column and y its row, counted downwards from the top row 0
-// of the well; the figure's cells occupy the rows int(y) .. and columns int(x) .. of its 4x4
-// grid. A figure only ever stands where CanPlace allowed it.
+// of the well; the figure's cells occupy the rows int(y) .. and columns int(x) .. of its grid:
+// 4 x 4 for simple and bad figures, 5 x 5 for pentix figures, 6 rows by 4 columns for color
+// figures. A figure only ever stands where CanPlace allowed it.
 //
 // What the bundled plug-in does with the settings:
 // - fall speed, in rows per second, is GetStartSpeed() + GetDeltaLevelSpeed() * (GetLevel() - 1);
@@ -19,7 +20,10 @@
 // - GetFallType() 0 ("as a brick") moves the figure one whole row per fall interval; 1 ("as a
 //   ball") glides smoothly between rows.
 // - GetStyleType() only changes the look of the game; the movement is the same in both styles.
-// - For color figures it sets the colour-cycle speed (SetCycleSpeed) in figure_Init.
+// - For color figures it sets the colour-cycle speed (SetCycleSpeed) in figure_Init. The game
+//   rolls a color column's colours with rotate, and with down too while it falls as a brick;
+//   so the plug-in never turns a color figure (nor touches its angle), and only when it falls
+//   as a ball does down speed it up.
 
 // The figure kinds as GetKind() reports them.
 enum FigureKind : int {

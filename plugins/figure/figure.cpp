@@ -14,6 +14,7 @@ constexpr float kCycleSpeed = 8.0f;  // radians per second of the colour-cycle r
 
 struct Falling {
   CGameFigure* game = nullptr;
+  bool color = false;  // a color column: rotate, and down when falling as a brick, roll its colours
   float x = 0.0f;
   float y = 0.0f;
   float wait = 0.0f;  // brick: time towards the next row; ball: time resting on the stack
@@ -101,8 +102,12 @@ CUBRIX_PLUGIN_EXPORT bool figure_Init(CGameFigure* game) {
   g_figure = Falling{};
   g_figure.game = game;
   game->GetPosition(&g_figure.x, &g_figure.y);
-  game->SetAngle(0.0f);
-  if (game->GetKind() == kFigureColor) game->SetCycleSpeed(kCycleSpeed);
+  g_figure.color = game->GetKind() == kFigureColor;
+  if (g_figure.color) {
+    game->SetCycleSpeed(kCycleSpeed);
+  } else {
+    game->SetAngle(0.0f);
+  }
   return game->CanPlace(static_cast<int>(g_figure.x), static_cast<int>(g_figure.y), -1, -1);
 }
 
@@ -112,9 +117,11 @@ CUBRIX_PLUGIN_EXPORT bool figure_Update() {
   bool left = false, right = false, rotate = false, down = false, drop = false;
   game.GetControls(&left, &right, &rotate, &down, &drop);
   game.GetPosition(&g_figure.x, &g_figure.y);
+  // The game rolls a color column's colours with these keys; the column itself never turns.
+  if (g_figure.color && game.GetFallType() == 0) down = false;
 
   Sideways(game, left, right);
-  Turn(game, rotate);
+  if (!g_figure.color) Turn(game, rotate);
   if (drop) {
     // Straight to the bottom, where the next move down fails at once.
     g_figure.y = LowestRow(game, g_figure.y);

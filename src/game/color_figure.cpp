@@ -40,6 +40,10 @@ void CColorFigure::CreateNext() {
     // The rule script gave no colours; one colour keeps the game playable.
     LogMessage("Figures: ext_ColorsNum is %d, one colour is used", colors);
     colors = 1;
+  } else if (colors > kColorCount) {
+    // A colour index is one of the field's materials; there are no more.
+    LogMessage("Figures: ext_ColorsNum is %d, %d colours are used", colors, kColorCount);
+    colors = kColorCount;
   }
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c)

@@ -11,6 +11,8 @@
 class CColorFigure : public CFigure {
  public:
   static constexpr int kRows = 6, kCols = 4;
+  // Colour indexes are the field's eight block materials.
+  static constexpr int kColorCount = 8;
 
   explicit CColorFigure(bool bad_variant);
   ~CColorFigure() override;

@@ -38,24 +38,22 @@ void CField::Update() {
 
 void CField::StepFlip() {
   const float f = (PlayHost().GameTime() - flip_start) * kFlipSpeed;
-  if (f >= 1.0f) {
-    flipping = false;
-    flip_angles.x = 0.0f;
-    return;
-  }
-  if (f < 0.5f) {
-    flip_angles.x = glm::pi<float>() * f;
-  } else {
-    flip_angles.x = -glm::pi<float>() * (1.0f - f);
-    if (flip_last < 0.5f) {
-      for (int row = 0; row < size_h / 2; ++row) {
-        for (int column = 0; column < size_w; ++column)
-          std::swap(Cell(column, row), Cell(column, size_h - 1 - row));
-      }
+  // Engine time runs on while the menu stops the field, so a step may find the flip further
+  // on, or over: the mirror and the drop it passed meanwhile still happen, in their order.
+  if (f >= 0.5f && flip_last < 0.5f) {
+    for (int row = 0; row < size_h / 2; ++row) {
+      for (int column = 0; column < size_w; ++column)
+        std::swap(Cell(column, row), Cell(column, size_h - 1 - row));
     }
   }
   if (f >= 0.55f && flip_last < 0.55f) ComputeFalls(kFlipCollapse);
   flip_last = f;
+  if (f >= 1.0f) {
+    flipping = false;
+    flip_angles.x = 0.0f;
+  } else {
+    flip_angles.x = f < 0.5f ? glm::pi<float>() * f : -glm::pi<float>() * (1.0f - f);
+  }
 }
 
 void CField::StepSpin() {
@@ -130,7 +128,9 @@ void CField::StepFalls() {
       }
       below = cell;
       below.fall_progress = 0.0f;
-      below.fall -= 1;
+      // A count larger than the gap must not outlast the bottom row, which never falls: the
+      // block would wait there for ever and the field would never settle.
+      below.fall = row + 1 == size_h - 1 ? 0 : below.fall - 1;
       below.shown_rotation = below.rotation;
       ClearCell(cell);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/play_host.h"
+#include "platform/input/key_numbers.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ constexpr float kRightButtonRepeat = 0.5f;
 void CFigureInput::RefreshLockout() {
   const CPlayHost& host = PlayHost();
   const PlaySettings& settings = host.Settings();
-  held_ = host.KeyDown(kKeySpace) || (IsLineGame(settings.game_type) && host.KeyDown(kKeyDown)) ||
+  held_ = host.KeyDown(platform::input::kKeySpace) ||
+          (IsLineGame(settings.game_type) && host.KeyDown(platform::input::kKeyDown)) ||
           (settings.control_device == 1 && host.MouseButton(0));
   if (!held_) {
     lock_ = false;

@@ -12,8 +12,10 @@
 #include "game/game_stat.h"
 #include "game/high_scores.h"
 #include "game/menu_port.h"
+#include "game/play_host.h"
 #include "game/states.h"
 #include "game/varframe.h"
+#include "platform/input/key_numbers.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
 
@@ -41,6 +43,29 @@ void ResetGameObjects() {
   CGameStat::Instance()->Update();
 }
 
+// "Game" flies in from the left and "over" from the right; they rest side by side and leave
+// the way they came.
+void ShowGameOverTexts() {
+  CPlayHost& host = PlayHost();
+  const bool details = host.Settings().text_details;
+  const struct {
+    const char* text;
+    float edge, rest;
+  } words[] = {{"Game", 0.0f, 0.37f}, {"over", 1.0f, 0.51f}};
+  for (const auto& word : words) {
+    FlyingText flying;
+    flying.text = word.text;
+    flying.letter_w = flying.letter_h = 0.09f;
+    flying.x[0] = flying.x[2] = word.edge;
+    flying.x[1] = word.rest;
+    flying.y[0] = flying.y[1] = flying.y[2] = 0.06f;
+    flying.phase_time[0] = 1.0f, flying.phase_time[1] = 3.0f, flying.phase_time[2] = 1.0f;
+    flying.effect[0] = details ? 400.0f : 0.0f;
+    flying.effect[1] = details ? 0.3f : 0.0f;
+    host.ShowFlyingText(flying);
+  }
+}
+
 // The high-score page after a game or after a name: "Back" selected when online scores are on.
 void ShowHighScorePage() {
   if (CHighScores::Instance()->online_enabled)
@@ -53,6 +78,7 @@ void ShowHighScorePage() {
 
 void Main_NewGame() {
   LogMessage("Main: Main_NewGame");
+  ClampGameSettings(g_game_settings);
   CStates* states = CStates::Instance();
   LogMessage("Main: Main_NewGame_1");
   Resume();
@@ -99,6 +125,7 @@ void Main_GameOver() {
   CStates* states = CStates::Instance();
   states->field_state = CStates::kFieldOutro;
   states->game = CStates::kNoGame;
+  ShowGameOverTexts();
   CSoundEngine::Instance()->PlaySampleScaled(gameover_sample, 1.0f);
   CField::Instance()->StartOutro();
 }
@@ -115,15 +142,14 @@ void Main_GameOver1() {
 }
 
 void BindGameKeys(float sensitivity) {
-  // DirectInput key numbers.
-  constexpr int kLeft = 203, kRight = 205, kUp = 200, kDown = 208, kSpace = 57;
+  namespace keys = platform::input;
   const float slowness = 1.0f - sensitivity;
   CKeyboard* keyboard = CKeyboard::Instance();
-  keyboard->BindAction(1, kLeft, -1, slowness * 0.4f, 0.0f);
-  keyboard->BindAction(2, kRight, -1, slowness * 0.4f, 0.0f);
-  keyboard->BindAction(3, kUp, -1, slowness * 0.6f, 0.0f);
-  keyboard->BindAction(4, kDown, -1, 0.0f, 0.0f);
-  keyboard->BindAction(5, kSpace, -1, 0.0f, 0.0f);
+  keyboard->BindAction(1, keys::kKeyLeft, -1, slowness * 0.4f, 0.0f);
+  keyboard->BindAction(2, keys::kKeyRight, -1, slowness * 0.4f, 0.0f);
+  keyboard->BindAction(3, keys::kKeyUp, -1, slowness * 0.6f, 0.0f);
+  keyboard->BindAction(4, keys::kKeyDown, -1, 0.0f, 0.0f);
+  keyboard->BindAction(5, keys::kKeySpace, -1, 0.0f, 0.0f);
 }
 
 void StartNameEntry(int row) {
@@ -214,6 +240,9 @@ void LaunchBounceBomb() {
   }
   figures->RequestBounceBomb();
   --g_flow.bounce_bombs_left;
+  constexpr float kSize = 0.04f;
+  PlayHost().ShowFlyingText(CentredFlyingText(
+      "<" + std::to_string(g_flow.bounce_bombs_left) + "> bounce bombs remained", 0.5f - kSize * 0.5f, kSize));
   CGameStat::Instance()->OnBounceBombLaunched();
 }
 

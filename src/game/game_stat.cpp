@@ -1,30 +1,13 @@
 #include "game/game_stat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "common/log.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/play_host.h"
-
-namespace {
-
-// A text that flies in from the left, rests centred at height |y| and leaves to the right.
-FlyingText CentredText(std::string text, float y, float size) {
-  FlyingText flying;
-  const float width = size * static_cast<float>(text.size());
-  flying.text = std::move(text);
-  flying.letter_w = flying.letter_h = size;
-  flying.x[0] = -width;
-  flying.x[1] = 0.5f - width * 0.5f;
-  flying.x[2] = 1.0f;
-  flying.y[0] = flying.y[1] = flying.y[2] = y;
-  flying.phase_time[0] = 0.7f, flying.phase_time[1] = 2.0f, flying.phase_time[2] = 0.7f;
-  return flying;
-}
-
-}  // namespace
 
 void CGameStat::LogLevel() const {
   LogMessage("Main: NextLevel");
@@ -73,12 +56,12 @@ void CGameStat::Update() {
 void CGameStat::ShowLevelCaption(CPlayHost& host) {
   if (level == 1) {
     host.ShowFlyingText(
-        CentredText("You have <" + std::to_string(host.BounceBombsLeft()) + "> bounce bombs", 0.35f, 0.035f));
-    host.ShowFlyingText(CentredText("Press \"Enter\" to activate", 0.42f, 0.035f));
+        CentredFlyingText("You have <" + std::to_string(host.BounceBombsLeft()) + "> bounce bombs", 0.35f, 0.035f));
+    host.ShowFlyingText(CentredFlyingText("Press \"Enter\" to activate", 0.42f, 0.035f));
   }
   level_message = false;
   host.PlaySample("next_level.ogg", 1.0f);
-  host.ShowFlyingText(CentredText("Level " + std::to_string(level), 0.25f, 0.07f));
+  host.ShowFlyingText(CentredFlyingText("Level " + std::to_string(level), 0.25f, 0.07f));
 }
 
 void CGameStat::CountUp(float dt) {
@@ -100,7 +83,9 @@ void CGameStat::UpdatePosition(const CPlayHost& host) {
 }
 
 void CGameStat::LevelUp(const CPlayHost& host) {
-  if (static_cast<int>(shown_score) < host.Rules().level_score * level) return;
+  const int level_score = host.Rules().level_score;
+  // Without a positive level score every update would be a level-up: the rule is off.
+  if (level_score <= 0 || static_cast<int64_t>(shown_score) < static_cast<int64_t>(level_score) * level) return;
   ++level;
   LogLevel();
   level_message = true;
@@ -108,15 +93,19 @@ void CGameStat::LevelUp(const CPlayHost& host) {
 
 void CGameStat::RotationBonus(CPlayHost& host) {
   const int shown = static_cast<int>(shown_score);
-  if (shown - last_flip_score < host.Rules().rotation_score) return;
+  const int rotation_score = host.Rules().rotation_score;
+  // Without a positive rotation score the well would flip on every update: the rule is off.
+  if (rotation_score <= 0 || shown - last_flip_score < rotation_score) return;
   LogMessage("Main: Rotation bonus");
   last_flip_score = shown;
   CField::Instance()->flip_pending = true;
   host.PlaySample("voice4.ogg", 1.0f);
-  host.ShowFlyingText(CentredText("Rotation bonus !", 0.3f, 0.06f));
+  host.ShowFlyingText(CentredFlyingText("Rotation bonus !", 0.3f, 0.06f));
 }
 
 void CGameStat::BonusPeriod(CPlayHost& host) {
+  // A period without length would end, and bring a bonus figure, on every update: no periods.
+  if (bonus_time <= 0.0f) return;
   const float now = host.GameTime();
   const float elapsed = now - period_start;
   if (elapsed > bonus_time - period_warn) {
@@ -128,9 +117,8 @@ void CGameStat::BonusPeriod(CPlayHost& host) {
       tick_time = now;
     }
   }
-  // Rules without a period length or with equal thresholds would divide by zero below; the
-  // panel then shows the period and the gauge as full.
-  period_fraction = bonus_time > 0.0f ? std::min(elapsed / bonus_time, 1.0f) : 1.0f;
+  // Rules with equal thresholds would divide by zero below; the panel then shows the gauge as full.
+  period_fraction = std::min(elapsed / bonus_time, 1.0f);
   const int gained = static_cast<int>(shown_score) - period_start_score;
   bonus_state = gained >= saw_score ? 2 : gained >= bomb_score ? 1 : 0;
   if (elapsed >= bonus_time) {

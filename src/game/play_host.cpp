@@ -1,5 +1,7 @@
 #include "game/play_host.h"
 
+#include <utility>
+
 #include "game/game_play_host.h"
 
 namespace {
@@ -7,6 +9,19 @@ namespace {
 CPlayHost* g_host = nullptr;
 
 }  // namespace
+
+FlyingText CentredFlyingText(std::string text, float y, float size) {
+  FlyingText flying;
+  const float width = size * static_cast<float>(text.size());
+  flying.text = std::move(text);
+  flying.letter_w = flying.letter_h = size;
+  flying.x[0] = -width;
+  flying.x[1] = 0.5f - width * 0.5f;
+  flying.x[2] = 1.0f;
+  flying.y[0] = flying.y[1] = flying.y[2] = y;
+  flying.phase_time[0] = 0.7f, flying.phase_time[1] = 2.0f, flying.phase_time[2] = 0.7f;
+  return flying;
+}
 
 CPlayHost& PlayHost() {
   static CGamePlayHost game;

@@ -29,13 +29,16 @@ struct FlyingText {
   float effect[2] = {};        // the two effect parameters
 };
 
+// A text of letters |size| wide and high that flies in from the left, rests centred across the
+// screen with its top at |y|, and leaves to the right.
+FlyingText CentredFlyingText(std::string text, float y, float size);
+
 // CStates values the well and the figures test.
 inline constexpr int kGameInProgress = 2;
 inline constexpr int kMenuHidden = 0;
 
-// Keyboard action slots of the figure controls and the DirectInput numbers of their keys.
+// Keyboard action slots of the figure controls.
 inline constexpr int kActionLeft = 1, kActionRight = 2, kActionRotate = 3, kActionDown = 4, kActionDrop = 5;
-inline constexpr int kKeyDown = 208, kKeySpace = 57;
 
 class CPlayHost {
  public:

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
@@ -142,6 +144,32 @@ TEST_F(ColorFigureTest, TheBadVariantRollsTwoColumnsOfSixTogether) {
   CycleToEnd(bad, false, true);
   CycleToEnd(bad, false, true);
   EXPECT_THAT(Column(bad, 2), testing::ElementsAre(15, 10, 11, 12, 13, 14));
+}
+
+TEST_F(ColorFigureTest, ColourCountsBeyondTheEightMaterialsOrBelowOneAreClamped) {
+  const struct {
+    int rules;
+    size_t used;
+  } cases[] = {{-2, 1}, {0, 1}, {1, 1}, {8, 8}, {9, 8}, {100, 8}};
+  std::srand(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    host.rules.colors = c.rules;
+    std::set<int> seen;
+    for (int i = 0; i < 20; ++i) {  // 240 cells: every allowed colour comes up
+      CColorFigure bad(true);
+      bad.CreateNext();
+      for (const auto& row : bad.cells) {
+        for (const FieldCell& cell : row) {
+          if (cell.value != -1) seen.insert(cell.value);
+        }
+      }
+    }
+    EXPECT_EQ(seen.size(), c.used);
+    EXPECT_EQ(*seen.begin(), 0);
+    EXPECT_EQ(*seen.rbegin(), static_cast<int>(c.used) - 1);
+  }
+  EXPECT_THAT(LogText(), testing::HasSubstr("Figures: ext_ColorsNum is 9, 8 colours are used"));
 }
 
 TEST_F(ColorFigureTest, TheColumnEntersLeftOfTheMiddleAndLandsWithoutTurn) {

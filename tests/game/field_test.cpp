@@ -223,6 +223,47 @@ TEST_F(FieldTest, FlipMirrorsOnceAtHalfWayAndDropsFromFiftyFivePercent) {
   EXPECT_EQ(field.Cell(1, 2).value, 2);
 }
 
+TEST_F(FieldTest, AFlipTheMenuInterruptedStillMirrorsAndDrops) {
+  // The menu opens before the mirror, or after it but before the drop, and stays open until
+  // the flip's two seconds of engine time are over.
+  for (const float opened_at : {0.3f, 0.52f}) {
+    SCOPED_TRACE(opened_at);
+    UseWell("4 4\n1001\n1001\n1001\n1001\n");
+    Put(0, {"x1.x", "x..x", "x2.x", "x..x"});
+    host.game_time = 0.0f;
+    field.BeginFlip();
+    RunField(opened_at * 2.0f);
+    host.menu = 3;
+    RunField(3.0f);
+    host.menu = 0;
+    RunField(1.0f);
+    EXPECT_FALSE(field.flipping);
+    EXPECT_EQ(field.flip_angles.x, 0.0f);
+    EXPECT_TRUE(field.IsSettled());
+    EXPECT_EQ(field.Cell(1, 3).value, 1);
+    EXPECT_EQ(field.Cell(1, 2).value, 2);
+    EXPECT_EQ(Blocks(field), 2);
+  }
+}
+
+TEST_F(FieldTest, ABlockReachingTheBottomRowWithFallLeftOverComesToRest) {
+  // The shipped well has no floor row. Cuts in quick succession, as bombs and saws make them,
+  // count the falls again for blocks already on their way: the top block gets five rows to
+  // fall where three are free.
+  UseOpenWell(1, 4);
+  Put(0, {"1", "2", ".", "3"});
+  field.DestroyCell(0, 1, false);
+  field.ComputeFalls(5.0f);
+  field.DestroyCell(0, 3, false);
+  field.ComputeFalls(5.0f);
+  ASSERT_EQ(field.Cell(0, 0).fall, 5);
+  RunField(3.0f);
+  EXPECT_EQ(field.Cell(0, 3).value, 1);
+  EXPECT_EQ(field.Cell(0, 3).fall, 0);
+  EXPECT_TRUE(field.IsSettled());
+  EXPECT_FALSE(field.IsBusy());
+}
+
 TEST_F(FieldTest, ColourRunsScoreByCellsCountedOnce) {
   host.settings.game_type = 1;
   UseOpenWell(5, 5);

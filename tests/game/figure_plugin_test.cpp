@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/color_figure.h"
 #include "game/figure_plugin.h"
 #include "game/simple_figure.h"
 #include "game_harness.h"
@@ -140,6 +141,36 @@ TEST_F(PluginMovementTest, DropGoesToTheLowestFreeRowAndLands) {
   drop.drop = true;
   EXPECT_FALSE(Step(drop));
   EXPECT_EQ(figure.y, 13.0f);
+}
+
+TEST_F(PluginMovementTest, ColourColumnNeverTurnsAndLeavesDownToTheRollWhenFallingAsABrick) {
+  // Rotate, and down while falling as a brick, roll the colours (the manager's business): the
+  // column must neither swing nor race down with them. Falling as a ball, down is the plug-in's.
+  const struct {
+    int fall_type;
+    bool down_speeds_it;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fall_type);
+    host.settings.fall_type = c.fall_type;
+    CColorFigure column(false);
+    column.CreateNext();
+    column.MakeCurrent();
+    services.current = &column;
+    ASSERT_TRUE(plugin.Init(&services));
+    const float start = column.y;
+    FigureControls keys;
+    keys.rotate = keys.down = true;
+    for (int i = 0; i < 25; ++i) {  // 0.5 s at one row per second
+      ASSERT_TRUE(Step(keys));
+      ASSERT_EQ(column.angle, 0.0f) << "step " << i;
+    }
+    if (c.down_speeds_it) {
+      EXPECT_GT(column.y, start + 5.0f);
+    } else {
+      EXPECT_EQ(column.y, start);
+    }
+  }
 }
 
 TEST_F(PluginMovementTest, InitRefusesAFigureThatDoesNotFit) {

@@ -4,12 +4,14 @@
 #include "game/figure_input.h"
 #include "game/simple_figure.h"
 #include "game/states.h"
+#include "platform/input/key_numbers.h"
 #include "play_fixture.h"
 
 namespace {
 
 using Kind = CFiguresManager::NextKind;
 using FiguresManagerTest = PlayTest;
+using platform::input::kKeySpace;
 
 TEST(NextFigureTest, PendingFiguresComeBeforeTheGameTypesOwnInTheirOrder) {
   CFiguresManager::Pending all{true, true, true, true};

@@ -11,9 +11,11 @@
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
+#include "game/manual_play_host.h"
 #include "game/states.h"
 #include "game_harness.h"
 #include "menu/menu_manager.h"
+#include "platform/input/key_numbers.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
 
@@ -181,9 +183,69 @@ TEST(GameFlowTest, BounceBombLaunchesOnlyInPlayWithBombsLeft) {
     c.prepare();
     const int before = g_flow.bounce_bombs_left;
     const bool was_pending = CFiguresManager::Instance()->IsBounceBombPending();
+    CManualPlayHost texts;  // records the flying texts
+    SetPlayHost(&texts);
     LaunchBounceBomb();
+    SetPlayHost(nullptr);
     EXPECT_EQ(g_flow.bounce_bombs_left, c.launches ? 2 : before);
     EXPECT_EQ(CFiguresManager::Instance()->IsBounceBombPending(), c.launches || was_pending);
+    if (!c.launches) {
+      EXPECT_TRUE(texts.texts.empty());
+      continue;
+    }
+    ASSERT_EQ(texts.texts.size(), 1u);
+    const FlyingText& text = texts.texts[0];
+    EXPECT_EQ(text.text, "<2> bounce bombs remained");  // the count after the launch
+    // Resting centred on the screen.
+    EXPECT_NEAR(text.x[1] + text.letter_w * static_cast<float>(text.text.size()) * 0.5f, 0.5f, 1e-5f);
+    EXPECT_NEAR(text.y[1] + text.letter_h * 0.5f, 0.5f, 1e-5f);
+  }
+}
+
+TEST(GameFlowTest, GameOverSendsGameAndOverFlyingIn) {
+  for (const bool details : {true, false}) {
+    SCOPED_TRACE(details);
+    GameHarness game;
+    StartPlaying(game);
+    CManualPlayHost texts;
+    texts.settings.text_details = details;
+    SetPlayHost(&texts);
+    Main_GameOver();
+    SetPlayHost(nullptr);
+    ASSERT_EQ(texts.texts.size(), 2u);
+    const float rest[] = {0.37f, 0.51f};
+    for (size_t i = 0; i < 2; ++i) {
+      const FlyingText& text = texts.texts[i];
+      EXPECT_EQ(text.text, i == 0 ? "Game" : "over");
+      EXPECT_EQ(text.letter_w, 0.09f);
+      EXPECT_EQ(text.letter_h, 0.09f);
+      EXPECT_EQ(text.x[1], rest[i]);
+      for (const float y : text.y)
+        EXPECT_EQ(y, 0.06f);
+      EXPECT_EQ(text.phase_time[0], 1.0f);
+      EXPECT_EQ(text.phase_time[1], 3.0f);
+      EXPECT_EQ(text.phase_time[2], 1.0f);
+      EXPECT_EQ(text.effect[0], details ? 400.0f : 0.0f);
+      EXPECT_EQ(text.effect[1], details ? 0.3f : 0.0f);
+    }
+  }
+}
+
+TEST(GameFlowTest, SettingsOutOfRangeAreClampedAndTheGamePlays) {
+  const struct {
+    int type, difficulty;
+    int played_type, played_difficulty;
+  } cases[] = {{3, 0, 2, 0}, {0, 4, 0, 3}, {-1, -1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " difficulty " << c.difficulty);
+    GameHarness game;
+    g_game_settings.game_type = c.type;
+    g_game_settings.difficulty = c.difficulty;
+    StartPlaying(game);
+    EXPECT_EQ(States().game, CStates::kGameInProgress);
+    EXPECT_EQ(g_game_settings.game_type, c.played_type);
+    EXPECT_EQ(g_game_settings.difficulty, c.played_difficulty);
+    EXPECT_NE(game.Log().find(" is out of range "), std::string::npos);
   }
 }
 
@@ -283,7 +345,12 @@ TEST(GameFlowTest, GameKeysRepeatSoonerOnAMoreSensitiveKeyboard) {
     int slot, key;
     float delay_at_0, delay_at_1;
   };
-  const Case cases[] = {{1, 203, 0.4f, 0}, {2, 205, 0.4f, 0}, {3, 200, 0.6f, 0}, {4, 208, 0, 0}, {5, 57, 0, 0}};
+  namespace keys = platform::input;
+  const Case cases[] = {{1, keys::kKeyLeft, 0.4f, 0},
+                        {2, keys::kKeyRight, 0.4f, 0},
+                        {3, keys::kKeyUp, 0.6f, 0},
+                        {4, keys::kKeyDown, 0, 0},
+                        {5, keys::kKeySpace, 0, 0}};
   for (const float sensitivity : {0.0f, 0.5f, 1.0f}) {
     BindGameKeys(sensitivity);
     for (const Case& c : cases) {
@@ -303,7 +370,7 @@ TEST(GameFlowTest, TheWellLeansTowardsAFigureHeldToTheSide) {
     const char* side;
     int key;
     float sign;
-  } cases[] = {{"left", 203, -1.0f}, {"right", 205, 1.0f}};
+  } cases[] = {{"left", platform::input::kKeyLeft, -1.0f}, {"right", platform::input::kKeyRight, 1.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.side);
     GameHarness game;

@@ -137,3 +137,55 @@ TEST(GameRulesTest, TheNewGamePlaysByRulesMadeFromItsTypeAndDifficulty) {
     EXPECT_EQ(g_flow.bounce_bombs_left, 1 + c.difficulty);
   }
 }
+
+// A rule script that hands back what the test put in the given_ globals.
+TEST(GameRulesTest, RunawayRuleValuesAreLoggedAndNegativeBounceBombsBecomeNone) {
+  testing_support::ScratchDir dir;
+  testing_support::WriteFile(dir / "rules.txt", R"(
+function game_NewGame()
+  ext_BonusTime = given_bonus_time
+  ext_LevelScore = given_level_score
+  ext_RotateScore = given_rotate_score
+  ext_RubberBombs = given_bombs
+  ext_RubberTime = 3
+  ext_StartSpeed = 1
+  ext_DeltaLevelSpeed = 0.2
+  ext_BombScore = 300
+  ext_SawScore = 700
+  ext_FigureHitScore = 10
+  ext_LineScore_1 = 1
+  ext_LineScore_2 = 2
+  ext_LineScore_3 = 3
+  ext_LineScore_4 = 4
+  ext_LineScore_More = 5
+end
+)");
+  const struct {
+    float bonus_time;
+    int level_score, rotate_score, bombs;
+    int bombs_played;
+    bool refused;
+  } cases[] = {
+      {0.01f, 1, 1, 0, 0, false},  // the smallest values that work
+      {0.0f, 0, 0, -1, 0, true},   // the first that do not
+      {-5.0f, -1000, -1, -40, 0, true},
+  };
+  const char* lines[] = {"Rules: ext_LevelScore is ", "Rules: ext_RotateScore is ", "Rules: ext_BonusTime is ",
+                         "Rules: ext_RubberBombs is "};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level_score);
+    ScriptHost host;
+    ASSERT_TRUE(host.Open());
+    ASSERT_TRUE(host.RunFile((dir / "rules.txt").c_str()));
+    host.SetNumber("given_bonus_time", c.bonus_time);
+    host.SetNumber("given_level_score", c.level_score);
+    host.SetNumber("given_rotate_score", c.rotate_score);
+    host.SetNumber("given_bombs", c.bombs);
+    const size_t log_start = testing_support::TestLogText().size();
+    const GameRules rules = LoadGameRules(host, 0, 0);
+    const std::string log = testing_support::TestLogText().substr(log_start);
+    EXPECT_EQ(rules.bounce_bombs, c.bombs_played);
+    for (const char* line : lines)
+      EXPECT_EQ(log.find(line) != std::string::npos, c.refused) << line;
+  }
+}

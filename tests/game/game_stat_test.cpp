@@ -129,6 +129,25 @@ TEST_F(GameStatTest, TheRotationBonusAsksTheFieldToFlipOncePerRotationScore) {
   EXPECT_FALSE(field.flip_pending);
 }
 
+TEST_F(GameStatTest, RuleValuesOfZeroOrLessSwitchLevelsFlipsAndBonusPeriodsOff) {
+  for (const int value : {0, -100}) {
+    SCOPED_TRACE(value);
+    host.rules.level_score = value;
+    host.rules.rotation_score = value;
+    host.rules.bonus_time = static_cast<float>(value);
+    manager.Restart();
+    stat.Reset();
+    field.flip_pending = false;
+    for (int i = 1; i <= 10; ++i)
+      UpdateAt(static_cast<float>(i));
+    EXPECT_EQ(stat.level, 1);
+    EXPECT_FALSE(field.flip_pending);
+    EXPECT_FALSE(manager.pending().Any());
+  }
+  EXPECT_EQ(Count("drop.ogg"), 0);
+  EXPECT_EQ(Count("voice4.ogg"), 0);
+}
+
 TEST_F(GameStatTest, TheFirstUpdateShowsTheStartCaptionsAndThePositionFollowsTheTable) {
   host.bounce_bombs_left = 2;
   host.table_scores = {500, 400, 400, 300, 200, 100, 90, 80, 70, 60};

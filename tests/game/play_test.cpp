@@ -11,6 +11,7 @@
 #include "headless_game.h"
 #include "placing_bot.h"
 #include "platform/fs/fs.h"
+#include "platform/input/key_numbers.h"
 #include "play_fixture.h"
 #include "render/keyboard.h"
 
@@ -65,11 +66,11 @@ TEST(WholeGameTest, BotPlaysThroughTheGameLoopWithRealKeys) {
   testing_support::GameHarness game;
   // The five game keys as the controls settings bind them (keyboard sensitivity 0.5).
   CKeyboard* keyboard = CKeyboard::Instance();
-  keyboard->BindAction(1, 203, -1, 0.2f, 0.0f);
-  keyboard->BindAction(2, 205, -1, 0.2f, 0.0f);
-  keyboard->BindAction(3, 200, -1, 0.3f, 0.0f);
-  keyboard->BindAction(4, 208, -1, 0.0f, 0.0f);
-  keyboard->BindAction(5, 57, -1, 0.0f, 0.0f);
+  keyboard->BindAction(1, platform::input::kKeyLeft, -1, 0.2f, 0.0f);
+  keyboard->BindAction(2, platform::input::kKeyRight, -1, 0.2f, 0.0f);
+  keyboard->BindAction(3, platform::input::kKeyUp, -1, 0.3f, 0.0f);
+  keyboard->BindAction(4, platform::input::kKeyDown, -1, 0.0f, 0.0f);
+  keyboard->BindAction(5, platform::input::kKeySpace, -1, 0.0f, 0.0f);
   const GameRules rules = CHeadlessGame::DefaultRules();
   g_game_rules.start_speed = rules.start_speed;
   g_game_rules.speed_step = rules.speed_step;

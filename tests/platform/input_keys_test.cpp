@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
+#include "platform/input/key_numbers.h"
 
 namespace {
 
@@ -10,14 +11,19 @@ using platform::input::ScancodeToKeyNumber;
 using platform::input::Utf8ToCp1252;
 
 TEST(InputKeysTest, ScancodesBecomeDirectInputKeyNumbers) {
+  namespace k = platform::input;
   const struct {
     SDL_Scancode scancode;
     int key_number;
   } cases[] = {
-      {SDL_SCANCODE_LEFT, 203}, {SDL_SCANCODE_RIGHT, 205}, {SDL_SCANCODE_UP, 200},    {SDL_SCANCODE_DOWN, 208},
-      {SDL_SCANCODE_SPACE, 57}, {SDL_SCANCODE_ESCAPE, 1},  {SDL_SCANCODE_A, 30},      {SDL_SCANCODE_Q, 16},
-      {SDL_SCANCODE_1, 2},      {SDL_SCANCODE_0, 11},      {SDL_SCANCODE_RETURN, 28}, {SDL_SCANCODE_KP_ENTER, 156},
-      {SDL_SCANCODE_F12, 88},   {SDL_SCANCODE_RCTRL, 157}, {SDL_SCANCODE_PAUSE, 197}, {SDL_SCANCODE_MUTE, 0},
+      {SDL_SCANCODE_LEFT, k::kKeyLeft},    {SDL_SCANCODE_RIGHT, k::kKeyRight},
+      {SDL_SCANCODE_UP, k::kKeyUp},        {SDL_SCANCODE_DOWN, k::kKeyDown},
+      {SDL_SCANCODE_SPACE, k::kKeySpace},  {SDL_SCANCODE_ESCAPE, k::kKeyEscape},
+      {SDL_SCANCODE_A, k::kKeyA},          {SDL_SCANCODE_Q, k::kKeyQ},
+      {SDL_SCANCODE_1, k::kKey1},          {SDL_SCANCODE_0, k::kKey0},
+      {SDL_SCANCODE_RETURN, k::kKeyEnter}, {SDL_SCANCODE_KP_ENTER, k::kKeyPadEnter},
+      {SDL_SCANCODE_F12, k::kKeyF12},      {SDL_SCANCODE_RCTRL, k::kKeyRightCtrl},
+      {SDL_SCANCODE_PAUSE, k::kKeyPause},  {SDL_SCANCODE_MUTE, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ScancodeToKeyNumber(c.scancode), c.key_number) << c.scancode;

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "game_harness.h"
+#include "platform/input/key_numbers.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
 #include "render/mouse.h"
 
 namespace {
 
+using platform::input::kKeyDown;
+using platform::input::kKeyLeft;
+using platform::input::kKeySpace;
 using testing_support::FakeInput;
 using testing_support::ManualClock;
-
-constexpr int kLeft = 203;
 
 class InputDevicesTest : public testing::Test {
  protected:
@@ -24,7 +26,7 @@ class InputDevicesTest : public testing::Test {
   void TearDown() override { ReleaseProcess(); }
 
   // One update of the keyboard after |seconds| of game time.
-  bool FiredAfter(double seconds, int key = kLeft) {
+  bool FiredAfter(double seconds, int key = kKeyLeft) {
     clock_->Advance(seconds);
     engine_->UpdateTime();
     CKeyboard::Instance()->Update();
@@ -38,49 +40,49 @@ class InputDevicesTest : public testing::Test {
 
 TEST_F(InputDevicesTest, HeldKeyFiresOnPressThenAfterTheDelayThenEveryUpdate) {
   CKeyboard* keyboard = CKeyboard::Instance();
-  keyboard->BindAction(1, kLeft, -1, 0.4f, 0.0f);
-  input_->Press(kLeft);
+  keyboard->BindAction(1, kKeyLeft, -1, 0.4f, 0.0f);
+  input_->Press(kKeyLeft);
   EXPECT_TRUE(FiredAfter(0.0));
   EXPECT_TRUE(keyboard->ActionFired(1));
   EXPECT_FALSE(FiredAfter(0.1));
   EXPECT_FALSE(FiredAfter(0.2));
   EXPECT_FALSE(keyboard->ActionFired(1));
   EXPECT_TRUE(FiredAfter(0.1));  // 0.4 s after the press
-  EXPECT_EQ(keyboard->key(kLeft).state, 2);
+  EXPECT_EQ(keyboard->key(kKeyLeft).state, 2);
   EXPECT_TRUE(FiredAfter(0.01));
   EXPECT_TRUE(FiredAfter(0.0));
 
-  input_->Release(kLeft);
+  input_->Release(kKeyLeft);
   EXPECT_FALSE(FiredAfter(0.01));
-  EXPECT_EQ(keyboard->key(kLeft).state, 0);
-  input_->Press(kLeft);
+  EXPECT_EQ(keyboard->key(kKeyLeft).state, 0);
+  input_->Press(kKeyLeft);
   EXPECT_TRUE(FiredAfter(0.01));
-  EXPECT_EQ(keyboard->key(kLeft).state, 1);
+  EXPECT_EQ(keyboard->key(kKeyLeft).state, 1);
   EXPECT_FALSE(FiredAfter(0.01));
 }
 
 TEST_F(InputDevicesTest, ZeroDelayFiresEveryUpdateFromTheSecondOn) {
-  CKeyboard::Instance()->BindAction(4, 208, -1, 0.0f, 0.0f);
-  input_->Press(208);
+  CKeyboard::Instance()->BindAction(4, kKeyDown, -1, 0.0f, 0.0f);
+  input_->Press(kKeyDown);
   for (int update = 0; update < 4; ++update)
-    EXPECT_TRUE(FiredAfter(0.0, 208)) << update;
+    EXPECT_TRUE(FiredAfter(0.0, kKeyDown)) << update;
 }
 
 TEST_F(InputDevicesTest, HeldKeyDoesNotRepeatWhileTheClockIsPaused) {
-  CKeyboard::Instance()->BindAction(1, kLeft, -1, 0.4f, 0.0f);
-  input_->Press(kLeft);
+  CKeyboard::Instance()->BindAction(1, kKeyLeft, -1, 0.4f, 0.0f);
+  input_->Press(kKeyLeft);
   EXPECT_TRUE(FiredAfter(0.0));
   engine_->PauseTime();
   EXPECT_FALSE(FiredAfter(5.0));
-  EXPECT_EQ(CKeyboard::Instance()->key(kLeft).state, 1);
+  EXPECT_EQ(CKeyboard::Instance()->key(kKeyLeft).state, 1);
 }
 
 TEST_F(InputDevicesTest, FreshKeysAndBindingsHaveTheirDefaults) {
   CKeyboard* keyboard = CKeyboard::Instance();
-  EXPECT_FLOAT_EQ(keyboard->key(57).repeat_delay, 1.0f);
-  EXPECT_FLOAT_EQ(keyboard->key(57).repeat_interval, 0.1f);
-  keyboard->BindAction(5, 57, -1, 0.0f, 0.0f);
-  EXPECT_FLOAT_EQ(keyboard->key(57).repeat_delay, 0.0f);
+  EXPECT_FLOAT_EQ(keyboard->key(kKeySpace).repeat_delay, 1.0f);
+  EXPECT_FLOAT_EQ(keyboard->key(kKeySpace).repeat_interval, 0.1f);
+  keyboard->BindAction(5, kKeySpace, -1, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(keyboard->key(kKeySpace).repeat_delay, 0.0f);
   EXPECT_EQ(keyboard->action(5).key2, -1);
   EXPECT_TRUE(keyboard->action(5).bound);
   EXPECT_FALSE(keyboard->ActionFired(5));
@@ -88,7 +90,7 @@ TEST_F(InputDevicesTest, FreshKeysAndBindingsHaveTheirDefaults) {
 }
 
 TEST_F(InputDevicesTest, LostFocusClearsFiredKeys) {
-  input_->Press(kLeft);
+  input_->Press(kKeyLeft);
   EXPECT_TRUE(FiredAfter(0.0));
   input_->SetFocus(false);
   EXPECT_FALSE(FiredAfter(0.0));
@@ -122,7 +124,7 @@ TEST_F(InputDevicesTest, DevicesWithoutAnInputLayerDoNothing) {
   engine_->SetInput(nullptr);
   CKeyboard::Instance()->Update();
   CMouse::Instance()->Update();
-  EXPECT_FALSE(CKeyboard::Instance()->fired(kLeft));
+  EXPECT_FALSE(CKeyboard::Instance()->fired(kKeyLeft));
   EXPECT_FLOAT_EQ(CMouse::Instance()->x, 0.5f);
 }
 

@@ -7,6 +7,7 @@
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/shape_figure.h"
+#include "platform/input/key_numbers.h"
 
 namespace {
 
@@ -244,13 +245,13 @@ CPlacingBot::Key CPlacingBot::Next() {
 int CPlacingBot::KeyNumber(Key key) {
   switch (key) {
     case Key::kLeft:
-      return 203;
+      return platform::input::kKeyLeft;
     case Key::kRight:
-      return 205;
+      return platform::input::kKeyRight;
     case Key::kRotate:
-      return 200;
+      return platform::input::kKeyUp;
     case Key::kDrop:
-      return kKeySpace;
+      return platform::input::kKeySpace;
     case Key::kNone:
       break;
   }

@@ -11,7 +11,7 @@
 // three buttons. This layer turns SDL's view into that one.
 namespace platform::input {
 
-// DirectInput key number of an SDL scancode (203 left arrow, 57 space, ...); 0 when the key has none.
+// DirectInput key number (key_numbers.h) of an SDL scancode; 0 when the key has none.
 int ScancodeToKeyNumber(int sdl_scancode);
 
 // Windows virtual-key code of an SDL key (8 Backspace, 13 Enter, 37 left, 112 F1, 188 comma,

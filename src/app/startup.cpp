@@ -142,6 +142,9 @@ void ReadGameSettings() {
   g_details.frame_details = ReadIniInt(kConfig, "graphics", "frame_details");
   g_details.blocks_details = ReadIniInt(kConfig, "graphics", "blocks_details");
   game.draw_fps = ReadIniInt(kConfig, "game", "draw_fps") != 0;
+  // A hand-edited config.ini may hold any number; everything that names the type or the
+  // difficulty before the first game (the menu's lists, the panel) reads them from here.
+  ClampGameSettings(game);
 }
 
 bool ShadersCapable(int vs_major, int vs_minor, int ps_major, int ps_minor) {

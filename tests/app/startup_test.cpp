@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/config.h"
 #include "game/game_settings.h"
 #include "platform/fs/fs.h"
@@ -76,6 +78,28 @@ TEST_F(ControlSettingsTest, LaterStartsReadTheStoredValues) {
   EXPECT_FLOAT_EQ(g_controls.mouse_sen, 0.2f);
   EXPECT_EQ(ReadIniString("config.ini", "general", "first_run"), "0");
   EXPECT_EQ(ReadIniString("config.ini", "controls", "keyboard_sen"), "0.10000");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupSettingsTest, GameTypeAndDifficultyOutOfRangeAreClampedWhenRead) {
+  ScratchDir dir;
+  const platform::fs::WorkingFolderGuard in_folder(dir.path());
+  const struct {
+    const char* type;
+    const char* difficulty;
+    int game_type, game_difficulty;
+  } cases[] = {{"3", "4", 2, 3}, {"-1", "-1", 0, 0}, {"2", "3", 2, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " / " + c.difficulty);
+    WriteFile(dir / "config.ini", std::string("[game]\ngame_type=") + c.type + "\ndifficulty=" + c.difficulty + "\n");
+    ReadGameSettings();
+    EXPECT_EQ(g_game_settings.game_type, c.game_type);
+    EXPECT_EQ(g_game_settings.difficulty, c.game_difficulty);
+  }
+  g_game_settings = {};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "game/game_stat.h"
 #include "game/play_host.h"
+#include "game/states.h"
 
 // Rules for play driven by hand, until a test or tool sets its own: a gentle game in which every
 // rule is at work.
@@ -30,8 +31,8 @@ class CManualPlayHost : public CPlayHost {
  public:
   float game_time = 0.0f;
   float frame_time = 0.0f;
-  int game = 1;
-  int menu = 3;
+  int game = CStates::kNoGame;
+  int menu = CStates::kMenuShown;
   PlaySettings settings;
   GameRules rules = ManualPlayRules();
   FieldFeedback feedback;
@@ -79,6 +80,6 @@ class CManualPlayHost : public CPlayHost {
   void ShowFlyingText(const FlyingText& text) override { texts.push_back(text); }
   void GameOver() override {
     ++game_overs;
-    game = 1;
+    game = CStates::kNoGame;
   }
 };

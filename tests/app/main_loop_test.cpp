@@ -105,8 +105,8 @@ TEST(MainLoopTest, FirstUpdateAndFrameLogTheirStepsOnce) {
 TEST(MainLoopTest, PausedGameSkipsStatisticsAndFigures) {
   GameHarness game;
   game.Frame(0.01);
-  States().game = 2;
-  States().menu = 0;
+  States().game = CStates::kGameInProgress;
+  States().menu = CStates::kMenuHidden;
   game.Key(kPause);
   EXPECT_TRUE(g_flow.paused);
   g_loop.first_frame = true;  // the logging variant shows which steps run
@@ -120,7 +120,7 @@ TEST(MainLoopTest, PausedGameSkipsStatisticsAndFigures) {
 
 TEST(MainLoopTest, EscapeTwiceOpensTheMenuPausedThenResumes) {
   GameHarness game;
-  States().game = 2;
+  States().game = CStates::kGameInProgress;
   States().menu = CStates::kMenuHidden;
   game.Key(kEscape);
   EXPECT_EQ(States().menu, CStates::kMenuAppearing);
@@ -154,7 +154,7 @@ TEST(MainLoopTest, SystemKeysAreSwallowedAndCloseIsHandled) {
   GameHarness game;
   EXPECT_EQ(Main_WindowProc(nullptr, platform::WM_SYSKEYDOWN, 121, 0), 1);
   EXPECT_FALSE(g_flow.bMustExit);
-  States().game = 2;
+  States().game = CStates::kGameInProgress;
   EXPECT_EQ(Main_WindowProc(nullptr, platform::WM_CLOSE, 0, 0), 1);
   EXPECT_TRUE(g_flow.bMustExit);
   EXPECT_EQ(States().game, 1);

@@ -233,9 +233,9 @@ TEST_F(FieldTest, AFlipTheMenuInterruptedStillMirrorsAndDrops) {
     host.game_time = 0.0f;
     field.BeginFlip();
     RunField(opened_at * 2.0f);
-    host.menu = 3;
+    host.menu = CStates::kMenuShown;
     RunField(3.0f);
-    host.menu = 0;
+    host.menu = CStates::kMenuHidden;
     RunField(1.0f);
     EXPECT_FALSE(field.flipping);
     EXPECT_EQ(field.flip_angles.x, 0.0f);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/ini_file.h"
+#include "common/log.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -27,6 +28,20 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& path) {
 
 int ClampToInt(long long value) {
   return static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
+}
+
+// A name or value for a log line: line breaks shown as \r and \n, so the line stays one line.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -71,22 +86,33 @@ int ReadIniIntDirect(const char* file, const char* section, const char* key) {
   return ClampToInt(negative ? -magnitude : magnitude);
 }
 
-void WriteIniString(const char* file, const char* section, const char* key, const char* value) {
+bool WriteIniString(const char* file, const char* section, const char* key, const char* value) {
+  if (!section || !key) {
+    LogMessage("Error, couldn't write %s: no section or key given", file);
+    return false;
+  }
   const std::filesystem::path path = platform::fs::ResolvePath(file);
   IniFile ini(ReadFileText(path).value_or(""));
-  ini.Set(section, key, value);
-  platform::fs::ReplaceFileAtomically(path, ini.Text());
+  if (!value) {
+    // Nothing to remove leaves the file as it was; a missing file stays missing.
+    if (!ini.Remove(section, key)) return true;
+  } else if (!ini.Set(section, key, value)) {
+    LogMessage("Error, couldn't write [%s] %s in %s: %s", Printable(section).c_str(), Printable(key).c_str(), file,
+               IniFile::WhyUnstorable(section, key, value));
+    return false;
+  }
+  return platform::fs::ReplaceFileAtomically(path, ini.Text());
 }
 
-void WriteIniInt(const char* file, const char* section, const char* key, int value) {
-  WriteIniString(file, section, key, IntToText(value));
+bool WriteIniInt(const char* file, const char* section, const char* key, int value) {
+  return WriteIniString(file, section, key, IntToText(value));
 }
 
-void WriteIniFloat(const char* file, const char* section, const char* key, float value) {
+bool WriteIniFloat(const char* file, const char* section, const char* key, float value) {
   char text[64];
   const auto result = std::to_chars(text, text + sizeof(text) - 1, value, std::chars_format::fixed, 5);
   *result.ptr = '\0';
-  WriteIniString(file, section, key, text);
+  return WriteIniString(file, section, key, text);
 }
 
 const char* IntToText(int value) {

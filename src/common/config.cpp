@@ -1,8 +1,10 @@
 #include "common/config.h"
 
-#include <cerrno>
+#include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,7 +69,8 @@ float ReadIniFloat(const char* file, const char* section, const char* key) {
   if (*first == '+') ++first;
   float value = 0.0f;
   const auto result = std::from_chars(first, text.c_str() + text.size(), value);
-  return result.ec == std::errc() ? value : 0.0f;
+  // A NaN or an infinity would poison every sum it enters (volumes, sensitivities, opacity).
+  return result.ec == std::errc() && std::isfinite(value) ? value : 0.0f;
 }
 
 int ReadIniIntDirect(const char* file, const char* section, const char* key) {
@@ -76,14 +79,24 @@ int ReadIniIntDirect(const char* file, const char* section, const char* key) {
   while (*p == ' ' || *p == '\t')
     ++p;
   const bool negative = *p == '-';
-  if (negative) ++p;
-  int base = 10;
+  if (negative || *p == '+') ++p;
+  uint32_t base = 10;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     base = 16;
     p += 2;
   }
-  const long long magnitude = std::strtoll(p, nullptr, base);
-  return ClampToInt(negative ? -magnitude : magnitude);
+  // Summed in 32 unsigned bits as the Windows reader does, so colours written as 0xAARRGGBB
+  // keep their alpha byte.
+  uint32_t total = 0;
+  for (;; ++p) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    const uint32_t digit = c >= '0' && c <= '9'   ? static_cast<uint32_t>(c - '0')
+                           : c >= 'a' && c <= 'z' ? static_cast<uint32_t>(c - 'a' + 10)
+                                                  : base;
+    if (digit >= base) break;
+    total = total * base + digit;
+  }
+  return static_cast<int>(negative ? 0u - total : total);
 }
 
 bool WriteIniString(const char* file, const char* section, const char* key, const char* value) {

@@ -12,9 +12,10 @@
 std::string ReadIniString(const char* file, const char* section, const char* key);
 // Decimal value as atoi reads it: "" and "abc" give 0.
 int ReadIniInt(const char* file, const char* section, const char* key);
-// Value as atof reads it: "" gives 0.
+// Value as atof reads it: "" gives 0, and so do "nan" and "inf", which no setting can use.
 float ReadIniFloat(const char* file, const char* section, const char* key);
-// Integer as the system's profile-integer read takes it: decimal or "0x" hexadecimal, 0 when missing.
+// Integer as the system's profile-integer read takes it: decimal or "0x" hexadecimal, 0 when
+// missing, taken in 32 bits so that a colour keeps its bit pattern (0xFFFFFFFF reads as -1).
 int ReadIniIntDirect(const char* file, const char* section, const char* key);
 
 // Sets |key| to |value|, or removes the key when |value| is null. Refuses (false, with a log

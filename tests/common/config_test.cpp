@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "common/ini_file.h"
 #include "log_watch.h"
 #include "platform/fs/fs.h"
@@ -27,18 +29,33 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, ReadsConvertValuesLikeTheCLibrary) {
   WriteFile(dir / "config.ini",
             "[graphics]\nscreen_w=abc\nscreen_h= 768 \nbits=32px\n[sound]\nmusic_volume=0.65\n"
-            "game_volume=junk\n[colors]\nbad=0xFF0000\ngood=-12\n");
+            "game_volume=junk\n[colors]\nbad=0xFF0000\ngood=-12\n"
+            "[limits]\ntop=0x7FFFFFFF\nwrapped=0xFFFFFFFF\nlow=0x80000000\nunsigned=4294967295\n"
+            "nan=nan\ninf=-inf\nhuge=1e39\n");
   struct Case {
     const char *section, *key;
     int as_int, as_direct;
     float as_float;
   };
+  // The direct read keeps the 32-bit pattern, as colours written in hexadecimal need; a float
+  // that is not finite reads as missing, since no setting can use one.
   const Case cases[] = {
-      {"graphics", "screen_w", 0, 0, 0.0f},  {"graphics", "screen_h", 768, 768, 768.0f},
-      {"graphics", "bits", 32, 32, 32.0f},   {"sound", "music_volume", 0, 0, 0.65f},
-      {"sound", "game_volume", 0, 0, 0.0f},  {"colors", "bad", 0, 0xFF0000, 0.0f},
-      {"colors", "good", -12, -12, -12.0f},  {"colors", "missing", 0, 0, 0.0f},
+      {"graphics", "screen_w", 0, 0, 0.0f},
+      {"graphics", "screen_h", 768, 768, 768.0f},
+      {"graphics", "bits", 32, 32, 32.0f},
+      {"sound", "music_volume", 0, 0, 0.65f},
+      {"sound", "game_volume", 0, 0, 0.0f},
+      {"colors", "bad", 0, 0xFF0000, 0.0f},
+      {"colors", "good", -12, -12, -12.0f},
+      {"colors", "missing", 0, 0, 0.0f},
       {"nosection", "screen_w", 0, 0, 0.0f},
+      {"limits", "top", 0, INT_MAX, 0.0f},
+      {"limits", "wrapped", 0, -1, 0.0f},
+      {"limits", "low", 0, INT_MIN, 0.0f},
+      {"limits", "unsigned", INT_MAX, -1, 4294967296.0f},
+      {"limits", "nan", 0, 0, 0.0f},
+      {"limits", "inf", 0, 0, 0.0f},
+      {"limits", "huge", 1, 1, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "." + c.key);

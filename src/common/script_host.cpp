@@ -26,6 +26,24 @@ void LogLuaError(lua_State* state, const char* what) {
   lua_pop(state, 1);
 }
 
+// Raised through the count hook: a script that has used up its budget never returns on its own.
+// The message names the line of the running function (level 0: a hook has no level of its own).
+void StopRunawayScript(lua_State* state, lua_Debug*) {
+  luaL_where(state, 0);
+  lua_pushfstring(state, "stopped after %d instructions: the script does not finish", ScriptHost::kInstructionBudget);
+  lua_concat(state, 2);
+  lua_error(state);
+}
+
+// Calls the function on top of the stack with no arguments, protected, within the budget.
+// Returns lua_pcall's status; an error message is left on the stack then.
+int CallWithinBudget(lua_State* state) {
+  lua_sethook(state, StopRunawayScript, LUA_MASKCOUNT, ScriptHost::kInstructionBudget);
+  const int status = lua_pcall(state, 0, 0, 0);
+  lua_sethook(state, nullptr, 0, 0);
+  return status;
+}
+
 template <typename T>
 T GetGlobal(lua_State* state, const char* name) {
   if (!state) throw ScriptError(kCastError);
@@ -114,7 +132,7 @@ bool ScriptHost::RunFile(const char* path) {
     LogLuaError(state_, "load");
     return false;
   }
-  if (lua_pcall(state_, 0, 0, 0) != 0) {
+  if (CallWithinBudget(state_) != 0) {
     LogLuaError(state_, "run");
     return false;
   }
@@ -137,7 +155,7 @@ void ScriptHost::SetNumber(const char* name, double value) {
 void ScriptHost::Call(const char* name) {
   if (!state_) throw ScriptError(kRuntimeError);
   lua_getglobal(state_, name);
-  if (lua_pcall(state_, 0, 0, 0) != 0) {
+  if (CallWithinBudget(state_) != 0) {
     LogLuaError(state_, name);
     throw ScriptError(kRuntimeError);
   }

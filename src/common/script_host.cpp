@@ -7,6 +7,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,6 +25,12 @@ void LogLuaError(lua_State* state, const char* what) {
   const char* message = lua_tostring(state, -1);
   LogMessage("Script error (%s): %s", what, message ? message : "no message");
   lua_pop(state, 1);
+}
+
+// True when there is a state; otherwise logs that |what| cannot be done without one.
+bool HasState(lua_State* state, const char* what) {
+  if (!state) LogMessage("Script error: no script state for %s", what);
+  return state != nullptr;
 }
 
 // Raised through the count hook: a script that has used up its budget never returns on its own.
@@ -46,7 +53,7 @@ int CallWithinBudget(lua_State* state) {
 
 template <typename T>
 T GetGlobal(lua_State* state, const char* name) {
-  if (!state) throw ScriptError(kCastError);
+  if (!HasState(state, name)) throw ScriptError(kCastError);
   try {
     return luabind::object_cast<T>(luabind::globals(state)[name]);
   } catch (const luabind::cast_failed&) {
@@ -74,13 +81,24 @@ ScriptHost& ScriptHost::Instance() {
 
 bool ScriptHost::Open() {
   Close();
-  state_ = luaL_newstate();
-  if (!state_) return false;
-  luabind::open(state_);
+  lua_State* state = luaL_newstate();
+  if (!state) {
+    LogMessage("Script error: cannot create the script state");
+    return false;
+  }
+  try {
+    luabind::open(state);
+  } catch (const std::exception& error) {
+    LogMessage("Script error: cannot ready the script state: %s", error.what());
+    lua_close(state);
+    return false;
+  }
+  state_ = state;
   return true;
 }
 
-void ScriptHost::Register() {
+bool ScriptHost::Register() {
+  if (!HasState(state_, "the game's types")) return false;
   using luabind::class_;
   using luabind::constructor;
   using luabind::def;
@@ -117,9 +135,11 @@ void ScriptHost::Register() {
                                .def_readwrite("difficulty_value_color", &CColorScheme::difficulty_value_color)
                                .def_readwrite("time_color", &CColorScheme::time_color)
                                .def_readwrite("fps_color", &CColorScheme::fps_color))];
+  return true;
 }
 
 bool ScriptHost::RunFile(const char* path) {
+  if (!HasState(state_, path)) return false;
   const auto file = platform::fs::ResolvePath(path);
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -147,13 +167,15 @@ int ScriptHost::GetInt(const char* name) const {
   return GetGlobal<int>(state_, name);
 }
 
-void ScriptHost::SetNumber(const char* name, double value) {
+bool ScriptHost::SetNumber(const char* name, double value) {
+  if (!HasState(state_, name)) return false;
   lua_pushnumber(state_, value);
   lua_setglobal(state_, name);
+  return true;
 }
 
 void ScriptHost::Call(const char* name) {
-  if (!state_) throw ScriptError(kRuntimeError);
+  if (!HasState(state_, name)) throw ScriptError(kRuntimeError);
   lua_getglobal(state_, name);
   if (CallWithinBudget(state_) != 0) {
     LogLuaError(state_, name);

@@ -137,6 +137,27 @@ TEST_F(ScriptHostTest, EachRunHasTheWholeBudget) {
   EXPECT_EQ(host.GetInt("ok"), 1);
 }
 
+TEST(ScriptHostWithoutStateTest, EveryCallFailsThroughItsErrorPath) {
+  ScratchDir dir;
+  WriteFile(dir / "script.txt", "ok = 1");
+  ScriptHost never_opened, closed;
+  ASSERT_TRUE(closed.Open());
+  closed.Close();
+  for (ScriptHost* host : {&never_opened, &closed}) {
+    LogWatch log;
+    EXPECT_FALSE(host->IsOpen());
+    EXPECT_FALSE(host->Register());
+    EXPECT_FALSE(host->RunFile((dir / "script.txt").c_str()));
+    EXPECT_FALSE(host->SetNumber("ext_GameType", 1));
+    ExpectScriptError([&] { host->Call("game_NewGame"); }, "lua runtime error");
+    ExpectScriptError([&] { host->GetInt("ok"); }, "unable to make cast");
+    const std::string lines = log.Lines();
+    EXPECT_NE(lines.find("Script error: no script state for the game's types\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Script error: no script state for ext_GameType\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Script error: no script state for game_NewGame\n"), std::string::npos) << lines;
+  }
+}
+
 TEST_F(ScriptHostTest, BrokenOrMissingFileIsRefusedAndStateStaysUsable) {
   EXPECT_FALSE(Run("this is not lua ("));
   EXPECT_FALSE(host.RunFile("no/such/file.txt"));

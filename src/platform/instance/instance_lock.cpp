@@ -1,5 +1,8 @@
 #include "platform/instance/instance_lock.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,8 +11,26 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#endif
 
 namespace platform {
+
+#ifdef _WIN32
+
+InstanceLock::InstanceLock(const std::string& name) {
+  mutex_ = CreateMutexA(nullptr, FALSE, name.c_str());
+  if (mutex_ && GetLastError() == ERROR_ALREADY_EXISTS) {
+    exists_ = true;
+    Close();
+  }
+}
+
+void InstanceLock::Close() {
+  if (mutex_) CloseHandle(mutex_);
+  mutex_ = nullptr;
+}
+
+#else
 
 namespace {
 
@@ -59,13 +80,15 @@ InstanceLock::InstanceLock(const std::string& name) {
   }
 }
 
-InstanceLock::~InstanceLock() {
-  Close();
-}
-
 void InstanceLock::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+}
+
+#endif
+
+InstanceLock::~InstanceLock() {
+  Close();
 }
 
 }  // namespace platform

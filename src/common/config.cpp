@@ -1,8 +1,10 @@
 #include "common/config.h"
 
-#include <cerrno>
+#include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <sstream>
 
 #include "common/ini_file.h"
+#include "common/log.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -27,6 +30,20 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& path) {
 
 int ClampToInt(long long value) {
   return static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
+}
+
+// A name or value for a log line: line breaks shown as \r and \n, so the line stays one line.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -52,7 +69,8 @@ float ReadIniFloat(const char* file, const char* section, const char* key) {
   if (*first == '+') ++first;
   float value = 0.0f;
   const auto result = std::from_chars(first, text.c_str() + text.size(), value);
-  return result.ec == std::errc() ? value : 0.0f;
+  // A NaN or an infinity would poison every sum it enters (volumes, sensitivities, opacity).
+  return result.ec == std::errc() && std::isfinite(value) ? value : 0.0f;
 }
 
 int ReadIniIntDirect(const char* file, const char* section, const char* key) {
@@ -61,32 +79,53 @@ int ReadIniIntDirect(const char* file, const char* section, const char* key) {
   while (*p == ' ' || *p == '\t')
     ++p;
   const bool negative = *p == '-';
-  if (negative) ++p;
-  int base = 10;
+  if (negative || *p == '+') ++p;
+  uint32_t base = 10;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     base = 16;
     p += 2;
   }
-  const long long magnitude = std::strtoll(p, nullptr, base);
-  return ClampToInt(negative ? -magnitude : magnitude);
+  // Summed in 32 unsigned bits as the Windows reader does, so colours written as 0xAARRGGBB
+  // keep their alpha byte.
+  uint32_t total = 0;
+  for (;; ++p) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    const uint32_t digit = c >= '0' && c <= '9'   ? static_cast<uint32_t>(c - '0')
+                           : c >= 'a' && c <= 'z' ? static_cast<uint32_t>(c - 'a' + 10)
+                                                  : base;
+    if (digit >= base) break;
+    total = total * base + digit;
+  }
+  return static_cast<int>(negative ? 0u - total : total);
 }
 
-void WriteIniString(const char* file, const char* section, const char* key, const char* value) {
+bool WriteIniString(const char* file, const char* section, const char* key, const char* value) {
+  if (!section || !key) {
+    LogMessage("Error, couldn't write %s: no section or key given", file);
+    return false;
+  }
   const std::filesystem::path path = platform::fs::ResolvePath(file);
   IniFile ini(ReadFileText(path).value_or(""));
-  ini.Set(section, key, value);
-  platform::fs::ReplaceFileAtomically(path, ini.Text());
+  if (!value) {
+    // Nothing to remove leaves the file as it was; a missing file stays missing.
+    if (!ini.Remove(section, key)) return true;
+  } else if (!ini.Set(section, key, value)) {
+    LogMessage("Error, couldn't write [%s] %s in %s: %s", Printable(section).c_str(), Printable(key).c_str(), file,
+               IniFile::WhyUnstorable(section, key, value));
+    return false;
+  }
+  return platform::fs::ReplaceFileAtomically(path, ini.Text());
 }
 
-void WriteIniInt(const char* file, const char* section, const char* key, int value) {
-  WriteIniString(file, section, key, IntToText(value));
+bool WriteIniInt(const char* file, const char* section, const char* key, int value) {
+  return WriteIniString(file, section, key, IntToText(value));
 }
 
-void WriteIniFloat(const char* file, const char* section, const char* key, float value) {
+bool WriteIniFloat(const char* file, const char* section, const char* key, float value) {
   char text[64];
   const auto result = std::to_chars(text, text + sizeof(text) - 1, value, std::chars_format::fixed, 5);
   *result.ptr = '\0';
-  WriteIniString(file, section, key, text);
+  return WriteIniString(file, section, key, text);
 }
 
 const char* IntToText(int value) {

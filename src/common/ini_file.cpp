@@ -90,22 +90,43 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
   return std::string(Unquote(entry->value));
 }
 
-void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+const char* IniFile::WhyUnstorable(std::string_view section, std::string_view key, std::string_view value) {
+  constexpr std::string_view kLineBreaks = "\r\n";
+  if (section.find_first_of(kLineBreaks) != std::string_view::npos) return "the section name holds a line break";
+  if (section.find(']') != std::string_view::npos) return "the section name holds ']'";
+  if (key.find_first_of(kLineBreaks) != std::string_view::npos) return "the key holds a line break";
+  if (key.find('=') != std::string_view::npos) return "the key holds '='";
+  if (value.find_first_of(kLineBreaks) != std::string_view::npos) return "the value holds a line break";
+  return nullptr;
+}
+
+bool IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  if (WhyUnstorable(section, key, value)) return false;
   const auto header = FindSection(section);
   if (!header) {
     lines_.push_back("[" + std::string(section) + "]");
     lines_.push_back(std::string(key) + "=" + std::string(value));
-    return;
+    return true;
   }
   if (const auto entry = FindKey(*header, key)) {
     lines_[entry->line] = std::string(entry->name) + "=" + std::string(value);
-    return;
+    return true;
   }
   // After the section's last non-blank line, so that a blank line before the next section stays.
   size_t insert_at = SectionEnd(*header);
   while (insert_at > *header + 1 && Trim(lines_[insert_at - 1]).empty())
     --insert_at;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::string(key) + "=" + std::string(value));
+  return true;
+}
+
+bool IniFile::Remove(std::string_view section, std::string_view key) {
+  const auto header = FindSection(section);
+  if (!header) return false;
+  const auto entry = FindKey(*header, key);
+  if (!entry) return false;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(entry->line));
+  return true;
 }
 
 std::string IniFile::Text() const {

@@ -17,9 +17,19 @@ class IniFile {
   // The value of |key| in |section|, or nothing when either is missing.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
 
+  // Why |section|, |key| and |value| could not be read back once written (a line break in any
+  // of them would start a new line, '=' in the key would end it early, ']' in the section name
+  // would end that), or nullptr when they can.
+  static const char* WhyUnstorable(std::string_view section, std::string_view key, std::string_view value);
+
   // Sets |key| in |section|, creating the section (at the end) and the key (after the
-  // section's last entry) when missing.
-  void Set(std::string_view section, std::string_view key, std::string_view value);
+  // section's last entry) when missing. Returns false and changes nothing when WhyUnstorable
+  // names a fault.
+  bool Set(std::string_view section, std::string_view key, std::string_view value);
+
+  // Removes the first |key| of the first |section|, as the Windows write of a null value does.
+  // False when there was none to remove.
+  bool Remove(std::string_view section, std::string_view key);
 
   std::string Text() const;
 

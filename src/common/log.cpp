@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/fs/fs.h"
 #include "platform/system/system.h"
 
 namespace stdfs = std::filesystem;
@@ -44,14 +45,14 @@ CLog::CLog(stdfs::path folder) : folder_(std::move(folder)) {
   CopyOver(folder_ / "log1.txt", folder_ / "log2.txt");
   CopyOver(folder_ / kLogFile, folder_ / "log1.txt");
   pending_.reserve(kPendingCapacity);
-  if (std::FILE* file = std::fopen((folder_ / kLogFile).c_str(), "w")) std::fclose(file);
+  if (std::FILE* file = platform::fs::OpenFile(folder_ / kLogFile, "w")) std::fclose(file);
   pending_ = Header();
   Flush();
 }
 
 bool CLog::Flush() {
   if (pending_.empty()) return true;
-  if (std::FILE* file = std::fopen((folder_ / kLogFile).c_str(), "a")) {
+  if (std::FILE* file = platform::fs::OpenFile(folder_ / kLogFile, "a")) {
     std::fwrite(pending_.data(), 1, pending_.size(), file);
     std::fclose(file);
   }

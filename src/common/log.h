@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/printf_format.h"
+
 // The game's one diagnostic: plain text lines in log.txt, the two runs before kept as log1.txt
 // and log2.txt. The process-wide log is created during static start-up (so static objects may
 // log) and stays in the folder that was current then, whatever the working folder becomes.
@@ -28,8 +30,8 @@ class CLog {
   void SetBuffered(bool buffered) { buffered_ = buffered; }
 
   // Formats one line (cut at 1023 characters) and logs it.
-  void Message(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void MessageV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+  void Message(const char* format, ...) CUBRIX_PRINTF(2, 3);
+  void MessageV(const char* format, va_list args) CUBRIX_PRINTF(2, 0);
 
   const std::filesystem::path& folder() const { return folder_; }
 
@@ -42,4 +44,4 @@ class CLog {
 };
 
 // Logs one printf-style line through the process-wide log.
-void LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void LogMessage(const char* format, ...) CUBRIX_PRINTF(1, 2);

@@ -7,6 +7,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,9 +27,33 @@ void LogLuaError(lua_State* state, const char* what) {
   lua_pop(state, 1);
 }
 
+// True when there is a state; otherwise logs that |what| cannot be done without one.
+bool HasState(lua_State* state, const char* what) {
+  if (!state) LogMessage("Script error: no script state for %s", what);
+  return state != nullptr;
+}
+
+// Raised through the count hook: a script that has used up its budget never returns on its own.
+// The message names the line of the running function (level 0: a hook has no level of its own).
+void StopRunawayScript(lua_State* state, lua_Debug*) {
+  luaL_where(state, 0);
+  lua_pushfstring(state, "stopped after %d instructions: the script does not finish", ScriptHost::kInstructionBudget);
+  lua_concat(state, 2);
+  lua_error(state);
+}
+
+// Calls the function on top of the stack with no arguments, protected, within the budget.
+// Returns lua_pcall's status; an error message is left on the stack then.
+int CallWithinBudget(lua_State* state) {
+  lua_sethook(state, StopRunawayScript, LUA_MASKCOUNT, ScriptHost::kInstructionBudget);
+  const int status = lua_pcall(state, 0, 0, 0);
+  lua_sethook(state, nullptr, 0, 0);
+  return status;
+}
+
 template <typename T>
 T GetGlobal(lua_State* state, const char* name) {
-  if (!state) throw ScriptError(kCastError);
+  if (!HasState(state, name)) throw ScriptError(kCastError);
   try {
     return luabind::object_cast<T>(luabind::globals(state)[name]);
   } catch (const luabind::cast_failed&) {
@@ -56,13 +81,24 @@ ScriptHost& ScriptHost::Instance() {
 
 bool ScriptHost::Open() {
   Close();
-  state_ = luaL_newstate();
-  if (!state_) return false;
-  luabind::open(state_);
+  lua_State* state = luaL_newstate();
+  if (!state) {
+    LogMessage("Script error: cannot create the script state");
+    return false;
+  }
+  try {
+    luabind::open(state);
+  } catch (const std::exception& error) {
+    LogMessage("Script error: cannot ready the script state: %s", error.what());
+    lua_close(state);
+    return false;
+  }
+  state_ = state;
   return true;
 }
 
-void ScriptHost::Register() {
+bool ScriptHost::Register() {
+  if (!HasState(state_, "the game's types")) return false;
   using luabind::class_;
   using luabind::constructor;
   using luabind::def;
@@ -99,9 +135,11 @@ void ScriptHost::Register() {
                                .def_readwrite("difficulty_value_color", &CColorScheme::difficulty_value_color)
                                .def_readwrite("time_color", &CColorScheme::time_color)
                                .def_readwrite("fps_color", &CColorScheme::fps_color))];
+  return true;
 }
 
 bool ScriptHost::RunFile(const char* path) {
+  if (!HasState(state_, path)) return false;
   const auto file = platform::fs::ResolvePath(path);
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -114,7 +152,7 @@ bool ScriptHost::RunFile(const char* path) {
     LogLuaError(state_, "load");
     return false;
   }
-  if (lua_pcall(state_, 0, 0, 0) != 0) {
+  if (CallWithinBudget(state_) != 0) {
     LogLuaError(state_, "run");
     return false;
   }
@@ -129,15 +167,17 @@ int ScriptHost::GetInt(const char* name) const {
   return GetGlobal<int>(state_, name);
 }
 
-void ScriptHost::SetNumber(const char* name, double value) {
+bool ScriptHost::SetNumber(const char* name, double value) {
+  if (!HasState(state_, name)) return false;
   lua_pushnumber(state_, value);
   lua_setglobal(state_, name);
+  return true;
 }
 
 void ScriptHost::Call(const char* name) {
-  if (!state_) throw ScriptError(kRuntimeError);
+  if (!HasState(state_, name)) throw ScriptError(kRuntimeError);
   lua_getglobal(state_, name);
-  if (lua_pcall(state_, 0, 0, 0) != 0) {
+  if (CallWithinBudget(state_) != 0) {
     LogLuaError(state_, name);
     throw ScriptError(kRuntimeError);
   }

@@ -26,23 +26,31 @@ class ScriptHost {
   ScriptHost(const ScriptHost&) = delete;
   ScriptHost& operator=(const ScriptHost&) = delete;
 
-  // Creates the state and readies the binding layer on it. False when no state could be made.
+  // Creates the state and readies the binding layer on it. False, with a log line and no state,
+  // when either fails. Every later call on a host without a state fails as its own comment says,
+  // with a log line.
   bool Open();
   // Makes ext_GetCurrentScheme, ext_GetDefaultScheme, CColorScheme, D3DXCOLOR, D3DVECTOR and
-  // D3DXVECTOR3 known to scripts.
-  void Register();
+  // D3DXVECTOR3 known to scripts. False, with a log line, when there is no state.
+  bool Register();
   // Runs a script file (a game file name, found case-insensitively). A file that fails to load
-  // or run is logged with Lua's message and returns false; the game goes on.
+  // or run, or runs longer than kInstructionBudget, is logged and returns false; the game goes on.
   bool RunFile(const char* path);
   // A global as a number; throws ScriptError("unable to make cast") when missing or not a number.
   float GetFloat(const char* name) const;
   int GetInt(const char* name) const;
-  void SetNumber(const char* name, double value);
+  // False, with a log line, when there is no state.
+  bool SetNumber(const char* name, double value);
   // Calls the global function |name| with no arguments, protected. Throws
-  // ScriptError("lua runtime error") when it is missing or fails; Lua's message is logged.
+  // ScriptError("lua runtime error") when it is missing, fails or runs longer than
+  // kInstructionBudget; Lua's message is logged.
   void Call(const char* name);
   void Close();
   bool IsOpen() const { return state_ != nullptr; }
+
+  // Lua instructions one run of a script may take before it is stopped as a script that never
+  // returns. The general script and the rule function take a few hundred.
+  static constexpr int kInstructionBudget = 50'000'000;
 
  private:
   lua_State* state_ = nullptr;

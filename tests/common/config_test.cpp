@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "common/ini_file.h"
+#include "log_watch.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
 
+using testing_support::LogWatch;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
@@ -15,6 +19,7 @@ namespace {
 // Runs each test in its own folder, as the game runs in its game folder.
 class ConfigTest : public ::testing::Test {
  protected:
+  LogWatch log;
   ScratchDir dir;
   platform::fs::WorkingFolderGuard guard{dir.path()};
 };
@@ -24,18 +29,33 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, ReadsConvertValuesLikeTheCLibrary) {
   WriteFile(dir / "config.ini",
             "[graphics]\nscreen_w=abc\nscreen_h= 768 \nbits=32px\n[sound]\nmusic_volume=0.65\n"
-            "game_volume=junk\n[colors]\nbad=0xFF0000\ngood=-12\n");
+            "game_volume=junk\n[colors]\nbad=0xFF0000\ngood=-12\n"
+            "[limits]\ntop=0x7FFFFFFF\nwrapped=0xFFFFFFFF\nlow=0x80000000\nunsigned=4294967295\n"
+            "nan=nan\ninf=-inf\nhuge=1e39\n");
   struct Case {
     const char *section, *key;
     int as_int, as_direct;
     float as_float;
   };
+  // The direct read keeps the 32-bit pattern, as colours written in hexadecimal need; a float
+  // that is not finite reads as missing, since no setting can use one.
   const Case cases[] = {
-      {"graphics", "screen_w", 0, 0, 0.0f},  {"graphics", "screen_h", 768, 768, 768.0f},
-      {"graphics", "bits", 32, 32, 32.0f},   {"sound", "music_volume", 0, 0, 0.65f},
-      {"sound", "game_volume", 0, 0, 0.0f},  {"colors", "bad", 0, 0xFF0000, 0.0f},
-      {"colors", "good", -12, -12, -12.0f},  {"colors", "missing", 0, 0, 0.0f},
+      {"graphics", "screen_w", 0, 0, 0.0f},
+      {"graphics", "screen_h", 768, 768, 768.0f},
+      {"graphics", "bits", 32, 32, 32.0f},
+      {"sound", "music_volume", 0, 0, 0.65f},
+      {"sound", "game_volume", 0, 0, 0.0f},
+      {"colors", "bad", 0, 0xFF0000, 0.0f},
+      {"colors", "good", -12, -12, -12.0f},
+      {"colors", "missing", 0, 0, 0.0f},
       {"nosection", "screen_w", 0, 0, 0.0f},
+      {"limits", "top", 0, INT_MAX, 0.0f},
+      {"limits", "wrapped", 0, -1, 0.0f},
+      {"limits", "low", 0, INT_MIN, 0.0f},
+      {"limits", "unsigned", INT_MAX, -1, 4294967296.0f},
+      {"limits", "nan", 0, 0, 0.0f},
+      {"limits", "inf", 0, 0, 0.0f},
+      {"limits", "huge", 1, 1, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "." + c.key);
@@ -90,6 +110,51 @@ TEST_F(ConfigTest, WindowsFileIsReadAndPreservedOnWrite) {
             "difficulty=9\r\n"
             "[graphics]\r\n"
             "screen_w=1024\r\n");
+}
+
+TEST_F(ConfigTest, WritesThatCouldNotBeReadBackAreRefused) {
+  const std::string before = "[game]\ntheme=old\n";
+  WriteFile(dir / "config.ini", before);
+  struct Case {
+    const char *section, *key, *value, *fault;
+  };
+  const Case cases[] = {
+      {"game", "theme", "x\n[general]\nwas_error=0", "the value holds a line break"},
+      {"game", "theme", "x\ry", "the value holds a line break"},
+      {"game", "the\nme", "x", "the key holds a line break"},
+      {"game", "a=b", "x", "the key holds '='"},
+      {"ga\r\nme", "theme", "x", "the section name holds a line break"},
+      {"game]x", "theme", "x", "the section name holds ']'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    LogWatch case_log;
+    EXPECT_FALSE(WriteIniString("config.ini", c.section, c.key, c.value));
+    EXPECT_EQ(ReadFile(dir / "config.ini"), before);
+    EXPECT_NE(case_log.Lines().find(std::string(": ") + c.fault + "\n"), std::string::npos);
+  }
+  const std::string lines = log.Lines();
+  EXPECT_NE(lines.find("Error, couldn't write [game] a=b in config.ini: the key holds '='\n"), std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("Error, couldn't write [ga\\r\\nme] theme in config.ini: the section name holds a line break\n"),
+            std::string::npos)
+      << lines;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(ConfigTest, NullValueRemovesTheKey) {
+  WriteFile(dir / "config.ini", "[game]\ntheme=old\ndifficulty=2\n[sound]\ntheme=kept\n");
+  EXPECT_TRUE(WriteIniString("config.ini", "GAME", "Theme", nullptr));
+  EXPECT_EQ(ReadFile(dir / "config.ini"), "[game]\ndifficulty=2\n[sound]\ntheme=kept\n");
+  EXPECT_TRUE(WriteIniString("config.ini", "game", "theme", nullptr));  // already gone
+  EXPECT_TRUE(WriteIniString("config.ini", "nosection", "theme", nullptr));
+  EXPECT_EQ(ReadFile(dir / "config.ini"), "[game]\ndifficulty=2\n[sound]\ntheme=kept\n");
+  EXPECT_TRUE(WriteIniString("playlist.ini", "playlist", "song1", nullptr));
+  EXPECT_FALSE(std::filesystem::exists(dir / "playlist.ini"));
+
+  EXPECT_FALSE(WriteIniString("config.ini", nullptr, "theme", "x"));
+  EXPECT_FALSE(WriteIniString("config.ini", "game", nullptr, "x"));
+  EXPECT_EQ(ReadFile(dir / "config.ini"), "[game]\ndifficulty=2\n[sound]\ntheme=kept\n");
 }
 
 TEST_F(ConfigTest, CommentedKeysAreNotKeys) {

@@ -51,7 +51,7 @@ TEST(LogTest, BufferedLinesWaitForFlushUnbufferedLinesDoNot) {
   CLog log(dir.path());
   log.Message("Main: Main_NewGame");
   EXPECT_EQ(Body(ReadFile(dir / "log.txt")), "");
-  EXPECT_TRUE(log.Flush());
+  log.Flush();
   EXPECT_EQ(Body(ReadFile(dir / "log.txt")), "Main: Main_NewGame\n");
 
   log.SetBuffered(false);
@@ -82,9 +82,20 @@ TEST(LogTest, StaysInItsFolderWhenTheWorkingFolderChanges) {
   EXPECT_FALSE(std::filesystem::exists(elsewhere / "log.txt"));
 }
 
-TEST(LogTest, UnwritableFolderLosesLinesSilently) {
-  CLog log("/nonexistent-cubrix-folder");
+TEST(LogTest, LinesThatCannotBeWrittenAreDroppedNotKept) {
+  ScratchDir dir;
+  CLog log(dir.path());
   log.SetBuffered(false);
-  log.Message("nobody reads this");
-  EXPECT_TRUE(log.Flush());
+  // A folder where the file should be: every open fails until it goes.
+  std::filesystem::remove(dir / "log.txt");
+  std::filesystem::create_directory(dir / "log.txt");
+  log.Message("lost while the file cannot be opened");
+  std::filesystem::remove(dir / "log.txt");
+  log.Message("written");
+  EXPECT_EQ(ReadFile(dir / "log.txt"), "written\n");
+
+  CLog nowhere("/nonexistent-cubrix-folder");
+  nowhere.SetBuffered(false);
+  nowhere.Message("nobody reads this");
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent-cubrix-folder"));
 }

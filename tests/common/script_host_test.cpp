@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "log_watch.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
 
+using testing_support::LogWatch;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
@@ -30,6 +32,17 @@ class ScriptHostTest : public ::testing::Test {
   ScratchDir dir;
   ScriptHost host;
 };
+
+// Runs |action| and checks that it throws a ScriptError with |text|.
+template <typename Action>
+void ExpectScriptError(Action action, const char* text) {
+  try {
+    action();
+    ADD_FAILURE() << "no error for " << text;
+  } catch (const ScriptError& e) {
+    EXPECT_STREQ(e.what(), text);
+  }
+}
 
 }  // namespace
 
@@ -90,20 +103,59 @@ TEST_F(ScriptHostTest, SchemeChangesReachTheGameAndStayUntilReset) {
 }
 
 TEST_F(ScriptHostTest, ErrorsThrowTheirFixedTexts) {
-  auto expect_error = [](auto action, const char* text) {
-    try {
-      action();
-      ADD_FAILURE() << "no error for " << text;
-    } catch (const ScriptError& e) {
-      EXPECT_STREQ(e.what(), text);
-    }
-  };
-  expect_error([&] { host.Call("game_NewGame"); }, "lua runtime error");  // missing
+  ExpectScriptError([&] { host.Call("game_NewGame"); }, "lua runtime error");  // missing
   ASSERT_TRUE(Run("function game_NewGame() error('broken rules') end\nnot_a_number = {}\ntext = 'abc'"));
-  expect_error([&] { host.Call("game_NewGame"); }, "lua runtime error");
-  expect_error([&] { host.GetFloat("ext_Missing"); }, "unable to make cast");
-  expect_error([&] { host.GetInt("not_a_number"); }, "unable to make cast");
-  expect_error([&] { host.GetFloat("text"); }, "unable to make cast");
+  ExpectScriptError([&] { host.Call("game_NewGame"); }, "lua runtime error");
+  ExpectScriptError([&] { host.GetFloat("ext_Missing"); }, "unable to make cast");
+  ExpectScriptError([&] { host.GetInt("not_a_number"); }, "unable to make cast");
+  ExpectScriptError([&] { host.GetFloat("text"); }, "unable to make cast");
+}
+
+TEST_F(ScriptHostTest, ScriptThatNeverReturnsIsStoppedAsAFailure) {
+  LogWatch log;
+  EXPECT_FALSE(Run("while true do end"));
+  ASSERT_TRUE(Run("function game_NewGame() while true do end end"));
+  ExpectScriptError([&] { host.Call("game_NewGame"); }, "lua runtime error");
+  // Where the script was when it was stopped, so that its writer finds the loop.
+  const std::string stopped = (dir / "script.txt").string() + ":1: stopped after " +
+                              std::to_string(ScriptHost::kInstructionBudget) +
+                              " instructions: the script does not finish\n";
+  const std::string lines = log.Lines();
+  EXPECT_NE(lines.find("Script error (run): " + stopped), std::string::npos) << lines;
+  EXPECT_NE(lines.find("Script error (game_NewGame): " + stopped), std::string::npos) << lines;
+}
+
+TEST_F(ScriptHostTest, EachRunHasTheWholeBudget) {
+  // Two runs of three fifths of the budget each: together they pass it, each alone does not.
+  const std::string loop = "for i = 1, " + std::to_string(ScriptHost::kInstructionBudget / 5 * 3) + " do end";
+  EXPECT_TRUE(Run(loop));
+  EXPECT_TRUE(Run(loop));
+  ASSERT_TRUE(Run("function game_NewGame() " + loop + " end"));
+  host.Call("game_NewGame");
+  host.Call("game_NewGame");
+  EXPECT_TRUE(Run("ok = 1"));
+  EXPECT_EQ(host.GetInt("ok"), 1);
+}
+
+TEST(ScriptHostWithoutStateTest, EveryCallFailsThroughItsErrorPath) {
+  ScratchDir dir;
+  WriteFile(dir / "script.txt", "ok = 1");
+  ScriptHost never_opened, closed;
+  ASSERT_TRUE(closed.Open());
+  closed.Close();
+  for (ScriptHost* host : {&never_opened, &closed}) {
+    LogWatch log;
+    EXPECT_FALSE(host->IsOpen());
+    EXPECT_FALSE(host->Register());
+    EXPECT_FALSE(host->RunFile((dir / "script.txt").c_str()));
+    EXPECT_FALSE(host->SetNumber("ext_GameType", 1));
+    ExpectScriptError([&] { host->Call("game_NewGame"); }, "lua runtime error");
+    ExpectScriptError([&] { host->GetInt("ok"); }, "unable to make cast");
+    const std::string lines = log.Lines();
+    EXPECT_NE(lines.find("Script error: no script state for the game's types\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Script error: no script state for ext_GameType\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Script error: no script state for game_NewGame\n"), std::string::npos) << lines;
+  }
 }
 
 TEST_F(ScriptHostTest, BrokenOrMissingFileIsRefusedAndStateStaysUsable) {

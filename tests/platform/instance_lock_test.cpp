@@ -2,32 +2,155 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "scratch_dir.h"
 
 namespace {
 
+namespace stdfs = std::filesystem;
+using platform::InstanceLock;
+using testing_support::ScratchDir;
+
+// Sets (or, with null, unsets) an environment variable for the life of the guard.
+class EnvGuard {
+ public:
+  EnvGuard(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvGuard() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  EnvGuard(const EnvGuard&) = delete;
+  EnvGuard& operator=(const EnvGuard&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+size_t Entries(const stdfs::path& folder) {
+  std::error_code ec;
+  size_t count = 0;
+  for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    ++count;
+  return count;
+}
+
 TEST(InstanceLockTest, SecondHolderFindsTheFirstUntilItCloses) {
-  testing_support::ScratchDir dir;
-  setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-  EXPECT_EQ(platform::InstanceLock::FileFor("{lock}"), dir / "{lock}");
-  platform::InstanceLock first("{lock}");
+  ScratchDir dir;
+  EnvGuard runtime("XDG_RUNTIME_DIR", dir.path().c_str());
+  EXPECT_EQ(InstanceLock::FileFor("{lock}"), dir / "{lock}");
+  InstanceLock first("{lock}");
   EXPECT_FALSE(first.AlreadyExists());
   {
-    platform::InstanceLock second("{lock}");
+    InstanceLock second("{lock}");
     EXPECT_TRUE(second.AlreadyExists());
   }
-  platform::InstanceLock other("{other}");
+  InstanceLock other("{other}");
   EXPECT_FALSE(other.AlreadyExists());
   first.Close();
-  platform::InstanceLock third("{lock}");
+  InstanceLock third("{lock}");
   EXPECT_FALSE(third.AlreadyExists());
 }
 
 TEST(InstanceLockTest, UnusableRuntimeFolderDoesNotStopTheGame) {
-  setenv("XDG_RUNTIME_DIR", "/nonexistent/cubrix", 1);
-  platform::InstanceLock lock("{lock}");
+  EnvGuard runtime("XDG_RUNTIME_DIR", "/nonexistent/cubrix");
+  InstanceLock lock("{lock}");
   EXPECT_FALSE(lock.AlreadyExists());
+}
+
+TEST(InstanceLockTest, WithoutRuntimeFolderTheLockLivesInAFolderOfTheUsersOwn) {
+  ScratchDir temp;
+  EnvGuard runtime("XDG_RUNTIME_DIR", nullptr);
+  EnvGuard tmpdir("TMPDIR", temp.path().c_str());
+  const stdfs::path folder = temp / ("cubrix-" + std::to_string(geteuid()));
+  ASSERT_EQ(InstanceLock::FileFor("{lock}"), folder / "{lock}");
+
+  InstanceLock first("{lock}");
+  EXPECT_FALSE(first.AlreadyExists());
+  EXPECT_TRUE(InstanceLock("{lock}").AlreadyExists());
+  struct stat status {};
+  ASSERT_EQ(lstat(folder.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+  EXPECT_EQ(status.st_uid, geteuid());
+  ASSERT_EQ(lstat((folder / "{lock}").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+// Places someone else could have prepared: no lock is taken there, nothing is made through a
+// link, and the game still starts.
+TEST(InstanceLockTest, FolderOrFileThatIsNotPrivatelyOursIsRefused) {
+  struct Case {
+    const char* what;
+    // Prepares the lock folder |folder|; |elsewhere| is a private folder a link may point to.
+    // False when this machine cannot prepare it.
+    std::function<bool(const stdfs::path& folder, const stdfs::path& elsewhere)> plant;
+  };
+  const Case cases[] = {
+      {"link at the lock name",
+       [](const stdfs::path& folder, const stdfs::path& elsewhere) {
+         stdfs::create_directory(folder);
+         chmod(folder.c_str(), 0700);
+         stdfs::create_symlink(elsewhere / "planted", folder / "{lock}");
+         return true;
+       }},
+      {"link at the folder name",
+       [](const stdfs::path& folder, const stdfs::path& elsewhere) {
+         stdfs::create_directory_symlink(elsewhere, folder);
+         return true;
+       }},
+      {"folder open to others",
+       [](const stdfs::path& folder, const stdfs::path&) {
+         stdfs::create_directory(folder);
+         return chmod(folder.c_str(), 0755) == 0;
+       }},
+      {"folder of another user",  // only root can give a folder away
+       [](const stdfs::path& folder, const stdfs::path&) {
+         stdfs::create_directory(folder);
+         chmod(folder.c_str(), 0700);
+         return chown(folder.c_str(), geteuid() + 1, static_cast<gid_t>(-1)) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir temp, elsewhere;
+    EnvGuard runtime("XDG_RUNTIME_DIR", nullptr);
+    EnvGuard tmpdir("TMPDIR", temp.path().c_str());
+    const stdfs::path folder = InstanceLock::Folder();
+    if (!c.plant(folder, elsewhere.path())) {
+      testing::Test::RecordProperty("not_prepared", c.what);
+      continue;
+    }
+    const size_t before = Entries(folder);
+
+    InstanceLock lock("{lock}");
+    EXPECT_FALSE(lock.AlreadyExists());
+    EXPECT_EQ(Entries(elsewhere.path()), 0u);
+    EXPECT_EQ(Entries(folder), before);
+  }
+
+  // A runtime folder open to others is refused as well.
+  ScratchDir open_runtime;
+  chmod(open_runtime.path().c_str(), 0755);
+  EnvGuard runtime("XDG_RUNTIME_DIR", open_runtime.path().c_str());
+  InstanceLock lock("{lock}");
+  EXPECT_FALSE(lock.AlreadyExists());
+  EXPECT_EQ(Entries(open_runtime.path()), 0u);
 }
 
 }  // namespace

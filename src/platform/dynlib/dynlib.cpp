@@ -1,6 +1,10 @@
 #include "platform/dynlib/dynlib.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <filesystem>
 #include <utility>
@@ -26,7 +30,11 @@ DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
 }
 
 std::string_view DynamicLibrary::Suffix() {
+#ifdef _WIN32
+  return ".dll";
+#else
   return ".so";
+#endif
 }
 
 std::string DynamicLibrary::WithPlatformSuffix(std::string_view game_name) {
@@ -39,6 +47,50 @@ std::string DynamicLibrary::WithPlatformSuffix(std::string_view game_name) {
   }
   return name;
 }
+
+#ifdef _WIN32
+
+namespace {
+
+// The system's text for an error code, without its line end.
+std::string SystemMessage(DWORD code) {
+  char* text = nullptr;
+  const DWORD size =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = size ? std::string(text, size) : "error " + std::to_string(code);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+    message.pop_back();
+  return message;
+}
+
+}  // namespace
+
+bool DynamicLibrary::Open(std::string_view game_name) {
+  Close();
+  // A full path, so that the system's search order never comes into play; the library's own
+  // dependencies are then looked for beside it first.
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(fs::ResolvePath(WithPlatformSuffix(game_name)), ec);
+  handle_ = ec ? nullptr : LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!handle_) {
+    error_ = ec ? ec.message() : SystemMessage(GetLastError());
+    return false;
+  }
+  error_.clear();
+  return true;
+}
+
+void DynamicLibrary::Close() {
+  if (handle_) FreeLibrary(static_cast<HMODULE>(std::exchange(handle_, nullptr)));
+}
+
+void* DynamicLibrary::Symbol(const char* name) const {
+  return handle_ ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name)) : nullptr;
+}
+
+#else
 
 bool DynamicLibrary::Open(std::string_view game_name) {
   Close();
@@ -62,5 +114,7 @@ void DynamicLibrary::Close() {
 void* DynamicLibrary::Symbol(const char* name) const {
   return handle_ ? dlsym(handle_, name) : nullptr;
 }
+
+#endif
 
 }  // namespace platform

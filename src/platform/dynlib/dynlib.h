@@ -29,7 +29,7 @@ class DynamicLibrary {
   // The loader's message for the last failed Open.
   const std::string& error() const { return error_; }
 
-  // The file name suffix of shared libraries on this system (".so").
+  // The file name suffix of shared libraries on this system (".so"; ".dll" on Windows).
   static std::string_view Suffix();
 
   // |game_name| with its library suffix (".dll", any case) replaced by Suffix().

@@ -1,11 +1,15 @@
 #include "platform/fs/fs.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
 
@@ -19,10 +23,30 @@ stdfs::path ToNativePath(std::string_view game_path) {
   return stdfs::path(native);
 }
 
+std::FILE* OpenFile(const stdfs::path& path, const char* mode) {
+#ifdef _WIN32
+  const std::string_view narrow(mode);
+  return _wfopen(path.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
+namespace {
+
+// Names compare in the system's own characters (wide on Windows), so a file name that the
+// narrow code page cannot hold never has to be converted.
+template <class Text>
+bool SameNoCase(const Text& a, const Text& b) {
+  auto lower = [](auto c) { return c >= 'A' && c <= 'Z' ? static_cast<decltype(c)>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](auto x, auto y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+  return SameNoCase(a, b);
 }
 
 stdfs::path ResolvePath(std::string_view game_path) {
@@ -40,7 +64,7 @@ stdfs::path ResolvePath(std::string_view game_path) {
     const stdfs::path folder = found.empty() ? stdfs::path(".") : found;
     bool matched = false;
     for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      if (EqualsNoCase(it->path().filename().native(), part.native())) {
+      if (SameNoCase(it->path().filename().native(), part.native())) {
         found /= it->path().filename();
         matched = true;
         break;
@@ -64,6 +88,26 @@ WorkingFolderGuard::~WorkingFolderGuard() {
   std::error_code ec;
   stdfs::current_path(previous_, ec);
 }
+
+#ifdef _WIN32
+
+bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
+  stdfs::path temp = path;
+  temp += ".tmp";
+  std::FILE* file = _wfopen(temp.c_str(), L"wb");
+  if (!file) return false;
+  bool ok = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+  ok = ok && std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+  ok = (std::fclose(file) == 0) && ok;
+  // ReplaceFileW keeps the target's attributes and security; it needs a target, which a first
+  // write does not have.
+  ok = ok && (ReplaceFileW(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+              MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH));
+  if (!ok) _wremove(temp.c_str());
+  return ok;
+}
+
+#else
 
 bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
   std::string temp = path.string() + ".XXXXXX";
@@ -95,5 +139,7 @@ bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
   if (!ok) unlink(temp.c_str());
   return ok;
 }
+
+#endif
 
 }  // namespace platform::fs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ std::filesystem::path ToNativePath(std::string_view game_path);
 // often written with other letter cases. Returns the native path of the file found, or the
 // exact native path when nothing matches (so that the caller's open fails and logs it).
 std::filesystem::path ResolvePath(std::string_view game_path);
+
+// std::fopen for a path: Windows paths are wide, so there it opens through _wfopen.
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
 // Compares two names ignoring ASCII letter case.
 bool EqualsNoCase(std::string_view a, std::string_view b);

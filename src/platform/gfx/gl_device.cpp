@@ -1,12 +1,15 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
 #include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -794,11 +797,14 @@ std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& 
     error = SDL_GetError();
     return nullptr;
   }
+#ifdef __GLIBC__
   // Mesa's software renderer allocates and frees large blocks for every frame. Left to mmap,
   // each block comes back as fresh pages to fault in again: a frame of one program drawn 200
-  // times measured 112 ms of CPU that way and 30 ms with the blocks kept in the heap.
+  // times measured 112 ms of CPU that way and 30 ms with the blocks kept in the heap. Other
+  // C libraries have their own allocators and no such switch.
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
   // SDL's video side and the OpenGL driver stay loaded for the life of the process once a
   // device was made: unloading the driver with the last window loses what it keeps in its globals.
   static const bool library_loaded = SDL_GL_LoadLibrary(nullptr) == 0;

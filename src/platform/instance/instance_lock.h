@@ -5,9 +5,12 @@
 
 namespace platform {
 
-// The mark of a running copy of the game: an advisory lock on a file named after |name| in the
-// user's runtime folder ($XDG_RUNTIME_DIR, else /tmp). The system drops the lock when the
-// process ends, however it ends.
+// The mark of a running copy of the game. On Windows the named mutex |name| of the user's
+// session. Elsewhere an advisory lock on a file named after |name| in the user's runtime folder
+// ($XDG_RUNTIME_DIR, else a folder named for the user in the temporary folder, made with mode
+// 0700); the folder must be the user's own and closed to everyone else, and neither it nor the
+// file may be a link, otherwise no lock is taken. The system drops the lock when the process
+// ends, however it ends.
 class InstanceLock {
  public:
   explicit InstanceLock(const std::string& name);
@@ -21,10 +24,17 @@ class InstanceLock {
   // Gives the lock up (the clean end of a run).
   void Close();
 
+#ifdef _WIN32
+ private:
+  void* mutex_ = nullptr;  // HANDLE
+#else
+  // Where the lock files live, and the lock file of |name|.
+  static std::filesystem::path Folder();
   static std::filesystem::path FileFor(const std::string& name);
 
  private:
   int fd_ = -1;
+#endif
   bool exists_ = false;
 };
 

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "common/ini_file.h"
-#include "log_watch.h"
+#include "test_log.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
 

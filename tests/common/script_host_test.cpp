@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "log_watch.h"
+#include "test_log.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
 

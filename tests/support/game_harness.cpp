@@ -35,23 +35,6 @@ bool MessageScript::Peek(platform::Message& out) {
   return true;
 }
 
-std::string TestLogText() {
-  static ScratchDir folder;
-  static CLog& log = [] {
-    const platform::fs::WorkingFolderGuard in_folder(folder.path());
-    CLog& made = CLog::Instance();
-    made.SetBuffered(false);
-    return std::ref(made);
-  }();
-  // A log made before this call lives in the shared working folder, where parallel tests rotate it.
-  EXPECT_EQ(log.folder(), folder.path()) << "the test logged before asking for its own log folder";
-  log.Flush();
-  return ReadFile(log.folder() / "log.txt");
-}
-
-// Made before main, so that whatever a test logs first lands in the process's own folder.
-const bool kLogInItsOwnFolder = (TestLogText(), true);
-
 HeadlessEngine MakeHeadlessEngine() {
   ReleaseProcess();
   CGraphicsEngine* engine = CGraphicsEngine::Instance();

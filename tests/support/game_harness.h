@@ -6,6 +6,7 @@
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "test_log.h"
 #include "platform/input/input.h"
 #include "platform/window/messages.h"
 #include "render/frame_clock.h"
@@ -109,9 +110,5 @@ class GameHarness {
   HeadlessEngine engine_{};
   MessageScript messages_;
 };
-
-// The process's log, unbuffered, in a folder of its own: tests of one suite run side by side
-// in the same folder and would rotate each other's log.txt. Its whole text so far:
-std::string TestLogText();
 
 }  // namespace testing_support

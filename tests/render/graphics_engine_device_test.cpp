@@ -16,7 +16,7 @@ class EngineDeviceTest : public RenderFixture {
   void SetUp() override {
     RenderFixture::SetUp();
     engine_ = std::make_unique<CGraphicsDevice>();
-    engine_->SetDeviceFactory([this](SDL_Window*, const gfx::PresentParams& params, std::string& error) {
+    engine_->SetDeviceFactory([this](platform::Window*, const gfx::PresentParams& params, std::string& error) {
       asked_.push_back(params);
       if (failures_left_ > 0) {
         --failures_left_;

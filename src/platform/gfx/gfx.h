@@ -9,7 +9,9 @@
 
 #include "platform/image/image.h"
 
-struct SDL_Window;
+namespace platform {
+class Window;
+}  // namespace platform
 
 // A small graphics device with the calls the renderer makes, in Direct3D 9 terms: numbered
 // render and sampler states, vertex declarations, buffers locked with discard, shader constants
@@ -289,11 +291,11 @@ class Device {
 };
 
 // Device creation. The OpenGL device draws into |window|, which must have been created after
-// PrepareWindowAttributes() and with the SDL_WINDOW_OPENGL flag; with a null window the device
-// makes a hidden window of its own of the size |params| give (tests, tools). Null with
-// |error| set when no OpenGL 3.3 core context is available.
+// PrepareWindowAttributes(); with a null window the device makes a hidden window of its own of
+// the size |params| give (tests, tools). Null with |error| set when no OpenGL 3.3 core context
+// is available.
 void PrepareWindowAttributes();
-std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& params, std::string& error);
+std::unique_ptr<Device> CreateGlDevice(Window* window, const PresentParams& params, std::string& error);
 
 // Number of float4 registers each shader stage has.
 constexpr int kVertexRegisters = 256;

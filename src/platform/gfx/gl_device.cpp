@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gfx/gl_device_local.h"
+#include "platform/window/window_native.h"
 
 namespace platform::gfx {
 
@@ -136,7 +137,7 @@ void PrepareWindowAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& params, std::string& error) {
+std::unique_ptr<Device> CreateGlDevice(Window* game_window, const PresentParams& params, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -150,6 +151,7 @@ std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& 
   // device was made: unloading the driver with the last window loses what it keeps in its globals.
   static const bool library_loaded = SDL_GL_LoadLibrary(nullptr) == 0;
   (void)library_loaded;
+  SDL_Window* window = game_window ? NativeWindow(*game_window) : nullptr;
   const bool own_window = window == nullptr;
   if (own_window) {
     PrepareWindowAttributes();

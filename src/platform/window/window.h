@@ -33,13 +33,13 @@ class Window {
   bool ChangeStyle(const WindowSettings& settings);
 
   WindowProc proc() const { return proc_; }
-  SDL_Window* native() const { return window_; }
   // Position and size of the client area as the system reports them.
   void GetRect(int& x, int& y, int& width, int& height) const;
   bool full_screen() const;
   bool resizable() const;
 
  private:
+  friend SDL_Window* NativeWindow(const Window& window);
   Window(SDL_Window* window, WindowProc proc) : window_(window), proc_(proc) {}
   SDL_Window* window_;
   WindowProc proc_;

@@ -2,6 +2,7 @@
 
 #include "platform/input/input.h"
 #include "platform/window/window.h"
+#include "platform/window/window_native.h"
 
 namespace platform {
 
@@ -76,6 +77,10 @@ bool Window::resizable() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE) != 0;
 }
 
+SDL_Window* NativeWindow(const Window& window) {
+  return window.window_;
+}
+
 void EventPump::Post(uint32_t message, uintptr_t wparam) {
   pending_.push_back({&window_, message, wparam, 0});
 }
@@ -94,7 +99,7 @@ void EventPump::Translate(const void* sdl_event) {
       Post(WM_CLOSE, 0);
       break;
     case SDL_WINDOWEVENT: {
-      const Uint32 flags = SDL_GetWindowFlags(window_.native());
+      const Uint32 flags = SDL_GetWindowFlags(NativeWindow(window_));
       const bool active = (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) Post(WM_CLOSE, 0);
       if (active != active_) {

@@ -343,7 +343,13 @@ bool CGraphicsEngine::Restart(const GeneralParams* params) {
 }
 
 bool CGraphicsEngine::StartRender(bool clear_target) {
-  return graphics_->device() ? graphics_->StartRender(clear_target) : true;
+  if (!graphics_->device()) return true;
+  if (!graphics_->StartRender(clear_target)) return false;
+  // The back buffer follows the window when the player resizes it; the 2D layout (screen
+  // fractions, the reference screen scaled) follows the back buffer.
+  params_.width = graphics_->device()->width();
+  params_.height = graphics_->device()->height();
+  return true;
 }
 
 void CGraphicsEngine::EndRender() {

@@ -27,18 +27,6 @@ class GlRenderTest : public testing::TestWithParam<int> {
     engine_.ReleaseManagers();
     engine_.ReleaseDevice();
   }
-  // The bounding box of the pixels differing from the top-left one.
-  static glm::ivec4 Extent(const platform::image::Image& shot) {
-    glm::ivec4 box(shot.width, shot.height, -1, -1);
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) {
-        if (std::memcmp(shot.Pixel(x, y), shot.Pixel(0, 0), 4) == 0) continue;
-        box = glm::ivec4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x + 1), std::max(box.w, y + 1));
-      }
-    }
-    return box;
-  }
-
   testing_support::ScratchDir dir_;
   CGraphicsDevice engine_;
   gfx::PresentParams params_;
@@ -48,11 +36,7 @@ class GlRenderTest : public testing::TestWithParam<int> {
 TEST_P(GlRenderTest, CentredSpriteCoversThePixelsOfTheReferenceLayout) {
   const int scale = GetParam();
   Start(1024 * scale, 768 * scale);
-  platform::image::Image white;
-  white.width = white.height = 256;
-  white.rgba.assign(256 * 256 * 4, 255);
-  const auto png = platform::image::EncodePng(white);
-  testing_support::WriteFile(dir_ / "white.png", std::string(png.begin(), png.end()));
+  WriteWhitePng(dir_ / "white.png", 256);
   CTexture* texture = nullptr;
   ASSERT_TRUE(CTextureManager::Instance()->Load("white.png", texture));
   ASSERT_TRUE(engine_.StartRender(true));

@@ -6,6 +6,8 @@
 #include "platform/window/window.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
+#include "render/texture_manager.h"
+#include "render_fixture.h"
 
 namespace {
 
@@ -85,6 +87,41 @@ TEST_F(EngineWindowTest, FirstInitCentresTheWindowThenReapplyChangesItsStyle) {
   EXPECT_FALSE(engine->Init(nullptr));
   EXPECT_EQ(engine->window(), window);
   EXPECT_NE(NewLog().find("Setting general parameters:\nError, parameters is empty !\n"), std::string::npos);
+}
+
+// The player drags the window's frame: the window takes another size without the engine asking
+// (here through the window layer's own resize). The next frame fills the new size and the 2D
+// layout follows it: a centred 256 x 256 sprite covers the same fraction of the smaller window.
+// Smaller, as the offscreen driver keeps the surface a window was made with: pixels beyond it
+// cannot be read back.
+TEST_F(EngineWindowTest, AResizedWindowGetsAFullPictureOfItsNewSize) {
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  ASSERT_TRUE(engine->Init(&params_)) << NewLog();
+  const GeneralParams& kept = engine->params();
+  ASSERT_TRUE(kept.window->ChangeStyle({"cubrix", 640, 480, true, kept.desktop_width, kept.desktop_height}));
+  platform::Message message;
+  while (engine->messages()->Peek(message)) {
+  }
+  testing_support::ScratchDir dir;
+  WriteWhitePng(dir / "white.png", 256);
+  ASSERT_TRUE(CTextureManager::Instance()->SetPath(dir.path().c_str()));
+  CTexture* texture = nullptr;
+  ASSERT_TRUE(CTextureManager::Instance()->Load("white.png", texture));
+
+  ASSERT_TRUE(engine->StartRender(true));
+  EXPECT_EQ(engine->width(), 640);
+  EXPECT_EQ(engine->height(), 480);
+  SpriteDesc desc;
+  desc.x = desc.y = 0.5f;
+  desc.centred = true;
+  engine->DrawSprite(desc, texture);
+  platform::image::Image shot;
+  ASSERT_TRUE(engine->device()->ReadBackBuffer(shot));
+  engine->EndRender();
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 480);
+  // 256 pixels of the reference screen are 160 here, in both directions.
+  EXPECT_EQ(Extent(shot), glm::ivec4(240, 160, 400, 320));
 }
 
 }  // namespace

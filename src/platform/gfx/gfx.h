@@ -223,7 +223,9 @@ class Device {
   // Reports shader versions no higher than |major|.|minor| (a setting uses it to exercise the
   // drawing paths of weaker cards).
   void LimitShaderVersion(int major, int minor);
-  // Size of the back buffer in pixels.
+  // Size of the back buffer in pixels. A windowed OpenGL back buffer is the window's drawable:
+  // it takes the window's size at Reset and again at each BeginScene, so a frame started after
+  // the player resized the window fills the window (with the viewport over all of it).
   virtual int width() const = 0;
   virtual int height() const = 0;
 

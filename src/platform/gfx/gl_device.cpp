@@ -74,6 +74,15 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
   glDepthMask(State(RenderState::kZWriteEnable) ? GL_TRUE : GL_FALSE);
 }
 
+bool GlDevice::BeginScene() {
+  // The back buffer is the window's drawable, and the player may resize the window at any time:
+  // each frame is drawn at the size the window has now.
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  if (width != width_ || height != height_) FitBackBuffer(width, height);
+  return true;
+}
+
 bool GlDevice::Present() {
   SDL_GL_SwapWindow(window_);
   // Let the renderer run at most one frame behind: a swap that does not wait (offscreen
@@ -101,9 +110,16 @@ std::vector<DisplayMode> GlDevice::DisplayModes() const {
 bool GlDevice::Reset(const PresentParams& params) {
   if (own_window_ && params.width > 0 && params.height > 0) SDL_SetWindowSize(window_, params.width, params.height);
   SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);  // may fail (no vsync under Xvfb); presenting still works
-  SDL_GL_GetDrawableSize(window_, &width_, &height_);
-  SetViewport({0, 0, width_, height_});
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  FitBackBuffer(width, height);
   return true;
+}
+
+void GlDevice::FitBackBuffer(int width, int height) {
+  width_ = width;
+  height_ = height;
+  SetViewport({0, 0, width_, height_});
 }
 
 void GlDevice::SetViewport(const Viewport& v) {

@@ -115,7 +115,7 @@ class GlDevice final : public Device {
   int width() const override { return width_; }
   int height() const override { return height_; }
   void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
-  bool BeginScene() override { return true; }
+  bool BeginScene() override;
   void EndScene() override {}
   bool Present() override;
   DeviceState TestCooperativeLevel() override { return DeviceState::kOk; }
@@ -168,6 +168,8 @@ class GlDevice final : public Device {
     const auto it = states_.find(state);
     return it == states_.end() ? DefaultRenderState(state) : it->second;
   }
+  // Makes the back buffer |width| x |height| with a viewport over all of it.
+  void FitBackBuffer(int width, int height);
   void ApplyBlend();
   void ApplySampler(int stage);
   // The built-in shading, compiled once at the start.

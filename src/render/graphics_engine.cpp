@@ -45,7 +45,7 @@ CGraphicsEngine::~CGraphicsEngine() {
   CMenuManager::Delete();
   CKeyboard::Delete();
   CMouse::Delete();
-  LogMessage("Release SDL input object");
+  LogMessage("Release DirectInput8 object");
   input_.reset();
   LogMessage("Complete");
   graphics_->ReleaseDevice();
@@ -114,7 +114,7 @@ bool CGraphicsEngine::Init(const GeneralParams* params) {
 }
 
 void CGraphicsEngine::CreateInputLayer() {
-  LogMessage("Creating SDL input object");
+  LogMessage("Creating DirectInput8 object");
   if (!input_) input_ = platform::input::CreateSdlInput();
   LogMessage("Complete");
 }

@@ -55,10 +55,12 @@ TEST_F(EngineWindowTest, FirstInitCentresTheWindowThenReapplyChangesItsStyle) {
                        std::to_string(kept.desktop_width)),
             std::string::npos)
       << first;
-  // The window, then the device with the render managers, then the input devices.
-  const size_t window_made = first.find("Creating SDL input object\nComplete\nCreating window\ncomplete\n");
+  // The window, then the device with the render managers, then the input devices (which the
+  // offscreen driver refuses, as it gives no window the input focus).
+  const size_t window_made = first.find("Creating DirectInput8 object\nComplete\nCreating window\ncomplete\n");
   const size_t device = first.find("Creating Direct3D9 object\n");
-  const size_t input = first.find("Creating keyboard device\nComplete\nCreating mouse device\nComplete\n");
+  const size_t input = first.find("Creating keyboard device\n");
+  EXPECT_LT(input, first.find("Creating mouse device\n")) << first;
   EXPECT_LT(window_made, device) << first;
   EXPECT_LT(device, input) << first;
   EXPECT_NE(input, std::string::npos) << first;
@@ -87,6 +89,12 @@ TEST_F(EngineWindowTest, FirstInitCentresTheWindowThenReapplyChangesItsStyle) {
   EXPECT_FALSE(engine->Init(nullptr));
   EXPECT_EQ(engine->window(), window);
   EXPECT_NE(NewLog().find("Setting general parameters:\nError, parameters is empty !\n"), std::string::npos);
+
+  testing_support::ResetGameState();
+  EXPECT_NE(NewLog().find("Release mouse device\nComplete\nRelease DirectInput8 object\nComplete\n"
+                          "Release Direct3D9 device\n"),
+            std::string::npos)
+      << NewLog();
 }
 
 // The player drags the window's frame: the window takes another size without the engine asking

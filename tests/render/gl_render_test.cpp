@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "dds_file.h"
 #include "platform/image/image.h"
 #include "render/graphics_engine_device.h"
 #include "render/mesh_manager.h"
@@ -73,6 +74,72 @@ TEST_F(GlRenderTest, MeshSilhouetteSitsWhereTheCameraPutsIt) {
   EXPECT_NEAR(box.y, 384 - half_height, 1.0);
   EXPECT_NEAR(box.w, 384 + half_height, 1.0);
   EXPECT_EQ(shot.Pixel(512, 384)[0], 255) << "drawn white: no texture, no lighting";
+}
+
+// A cube texture bound through the manager is read by direction on its stage: each of six
+// directions gets the face of the file with that direction (faces in distinct colours, in the
+// file's order +X, -X, +Y, -Y, +Z, -Z). A null bind clears the stage: the shader reads black.
+TEST_F(GlRenderTest, BoundCubeTextureIsSampledByDirection) {
+  Start(64, 64);
+  constexpr uint8_t kFaces[6][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                    {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};  // R, G, B
+  std::vector<uint8_t> dds = testing_support::DdsHeader(4, 4, 1, nullptr, true);
+  for (const auto& face : kFaces)
+    for (int texel = 0; texel < 16; ++texel)
+      dds.insert(dds.end(), {face[2], face[1], face[0], 255});  // B, G, R, A
+  testing_support::WriteFile(dir_ / "faces.dds", std::string(dds.begin(), dds.end()));
+  TextureOptions options;
+  options.cube = true;
+  CTexture* cube = nullptr;
+  ASSERT_TRUE(CTextureManager::Instance()->Load("faces.dds", cube, options));
+
+  gfx::Device& device = *engine_.device();
+  std::string error;
+  auto vs = device.CreateShader(gfx::ShaderKind::kVertex, R"(
+layout(location = 0) in vec3 in_position;
+uniform vec4 direction;
+out vec3 v_dir;
+void main() { gl_Position = vec4(in_position, 1.0); v_dir = direction.xyz; }
+)",
+                                error);
+  ASSERT_TRUE(vs) << error;
+  auto ps = device.CreateShader(gfx::ShaderKind::kPixel, R"(
+in vec3 v_dir;
+uniform samplerCube stage2;
+out vec4 frag_color;
+void main() { frag_color = texture(stage2, v_dir); }
+)",
+                                error);
+  ASSERT_TRUE(ps) << error;
+  constexpr gfx::VertexElement kDecl[] = {{0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0}, gfx::kDeclEnd};
+  const float screen[] = {-1, -1, 0.5f, -1, 3, 0.5f, 3, -1, 0.5f};  // one triangle over the whole screen
+  auto buffer = device.CreateVertexBuffer(sizeof(screen), false);
+  std::memcpy(buffer->Lock(true), screen, sizeof(screen));
+  buffer->Unlock();
+  auto decl = device.CreateVertexDeclaration(kDecl);
+  device.SetRenderState(gfx::RenderState::kCullMode, gfx::kCullNone);
+  device.SetVertexShader(vs.get());
+  device.SetPixelShader(ps.get());
+  device.SetVertexDeclaration(decl.get());
+  device.SetStreamSource(0, buffer.get(), 0, 12);
+
+  // The colour read at the screen's centre with |texture| on stage 2, looking along |direction|.
+  const auto read = [&](CTexture* texture, glm::vec4 direction) {
+    CTextureManager::Instance()->Bind(texture, 2);
+    device.SetVertexShaderConstantF(vs->GetRegister("direction"), &direction.x, 1);
+    device.Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF808080, 1.0f, 0);
+    device.DrawPrimitive(gfx::Primitive::kTriangleList, 0, 1);
+    platform::image::Image shot;
+    EXPECT_TRUE(device.ReadBackBuffer(shot));
+    const uint8_t* p = shot.Pixel(32, 32);
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  const glm::vec4 kDirections[6] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},
+                                    {0, -1, 0, 0}, {0, 0, 1, 0},  {0, 0, -1, 0}};
+  for (int face = 0; face < 6; ++face)
+    EXPECT_EQ(read(cube, kDirections[face]), glm::ivec3(kFaces[face][0], kFaces[face][1], kFaces[face][2]))
+        << "face " << face;
+  EXPECT_EQ(read(nullptr, kDirections[0]), glm::ivec3(0, 0, 0));
 }
 
 }  // namespace

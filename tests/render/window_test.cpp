@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "game_harness.h"
+#include "platform/fs/fs.h"
 #include "platform/window/window.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
@@ -130,6 +133,41 @@ TEST_F(EngineWindowTest, AResizedWindowGetsAFullPictureOfItsNewSize) {
   EXPECT_EQ(shot.height, 480);
   // 256 pixels of the reference screen are 160 here, in both directions.
   EXPECT_EQ(Extent(shot), glm::ivec4(240, 160, 400, 320));
+}
+
+// The window takes the icon start-up asks for (resource 113) from the game folder: the icon the
+// build generates is taken without a word; a broken or missing file is logged, and the window
+// is made all the same.
+TEST_F(EngineWindowTest, TheWindowTakesItsIconFromTheGameFolder) {
+  const char* game = std::getenv("CUBRIX_GAME_DIR");
+  ASSERT_NE(game, nullptr);
+  const std::string shipped = testing_support::ReadFile(std::filesystem::path(game) / "data" / "icons" / "113.png");
+  ASSERT_FALSE(shipped.empty());
+  struct Case {
+    const char* what;
+    std::string contents;  // empty: no file
+    bool logged;
+  };
+  for (const Case& c : {Case{"the generated icon", shipped, false}, Case{"a cut file", shipped.substr(0, 100), true},
+                        Case{"no file", "", true}}) {
+    testing_support::ScratchDir dir;
+    platform::fs::WorkingFolderGuard folder(dir.path());
+    ASSERT_TRUE(folder.ok());
+    if (!c.contents.empty()) {
+      std::filesystem::create_directories(dir / "data" / "icons");
+      testing_support::WriteFile(dir / "data" / "icons" / "113.png", c.contents);
+    }
+    testing_support::ResetGameState();
+    log_start_ = Log().size();
+    params_.icon_id = 113;
+    ASSERT_TRUE(CGraphicsEngine::Instance()->Init(&params_)) << c.what;
+    const std::string log = NewLog();
+    const size_t window = log.find("Creating window\n");
+    ASSERT_NE(window, std::string::npos) << log;
+    const std::string error = "Error, couldn't load window icon: (data/icons/113.png: ";
+    EXPECT_EQ(log.find("Creating window\n" + error, window) == window, c.logged) << c.what << "\n" << log;
+    EXPECT_EQ(log.find("Creating window\ncomplete\n", window) == window, !c.logged) << c.what << "\n" << log;
+  }
 }
 
 }  // namespace

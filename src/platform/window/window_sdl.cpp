@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include "platform/fs/fs.h"
+#include "platform/image/image.h"
 #include "platform/input/input.h"
 #include "platform/window/window.h"
 #include "platform/window/window_native.h"
@@ -61,6 +63,25 @@ bool Window::ChangeStyle(const WindowSettings& settings) {
   SDL_SetWindowPosition(window_, (settings.desktop_width - settings.width) / 2,
                         (settings.desktop_height - settings.height) / 2);
   SDL_ShowWindow(window_);
+  return true;
+}
+
+bool Window::SetIcon(uint16_t icon_id, std::string& error) {
+  const std::string path = fs::ResolvePath("data\\icons\\" + std::to_string(icon_id) + ".png").string();
+  image::ImageFile file;
+  if (!image::LoadFile(path, file, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  image::Image& icon = file.faces.front().front();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    error = path + ": " + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowIcon(window_, surface);  // SDL keeps a copy
+  SDL_FreeSurface(surface);
   return true;
 }
 

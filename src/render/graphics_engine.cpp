@@ -1,5 +1,7 @@
 #include "render/graphics_engine.h"
 
+#include <string>
+
 #include "common/log.h"
 #include "platform/input/input.h"
 #include "platform/window/window.h"
@@ -45,7 +47,7 @@ CGraphicsEngine::~CGraphicsEngine() {
     release();
   CKeyboard::Delete();
   CMouse::Delete();
-  LogMessage("Release SDL input object");
+  LogMessage("Release DirectInput8 object");
   input_.reset();
   LogMessage("Complete");
   graphics_->ReleaseDevice();
@@ -114,7 +116,7 @@ bool CGraphicsEngine::Init(const GeneralParams* params) {
 }
 
 void CGraphicsEngine::CreateInputLayer() {
-  LogMessage("Creating SDL input object");
+  LogMessage("Creating DirectInput8 object");
   if (!input_) input_ = platform::input::CreateSdlInput();
   LogMessage("Complete");
 }
@@ -129,6 +131,10 @@ bool CGraphicsEngine::CreateMainWindow() {
   }
   params_.window = main_window_.get();
   pump_ = std::make_unique<platform::EventPump>(*main_window_);
+  // Resource numbers start at 1: 0 asks for no icon of the game's own.
+  std::string error;
+  if (params_.icon_id != 0 && !main_window_->SetIcon(params_.icon_id, error))
+    LogMessage("Error, couldn't load window icon: (%s)", error.c_str());
   LogMessage("complete");
   return true;
 }

@@ -55,7 +55,8 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine, SingletonLifetime::kDe
   void DropUpdateCallback() { params_.update_callback = nullptr; }
 
   // One frame: false means nothing is to be drawn this turn. Without a device (headless runs)
-  // every frame goes ahead and nothing is presented.
+  // every frame goes ahead and nothing is presented. A frame that goes ahead makes width() and
+  // height() the back buffer's size, which follows the window.
   bool StartRender(bool clear_target);
   void EndRender();
   // Resets the device with |params| and restores the device objects; false on failure.
@@ -76,6 +77,7 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine, SingletonLifetime::kDe
   float frame_time() const { return frame_time_; }
 
   const GeneralParams& params() const { return params_; }
+  // The back-buffer size to which the 2D layout of the 1024 x 768 reference screen is scaled.
   int width() const { return params_.width; }
   int height() const { return params_.height; }
   platform::WindowHandle window() const { return params_.window; }

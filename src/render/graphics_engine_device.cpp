@@ -102,7 +102,7 @@ void CGraphicsDevice::ReleaseCamera() {
   LogMessage("complete");
 }
 
-bool CGraphicsDevice::Init(SDL_Window* window, gfx::PresentParams& params) {
+bool CGraphicsDevice::Init(platform::Window* window, gfx::PresentParams& params) {
   params_ = params;
   if (device_) return Restart(&params_);
   if (!CreateDevice(window, params_)) {
@@ -113,7 +113,7 @@ bool CGraphicsDevice::Init(SDL_Window* window, gfx::PresentParams& params) {
   return CreateManagers();
 }
 
-bool CGraphicsDevice::CreateDevice(SDL_Window* window, const gfx::PresentParams& params) {
+bool CGraphicsDevice::CreateDevice(platform::Window* window, const gfx::PresentParams& params) {
   LogMessage("Creating Direct3D9 object");
   LogMessage("complete");
   const gfx::PresentParams present = BuildPresentParams(params);
@@ -330,7 +330,7 @@ gfx::PresentParams PresentParamsOf(const GeneralParams& params) {
 
 bool CGraphicsEngine::InitDevice() {
   gfx::PresentParams present = PresentParamsOf(params_);
-  const bool ok = graphics_->Init(main_window_ ? main_window_->native() : nullptr, present);
+  const bool ok = graphics_->Init(main_window_.get(), present);
   params_.width = present.width;  // the 800 x 600 retry changes the settings kept
   params_.height = present.height;
   return ok;
@@ -343,7 +343,13 @@ bool CGraphicsEngine::Restart(const GeneralParams* params) {
 }
 
 bool CGraphicsEngine::StartRender(bool clear_target) {
-  return graphics_->device() ? graphics_->StartRender(clear_target) : true;
+  if (!graphics_->device()) return true;
+  if (!graphics_->StartRender(clear_target)) return false;
+  // The back buffer follows the window when the player resizes it; the 2D layout (screen
+  // fractions, the reference screen scaled) follows the back buffer.
+  params_.width = graphics_->device()->width();
+  params_.height = graphics_->device()->height();
+  return true;
 }
 
 void CGraphicsEngine::EndRender() {

@@ -40,7 +40,7 @@ uint32_t PackColor(float red, float green, float blue, float alpha);
 class CGraphicsDevice {
  public:
   using DeviceFactory = std::function<std::unique_ptr<platform::gfx::Device>(
-      SDL_Window* window, const platform::gfx::PresentParams& params, std::string& error)>;
+      platform::Window* window, const platform::gfx::PresentParams& params, std::string& error)>;
 
   // Creates the camera at eye (0, 0, -7) looking at the origin, aspect 4/3 (logged).
   CGraphicsDevice();
@@ -56,7 +56,7 @@ class CGraphicsDevice {
 
   // Device part of Init: restarts an existing device, or creates the device for |window|
   // (retrying once at 800 x 600) and then the managers. |params| may be changed by the retry.
-  bool Init(SDL_Window* window, platform::gfx::PresentParams& params);
+  bool Init(platform::Window* window, platform::gfx::PresentParams& params);
   bool Restart(const platform::gfx::PresentParams* params);
   bool StartRender(bool clear_target);
   void EndRender();
@@ -81,7 +81,7 @@ class CGraphicsDevice {
   bool device_lost() const { return device_lost_; }
 
  private:
-  bool CreateDevice(SDL_Window* window, const platform::gfx::PresentParams& params);
+  bool CreateDevice(platform::Window* window, const platform::gfx::PresentParams& params);
   void ListModes();
   void SetDefaultStates();
   void InvalidateDeviceObjects();

@@ -21,6 +21,21 @@ AcquireResult Reacquire(AcquireFn acquire) {
   return result;
 }
 
+// DirectInput's name of an acquire answer, as the log prints result codes. A device that cannot
+// be taken because the window is not in front is refused by DirectInput as "other application
+// has priority".
+const char* AcquireErrorName(AcquireResult result) {
+  switch (result) {
+    case AcquireResult::kOk:
+      return "DI_OK";
+    case AcquireResult::kInputLost:
+      return "DIERR_INPUTLOST";
+    case AcquireResult::kNotAvailable:
+      return "DIERR_OTHERAPPHASPRIO";
+  }
+  return "E_FAIL";
+}
+
 // The layer every input device reads from; logs when there is none.
 InputSource* OpenDevice(const char* create_line, const char* error_line) {
   LogMessage("%s", create_line);
@@ -34,8 +49,11 @@ InputSource* OpenDevice(const char* create_line, const char* error_line) {
 CKeyboard::CKeyboard()
     : device_(OpenDevice("Creating keyboard device", "Error, couldn't create keyboard device. Code = %s")) {
   if (!device_) return;
-  // The window may get the focus only after this; activation takes the device then.
-  device_->AcquireKeyboard();
+  // Without the focus yet the device is not taken: it says so, and activation takes it later.
+  if (const AcquireResult result = device_->AcquireKeyboard(); result != AcquireResult::kOk) {
+    LogMessage("Error, couldn't activate keyboard. Code = %s", AcquireErrorName(result));
+    return;
+  }
   ResetKeys();
   LogMessage("Complete");
 }
@@ -105,7 +123,10 @@ void CKeyboard::Update() {
 
 CMouse::CMouse() : device_(OpenDevice("Creating mouse device", "Error, couldn't create mouse device. Code = %s")) {
   if (!device_) return;
-  device_->AcquireMouse();
+  if (const AcquireResult result = device_->AcquireMouse(); result != AcquireResult::kOk) {
+    LogMessage("Error, couldn't activate mouse. Code = %s", AcquireErrorName(result));
+    return;
+  }
   LogMessage("Complete");
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/window/window.h"
+#include "platform/window/window_native.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(EventPumpTest, QuitAndCloseBecomeCloseRequests) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
-  close.window.windowID = SDL_GetWindowID(window_->native());
+  close.window.windowID = SDL_GetWindowID(platform::NativeWindow(*window_));
   SDL_PushEvent(&close);
   const std::vector<Message> messages = Drain();
   ASSERT_EQ(messages.size(), 2u);

@@ -1,13 +1,17 @@
 // The OpenGL device drawing for real on SDL's offscreen driver, checked by reading pixels back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/gfx/gfx.h"
+#include "platform/gfx/shader_files.h"
 #include "platform/gfx/sprite.h"
 
 namespace gfx = platform::gfx;
@@ -293,6 +297,40 @@ TEST_F(GlDeviceTest, BrokenShaderSourceReportsTheCompilerText) {
   std::string error;
   EXPECT_FALSE(device_->CreateShader(gfx::ShaderKind::kPixel, "void main() { nonsense; }", error));
   EXPECT_FALSE(error.empty());
+}
+
+// Every shader file the game ships compiles, found by the Cg name the game asks for, and declares
+// the constants the game sets on it.
+TEST_F(GlDeviceTest, ShippedShadersCompileAndDeclareTheGamesConstants) {
+  struct Case {
+    const char* name;
+    gfx::ShaderKind kind;
+    std::vector<const char*> constants;
+  };
+  const std::vector<Case> shipped = {
+      {"vertex_shaders\\pp_cube_map_high_vs.cg",
+       gfx::ShaderKind::kVertex,
+       {"clip_matrix", "world_matrix_t", "world_matrix_it", "light_position", "eye_position"}},
+      {"pixel_shaders\\pp_cube_map_high_ps.cg", gfx::ShaderKind::kPixel, {"diffuse_color", "ambient_color"}},
+      {"pixel_shaders\\pp_phong_ps.cg", gfx::ShaderKind::kPixel, {"diffuse_color", "ambient_color"}},
+      {"vertex_shaders\\point_sprites.cg", gfx::ShaderKind::kVertex, {"clip_matrix", "eye_position"}},
+  };
+  const char* source_dir = std::getenv("CUBRIX_SOURCE_DIR");
+  ASSERT_NE(source_dir, nullptr);
+  const std::string data = std::string(source_dir) + "/data/";
+  for (const Case& c : shipped) {
+    std::string source, error;
+    ASSERT_TRUE(gfx::LoadShaderSource(data + c.name, source, error)) << error;
+    const auto shader = device_->CreateShader(c.kind, source, error);
+    ASSERT_TRUE(shader) << c.name << ": " << error;
+    for (const char* constant : c.constants)
+      EXPECT_GE(shader->GetRegister(constant), 0) << c.name << ": " << constant;
+  }
+  size_t files = 0;
+  for (const char* folder : {"vertex_shaders", "pixel_shaders"})
+    for (const auto& entry : std::filesystem::directory_iterator(data + folder))
+      files += entry.path().extension() == ".glsl";
+  EXPECT_EQ(files, shipped.size()) << "a shipped shader is missing from the table";
 }
 
 }  // namespace

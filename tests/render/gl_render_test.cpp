@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "dds_file.h"
 #include "platform/image/image.h"
 #include "render/graphics_engine_device.h"
 #include "render/mesh_manager.h"
@@ -27,18 +28,6 @@ class GlRenderTest : public testing::TestWithParam<int> {
     engine_.ReleaseManagers();
     engine_.ReleaseDevice();
   }
-  // The bounding box of the pixels differing from the top-left one.
-  static glm::ivec4 Extent(const platform::image::Image& shot) {
-    glm::ivec4 box(shot.width, shot.height, -1, -1);
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) {
-        if (std::memcmp(shot.Pixel(x, y), shot.Pixel(0, 0), 4) == 0) continue;
-        box = glm::ivec4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x + 1), std::max(box.w, y + 1));
-      }
-    }
-    return box;
-  }
-
   testing_support::ScratchDir dir_;
   CGraphicsDevice engine_;
   gfx::PresentParams params_;
@@ -48,11 +37,7 @@ class GlRenderTest : public testing::TestWithParam<int> {
 TEST_P(GlRenderTest, CentredSpriteCoversThePixelsOfTheReferenceLayout) {
   const int scale = GetParam();
   Start(1024 * scale, 768 * scale);
-  platform::image::Image white;
-  white.width = white.height = 256;
-  white.rgba.assign(256 * 256 * 4, 255);
-  const auto png = platform::image::EncodePng(white);
-  testing_support::WriteFile(dir_ / "white.png", std::string(png.begin(), png.end()));
+  WriteWhitePng(dir_ / "white.png", 256);
   CTexture* texture = nullptr;
   ASSERT_TRUE(CTextureManager::Instance()->Load("white.png", texture));
   ASSERT_TRUE(engine_.StartRender(true));
@@ -89,6 +74,72 @@ TEST_F(GlRenderTest, MeshSilhouetteSitsWhereTheCameraPutsIt) {
   EXPECT_NEAR(box.y, 384 - half_height, 1.0);
   EXPECT_NEAR(box.w, 384 + half_height, 1.0);
   EXPECT_EQ(shot.Pixel(512, 384)[0], 255) << "drawn white: no texture, no lighting";
+}
+
+// A cube texture bound through the manager is read by direction on its stage: each of six
+// directions gets the face of the file with that direction (faces in distinct colours, in the
+// file's order +X, -X, +Y, -Y, +Z, -Z). A null bind clears the stage: the shader reads black.
+TEST_F(GlRenderTest, BoundCubeTextureIsSampledByDirection) {
+  Start(64, 64);
+  constexpr uint8_t kFaces[6][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                    {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};  // R, G, B
+  std::vector<uint8_t> dds = testing_support::DdsHeader(4, 4, 1, nullptr, true);
+  for (const auto& face : kFaces)
+    for (int texel = 0; texel < 16; ++texel)
+      dds.insert(dds.end(), {face[2], face[1], face[0], 255});  // B, G, R, A
+  testing_support::WriteFile(dir_ / "faces.dds", std::string(dds.begin(), dds.end()));
+  TextureOptions options;
+  options.cube = true;
+  CTexture* cube = nullptr;
+  ASSERT_TRUE(CTextureManager::Instance()->Load("faces.dds", cube, options));
+
+  gfx::Device& device = *engine_.device();
+  std::string error;
+  auto vs = device.CreateShader(gfx::ShaderKind::kVertex, R"(
+layout(location = 0) in vec3 in_position;
+uniform vec4 direction;
+out vec3 v_dir;
+void main() { gl_Position = vec4(in_position, 1.0); v_dir = direction.xyz; }
+)",
+                                error);
+  ASSERT_TRUE(vs) << error;
+  auto ps = device.CreateShader(gfx::ShaderKind::kPixel, R"(
+in vec3 v_dir;
+uniform samplerCube stage2;
+out vec4 frag_color;
+void main() { frag_color = texture(stage2, v_dir); }
+)",
+                                error);
+  ASSERT_TRUE(ps) << error;
+  constexpr gfx::VertexElement kDecl[] = {{0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0}, gfx::kDeclEnd};
+  const float screen[] = {-1, -1, 0.5f, -1, 3, 0.5f, 3, -1, 0.5f};  // one triangle over the whole screen
+  auto buffer = device.CreateVertexBuffer(sizeof(screen), false);
+  std::memcpy(buffer->Lock(true), screen, sizeof(screen));
+  buffer->Unlock();
+  auto decl = device.CreateVertexDeclaration(kDecl);
+  device.SetRenderState(gfx::RenderState::kCullMode, gfx::kCullNone);
+  device.SetVertexShader(vs.get());
+  device.SetPixelShader(ps.get());
+  device.SetVertexDeclaration(decl.get());
+  device.SetStreamSource(0, buffer.get(), 0, 12);
+
+  // The colour read at the screen's centre with |texture| on stage 2, looking along |direction|.
+  const auto read = [&](CTexture* texture, glm::vec4 direction) {
+    CTextureManager::Instance()->Bind(texture, 2);
+    device.SetVertexShaderConstantF(vs->GetRegister("direction"), &direction.x, 1);
+    device.Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF808080, 1.0f, 0);
+    device.DrawPrimitive(gfx::Primitive::kTriangleList, 0, 1);
+    platform::image::Image shot;
+    EXPECT_TRUE(device.ReadBackBuffer(shot));
+    const uint8_t* p = shot.Pixel(32, 32);
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  const glm::vec4 kDirections[6] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},
+                                    {0, -1, 0, 0}, {0, 0, 1, 0},  {0, 0, -1, 0}};
+  for (int face = 0; face < 6; ++face)
+    EXPECT_EQ(read(cube, kDirections[face]), glm::ivec3(kFaces[face][0], kFaces[face][1], kFaces[face][2]))
+        << "face " << face;
+  EXPECT_EQ(read(nullptr, kDirections[0]), glm::ivec3(0, 0, 0));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class EngineDeviceTest : public RenderFixture {
   void SetUp() override {
     RenderFixture::SetUp();
     engine_ = std::make_unique<CGraphicsDevice>();
-    engine_->SetDeviceFactory([this](SDL_Window*, const gfx::PresentParams& params, std::string& error) {
+    engine_->SetDeviceFactory([this](platform::Window*, const gfx::PresentParams& params, std::string& error) {
       asked_.push_back(params);
       if (failures_left_ > 0) {
         --failures_left_;
@@ -59,9 +59,12 @@ TEST_F(EngineDeviceTest, CreationLogsTheDeviceAndMakesTheManagers) {
   EXPECT_EQ(GetRenderDevice(), engine_->device());
   // The default states, then the first clear in the creation colour.
   const auto& calls = recording_->calls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "SetSamplerState 1 6 2"), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "SetRenderState 137 0"), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "Clear 3 1296911693 1.000000 0"), calls.end());
+  const auto called = [&](const std::string& line) {
+    return std::find(calls.begin(), calls.end(), line) != calls.end();
+  };
+  EXPECT_TRUE(called(gfx::CallLine("SetSamplerState", 1, gfx::SamplerState::kMinFilter, gfx::kFilterLinear)));
+  EXPECT_EQ(recording_->GetRenderState(gfx::RenderState::kLighting), 0u);
+  EXPECT_TRUE(called(gfx::CallLine("Clear", gfx::kClearTarget | gfx::kClearZBuffer, 0x4D4D4D4Du, 1.0f, 0)));
 }
 
 TEST_F(EngineDeviceTest, WindowedBackBufferTakesTheWindowSize) {
@@ -124,7 +127,8 @@ TEST_F(EngineDeviceTest, LostDeviceSkipsFramesUntilItCanBeReset) {
   recording_->ClearCalls();
   EXPECT_TRUE(engine_->StartRender(true));
   EXPECT_FALSE(engine_->device_lost());
-  EXPECT_EQ(recording_->calls().front(), "Clear 7 0 1.000000 0");
+  EXPECT_EQ(recording_->calls().front(),
+            gfx::CallLine("Clear", gfx::kClearTarget | gfx::kClearZBuffer | gfx::kClearStencil, 0, 1.0f, 0));
 }
 
 TEST_F(EngineDeviceTest, ViewProjectionFollowsTheCamera) {

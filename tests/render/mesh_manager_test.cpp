@@ -65,12 +65,16 @@ TEST_F(MeshManagerTest, RenderPassesSplitOpaqueAndTransparentSubsets) {
         out.push_back(call);
     return out;
   };
-  EXPECT_EQ(draws(true, true), (std::vector<std::string>{"SetVertexDeclaration set", "DrawIndexedPrimitive 4 0 0 1",
-                                                         "DrawIndexedPrimitive 4 3 3 1"}))
+  // The square's two triangles, one subset each: base vertex, first index, one triangle.
+  const auto subset = [](int32_t base_vertex, uint32_t start_index) {
+    return platform::gfx::CallLine("DrawIndexedPrimitive", platform::gfx::Primitive::kTriangleList, base_vertex,
+                                   start_index, 1u);
+  };
+  EXPECT_EQ(draws(true, true), (std::vector<std::string>{"SetVertexDeclaration set", subset(0, 0), subset(3, 3)}))
       << "without materials every subset is drawn once, the declaration set once";
   mesh->use_materials = true;
-  EXPECT_EQ(draws(true, false), (std::vector<std::string>{"SetMaterial", "DrawIndexedPrimitive 4 0 0 1"}));
-  EXPECT_EQ(draws(false, true), (std::vector<std::string>{"SetMaterial", "DrawIndexedPrimitive 4 3 3 1"}));
+  EXPECT_EQ(draws(true, false), (std::vector<std::string>{"SetMaterial", subset(0, 0)}));
+  EXPECT_EQ(draws(false, true), (std::vector<std::string>{"SetMaterial", subset(3, 3)}));
 }
 
 TEST_F(MeshManagerTest, DrawingWithoutADeviceMeshFailsAndTouchesNothing) {

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "game_harness.h"
 #include "platform/gfx/recording_device.h"
+#include "platform/image/image.h"
 #include "render/mesh_manager.h"
 #include "render/render_device.h"
 #include "render/texture_manager.h"
@@ -56,6 +62,28 @@ Mesh square {
  }
 }
 )";
+
+// The bounding box (left, top, right, bottom; right and bottom exclusive) of the pixels that
+// differ from the top-left one.
+inline glm::ivec4 Extent(const platform::image::Image& shot) {
+  glm::ivec4 box(shot.width, shot.height, -1, -1);
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (std::memcmp(shot.Pixel(x, y), shot.Pixel(0, 0), 4) == 0) continue;
+      box = glm::ivec4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x + 1), std::max(box.w, y + 1));
+    }
+  }
+  return box;
+}
+
+// A |size| x |size| opaque white PNG file.
+inline void WriteWhitePng(const std::filesystem::path& path, int size) {
+  platform::image::Image white;
+  white.width = white.height = size;
+  white.rgba.assign(static_cast<size_t>(size) * size * 4, 255);
+  const auto png = platform::image::EncodePng(white);
+  testing_support::WriteFile(path, std::string(png.begin(), png.end()));
+}
 
 // A recording device as the render device, a scratch folder for data files, and the managers
 // deleted after each test.

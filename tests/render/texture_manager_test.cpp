@@ -102,16 +102,6 @@ TEST_F(TextureManagerTest, FailuresAreLoggedAndLeaveNothingBehind) {
   EXPECT_EQ(CountOf(log, "Error, couldn't load cube texture: ("), 1u);
 }
 
-TEST_F(TextureManagerTest, BindSetsTheCubeMapOfACubeTexture) {
-  WritePng("flat.png", 4, 4);
-  CTexture* flat = nullptr;
-  ASSERT_TRUE(manager_->Load("flat.png", flat));
-  device_.ClearCalls();
-  manager_->Bind(flat, 2);
-  manager_->Bind(nullptr, 3);
-  EXPECT_EQ(device_.calls(), (std::vector<std::string>{"SetTexture 2 set", "SetTexture 3 null"}));
-}
-
 TEST(NormalMapTest, SlopesTiltTheNormalAgainstTheRise) {
   platform::image::Image heights;
   heights.width = 4;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "game_harness.h"
+#include "platform/fs/fs.h"
 #include "platform/window/window.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
+#include "render/texture_manager.h"
+#include "render_fixture.h"
 
 namespace {
 
@@ -53,10 +58,12 @@ TEST_F(EngineWindowTest, FirstInitCentresTheWindowThenReapplyChangesItsStyle) {
                        std::to_string(kept.desktop_width)),
             std::string::npos)
       << first;
-  // The window, then the device with the render managers, then the input devices.
-  const size_t window_made = first.find("Creating SDL input object\nComplete\nCreating window\ncomplete\n");
+  // The window, then the device with the render managers, then the input devices (which the
+  // offscreen driver refuses, as it gives no window the input focus).
+  const size_t window_made = first.find("Creating DirectInput8 object\nComplete\nCreating window\ncomplete\n");
   const size_t device = first.find("Creating Direct3D9 object\n");
-  const size_t input = first.find("Creating keyboard device\nComplete\nCreating mouse device\nComplete\n");
+  const size_t input = first.find("Creating keyboard device\n");
+  EXPECT_LT(input, first.find("Creating mouse device\n")) << first;
   EXPECT_LT(window_made, device) << first;
   EXPECT_LT(device, input) << first;
   EXPECT_NE(input, std::string::npos) << first;
@@ -85,6 +92,82 @@ TEST_F(EngineWindowTest, FirstInitCentresTheWindowThenReapplyChangesItsStyle) {
   EXPECT_FALSE(engine->Init(nullptr));
   EXPECT_EQ(engine->window(), window);
   EXPECT_NE(NewLog().find("Setting general parameters:\nError, parameters is empty !\n"), std::string::npos);
+
+  ReleaseProcess();
+  EXPECT_NE(NewLog().find("Release mouse device\nComplete\nRelease DirectInput8 object\nComplete\n"
+                          "Release Direct3D9 device\n"),
+            std::string::npos)
+      << NewLog();
+}
+
+// The player drags the window's frame: the window takes another size without the engine asking
+// (here through the window layer's own resize). The next frame fills the new size and the 2D
+// layout follows it: a centred 256 x 256 sprite covers the same fraction of the smaller window.
+// Smaller, as the offscreen driver keeps the surface a window was made with: pixels beyond it
+// cannot be read back.
+TEST_F(EngineWindowTest, AResizedWindowGetsAFullPictureOfItsNewSize) {
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  ASSERT_TRUE(engine->Init(&params_)) << NewLog();
+  const GeneralParams& kept = engine->params();
+  ASSERT_TRUE(kept.window->ChangeStyle({"cubrix", 640, 480, true, kept.desktop_width, kept.desktop_height}));
+  platform::Message message;
+  while (engine->messages()->Peek(message)) {
+  }
+  testing_support::ScratchDir dir;
+  WriteWhitePng(dir / "white.png", 256);
+  ASSERT_TRUE(CTextureManager::Instance()->SetPath(dir.path().c_str()));
+  CTexture* texture = nullptr;
+  ASSERT_TRUE(CTextureManager::Instance()->Load("white.png", texture));
+
+  ASSERT_TRUE(engine->StartRender(true));
+  EXPECT_EQ(engine->width(), 640);
+  EXPECT_EQ(engine->height(), 480);
+  SpriteDesc desc;
+  desc.x = desc.y = 0.5f;
+  desc.centred = true;
+  engine->DrawSprite(desc, texture);
+  platform::image::Image shot;
+  ASSERT_TRUE(engine->device()->ReadBackBuffer(shot));
+  engine->EndRender();
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 480);
+  // 256 pixels of the reference screen are 160 here, in both directions.
+  EXPECT_EQ(Extent(shot), glm::ivec4(240, 160, 400, 320));
+}
+
+// The window takes the icon start-up asks for (resource 113) from the game folder: the icon the
+// build generates is taken without a word; a broken or missing file is logged, and the window
+// is made all the same.
+TEST_F(EngineWindowTest, TheWindowTakesItsIconFromTheGameFolder) {
+  const char* game = std::getenv("CUBRIX_GAME_DIR");
+  ASSERT_NE(game, nullptr);
+  const std::string shipped = testing_support::ReadFile(std::filesystem::path(game) / "data" / "icons" / "113.png");
+  ASSERT_FALSE(shipped.empty());
+  struct Case {
+    const char* what;
+    std::string contents;  // empty: no file
+    bool logged;
+  };
+  for (const Case& c : {Case{"the generated icon", shipped, false}, Case{"a cut file", shipped.substr(0, 100), true},
+                        Case{"no file", "", true}}) {
+    testing_support::ScratchDir dir;
+    platform::fs::WorkingFolderGuard folder(dir.path());
+    ASSERT_TRUE(folder.ok());
+    if (!c.contents.empty()) {
+      std::filesystem::create_directories(dir / "data" / "icons");
+      testing_support::WriteFile(dir / "data" / "icons" / "113.png", c.contents);
+    }
+    ReleaseProcess();
+    log_start_ = Log().size();
+    params_.icon_id = 113;
+    ASSERT_TRUE(CGraphicsEngine::Instance()->Init(&params_)) << c.what;
+    const std::string log = NewLog();
+    const size_t window = log.find("Creating window\n");
+    ASSERT_NE(window, std::string::npos) << log;
+    const std::string error = "Error, couldn't load window icon: (data/icons/113.png: ";
+    EXPECT_EQ(log.find("Creating window\n" + error, window) == window, c.logged) << c.what << "\n" << log;
+    EXPECT_EQ(log.find("Creating window\ncomplete\n", window) == window, !c.logged) << c.what << "\n" << log;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Writes the game's generated meshes and textures into <game data folder>/meshes and
-// /textures. Everything is computed from fixed numbers, so the bytes are the same on every run.
+// Writes the game's generated meshes, textures and window icon into <game data folder>/meshes,
+// /textures and /icons. Everything is computed from fixed numbers, so the bytes are the same on
+// every run.
 //
 //   cubrix_assets <data folder>
 #include <algorithm>
@@ -297,6 +298,89 @@ Image Particle() {
   });
 }
 
+// ---- the window icon
+
+// A cube of eight blocks seen from a corner, each block in one of the field's colours with a
+// bevelled rim and dark grooves between the blocks, lit from the upper left; transparent around
+// the cube. Each pixel is the mean of 4 x 4 samples, so the edges are smooth.
+Image Icon(int size) {
+  constexpr int kSamples = 4;
+  constexpr float kGroove = 0.07f, kBevel = 0.16f;  // in a block face's width
+  // The cube's axes on the screen, in pixels: a (down right), b (down left), c (up).
+  const float edge = static_cast<float>(size) * 0.45f;
+  const glm::vec2 centre(static_cast<float>(size) * 0.5f);
+  const glm::vec2 ea(0.8660254f * edge, 0.5f * edge), eb(-0.8660254f * edge, 0.5f * edge), ec(0, -edge);
+  const glm::vec3 red(0.93f, 0.16f, 0.12f), green(0.2f, 0.85f, 0.25f), yellow(1.0f, 0.82f, 0.1f),
+      blue(0.14f, 0.38f, 1.0f), cyan(0.1f, 0.78f, 0.85f), magenta(0.85f, 0.2f, 0.8f);
+  // The three faces in sight: the top (c = 1), the left (b = 1) and the right (a = 1). Each is
+  // spanned on the screen by |first| and |second| from |corner|, which in space are |u| and |v|
+  // (space x = a, y = c, z = b); it shows 2 x 2 blocks, listed row by row of (first, second), so
+  // that a block seen on two faces has one colour on both.
+  struct Face {
+    glm::vec2 corner, first, second;
+    glm::vec3 u, v, normal;
+    glm::vec3 blocks[4];
+  };
+  const Face faces[3] = {
+      {ec, ea, eb, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {red, cyan, green, yellow}},
+      {eb, ea, ec, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {magenta, blue, green, yellow}},
+      {ea, eb, ec, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {red, blue, cyan, yellow}},
+  };
+  const glm::vec3 light = glm::normalize(glm::vec3(0.3f, 1.0f, 0.6f));
+  const glm::vec3 half = glm::normalize(light + glm::normalize(glm::vec3(1.0f)));
+  const auto shade = [&](glm::vec2 p, glm::vec3& color) {
+    for (const Face& face : faces) {
+      const glm::vec2 at = glm::inverse(glm::mat2(face.first, face.second)) * (p - face.corner);
+      if (at.x < 0 || at.x > 1 || at.y < 0 || at.y > 1) continue;
+      const glm::vec2 cell = glm::min(glm::floor(at * 2.0f), glm::vec2(1.0f));
+      const glm::vec2 t = at * 2.0f - cell;  // within the block's face
+      const float rim = std::min({t.x, 1 - t.x, t.y, 1 - t.y});
+      if (rim < kGroove) {
+        color = glm::vec3(0.05f, 0.05f, 0.07f);
+        return true;
+      }
+      // The bevel tilts the face towards its nearest edge.
+      glm::vec2 inward(0.0f, -1.0f);
+      if (rim == t.x)
+        inward = {1, 0};
+      else if (rim == 1 - t.x)
+        inward = {-1, 0};
+      else if (rim == t.y)
+        inward = {0, 1};
+      const float slope = rim < kGroove + kBevel ? std::cos((rim - kGroove) / kBevel * kPi / 2) * 1.6f : 0.0f;
+      const glm::vec3 normal = glm::normalize(face.normal - (face.u * inward.x + face.v * inward.y) * slope);
+      const float diffuse = std::max(0.0f, glm::dot(normal, light));
+      const float specular = std::pow(std::max(0.0f, glm::dot(normal, half)), 40.0f);
+      color = face.blocks[static_cast<int>(cell.y) * 2 + static_cast<int>(cell.x)] * (0.3f + 0.8f * diffuse) +
+              glm::vec3(specular * 0.55f);
+      return true;
+    }
+    return false;
+  };
+  Image image;
+  image.width = image.height = size;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      glm::vec3 sum(0.0f);
+      int covered = 0;
+      for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const glm::vec2 p(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
+          glm::vec3 color;
+          if (!shade(p - centre, color)) continue;
+          sum += glm::clamp(color, 0.0f, 1.0f);
+          ++covered;
+        }
+      }
+      const glm::vec3 c = covered ? sum / static_cast<float>(covered) * 255.0f + 0.5f : glm::vec3(0.0f);
+      const float alpha = static_cast<float>(covered) / (kSamples * kSamples) * 255.0f + 0.5f;
+      image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                                           static_cast<uint8_t>(c.b), static_cast<uint8_t>(alpha)});
+    }
+  }
+  return image;
+}
+
 bool Write(const fs::path& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -319,6 +403,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(data / "meshes", ec);
   fs::create_directories(data / "textures", ec);
+  fs::create_directories(data / "icons", ec);
   bool ok = true;
   // Low detail is a plain box; more than one ring would not show at the field's scale, so
   // medium and high share one ring.
@@ -328,5 +413,7 @@ int main(int argc, char** argv) {
   ok &= Write(data / "textures" / "block_bump.jpg", Bytes(platform::image::EncodeJpeg(BlockBump(), 95)));
   ok &= Write(data / "textures" / "cube.dds", CubeDds(128));
   ok &= Write(data / "textures" / "particle.png", Bytes(platform::image::EncodePng(Particle())));
+  // The window's icon: the resource number start-up asks for (see platform::Window::SetIcon).
+  ok &= Write(data / "icons" / "113.png", Bytes(platform::image::EncodePng(Icon(64))));
   return ok ? 0 : 1;
 }

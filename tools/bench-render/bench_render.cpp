@@ -1,7 +1,8 @@
-// The game's heaviest scene through the engine's device side and managers: a full well of
-// 10 x 20 high-detail blocks, one draw call per cell with per-cell constants, and 5,000 additive
-// point sprites in one shared buffer, at 1024 x 768. Prints frames per second and CPU
-// milliseconds per frame (medians over the run).
+// The game's heaviest scene through the engine's device side and managers, with the game's
+// meshes, textures and shaders from its game folder: a full well of 10 x 20 high-detail blocks,
+// one draw call per cell with per-cell constants, and 5,000 additive point sprites in one shared
+// buffer, at 1024 x 768. Prints frames per second and CPU milliseconds per frame (medians over
+// the run).
 //
 //   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png] [--only blocks|particles]
 //                [--mesh block_high.x] [--shading bump|phong]
@@ -21,6 +22,7 @@
 
 #include "common/log.h"
 #include "platform/fs/fs.h"
+#include "platform/gfx/shader_files.h"
 #include "platform/image/image.h"
 #include "render/graphics_engine_device.h"
 #include "render/mesh_manager.h"
@@ -30,94 +32,14 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-// Per-pixel lighting with a normal map (stage 1) and an environment cube map (stage 2). The
-// vertex shader carries light and eye into each vertex's tangent space, where the normal map's
-// texel is the normal, and hands over the reflection of the eye about the mesh normal; so every
-// pixel reads its three textures independently and interpolates few values (llvmpipe pays per
-// interpolated value in every triangle's setup and every pixel).
-constexpr const char* kBlockVertex = R"(
-layout(location = 0) in vec3 in_position;
-layout(location = 1) in vec3 in_normal;
-layout(location = 2) in vec2 in_texcoord0;
-layout(location = 6) in vec3 in_tangent;
-layout(location = 7) in vec3 in_binormal;
-uniform mat4 clip_matrix;
-uniform mat4 world_matrix_t;
-uniform mat4 world_matrix_it;
-uniform vec4 light_position;
-uniform vec4 eye_position;
-out vec2 v_tex;
-out vec3 v_light, v_eye, v_reflect;
-void main() {
-  gl_Position = CubrixClip(clip_matrix * vec4(in_position, 1.0));
-  v_tex = in_texcoord0;
-  mat3 to_tangent = transpose(mat3(in_tangent, in_binormal, in_normal));
-  vec3 eye = eye_position.xyz - in_position;
-  v_light = to_tangent * (light_position.xyz - in_position);
-  v_eye = to_tangent * eye;
-  v_reflect = reflect(-eye, in_normal);
-}
-)";
-constexpr const char* kBlockPixel = R"(
-in vec2 v_tex;
-in vec3 v_light, v_eye, v_reflect;
-uniform sampler2D stage0;
-uniform sampler2D stage1;
-uniform samplerCube stage2;
-uniform vec4 diffuse_color;
-uniform vec4 ambient_color;
-uniform vec4 specular_color;
-out vec4 frag_color;
-void main() {
-  vec3 n = texture(stage1, v_tex).xyz * 2.0 - 1.0;
-  vec3 l = normalize(v_light);
-  float diffuse = max(dot(n, l), 0.0);
-  // The 24th power by squaring: llvmpipe's pow is an exp2 of a log2 in every pixel.
-  float s1 = max(dot(reflect(-l, n), normalize(v_eye)), 0.0);
-  float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4;
-  float specular = s8 * s8 * s8;
-  vec3 environment = texture(stage2, v_reflect).rgb;
-  vec3 base = texture(stage0, v_tex).rgb;
-  vec3 color = base * (ambient_color.rgb + diffuse_color.rgb * diffuse) + specular_color.rgb * specular * 0.5 +
-               environment * (diffuse_color.rgb * 0.3 + 0.08);
-  frag_color = vec4(color, 1.0);
-}
-)";
-// Plain per-pixel Phong with the diffuse texture: the scale of the reference measurements.
-constexpr const char* kPhongPixel = R"(
-in vec2 v_tex;
-in vec3 v_light, v_eye, v_reflect;
-uniform sampler2D stage0;
-uniform vec4 diffuse_color;
-uniform vec4 ambient_color;
-uniform vec4 specular_color;
-out vec4 frag_color;
-void main() {
-  vec3 n = vec3(0.0, 0.0, 1.0);  // the mesh normal, in tangent space
-  vec3 l = normalize(v_light);
-  float diffuse = max(dot(n, l), 0.0);
-  float specular = pow(max(dot(reflect(-l, n), normalize(v_eye)), 0.0), 24.0);
-  vec3 base = texture(stage0, v_tex).rgb;
-  frag_color = vec4(base * (ambient_color.rgb + diffuse_color.rgb * diffuse) + specular_color.rgb * specular * 0.5, 1.0);
-}
-)";
-
-// Point sprites: size in world units turned into pixels by the distance to the eye.
-constexpr const char* kPointVertex = R"(
-layout(location = 0) in vec3 in_position;
-layout(location = 10) in float in_size;
-layout(location = 8) in vec4 in_color0;
-uniform mat4 clip_matrix;
-uniform vec4 eye_position;
-out vec2 v_tex;
-out vec4 v_color;
-void main() {
-  gl_Position = CubrixClip(clip_matrix * vec4(in_position, 1.0));
-  gl_PointSize = max(1.0, in_size * eye_position.w / length(in_position - eye_position.xyz));
-  v_tex = vec2(0.0);
-  v_color = in_color0;
-}
-)";
+// The game's shaders, from the game folder's shader folders (see platform/gfx/shader_files.h
+// for how the Cg names the game asks for become GLSL files): the blocks' full path with the
+// normal and environment maps, or for comparison plain Phong with the same vertex shader; and
+// the particles' point sprites.
+constexpr const char* kBlockVertex = "data\\vertex_shaders\\pp_cube_map_high_vs.cg";
+constexpr const char* kBlockPixel = "data\\pixel_shaders\\pp_cube_map_high_ps.cg";
+constexpr const char* kPhongPixel = "data\\pixel_shaders\\pp_phong_ps.cg";
+constexpr const char* kPointVertex = "data\\vertex_shaders\\point_sprites.cg";
 
 constexpr gfx::VertexElement kPointDecl[] = {{0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0},
                                              {0, 12, gfx::kFloat1, 0, gfx::kUsagePSize, 0},
@@ -154,7 +76,7 @@ double Median(std::vector<double> values) {
 
 // Registers in the order the program uploads them, as the block drawing does per cell.
 struct BlockRegisters {
-  int clip, world_t, world_it, light, eye, diffuse, ambient, specular;
+  int clip, world_t, world_it, light, eye, diffuse, ambient;
 };
 
 class Scene {
@@ -162,16 +84,12 @@ class Scene {
   bool Load(CGraphicsDevice& engine, const std::string& mesh, bool phong) {
     engine_ = &engine;
     device_ = engine.device();
-    std::string error;
-    block_vs_ = device_->CreateShader(gfx::ShaderKind::kVertex, kBlockVertex, error);
-    block_ps_ = device_->CreateShader(gfx::ShaderKind::kPixel, phong ? kPhongPixel : kBlockPixel, error);
-    point_vs_ = device_->CreateShader(gfx::ShaderKind::kVertex, kPointVertex, error);
+    block_vs_ = LoadShader(gfx::ShaderKind::kVertex, kBlockVertex);
+    block_ps_ = LoadShader(gfx::ShaderKind::kPixel, phong ? kPhongPixel : kBlockPixel);
+    point_vs_ = LoadShader(gfx::ShaderKind::kVertex, kPointVertex);
     point_decl_ = device_->CreateVertexDeclaration(kPointDecl);
     points_ = device_->CreateVertexBuffer(sizeof(PointVertex) * kParticles, true);
-    if (!block_vs_ || !block_ps_ || !point_vs_) {
-      std::fprintf(stderr, "bench-render: shader: %s\n", error.c_str());
-      return false;
-    }
+    if (!block_vs_ || !block_ps_ || !point_vs_) return false;
     CTextureManager* textures = CTextureManager::Instance();
     CMeshManager* meshes = CMeshManager::Instance();
     textures->SetPath("data\\textures");
@@ -190,7 +108,7 @@ class Scene {
     const gfx::Shader& ps = *block_ps_;
     regs_ = {vs.GetRegister("clip_matrix"),    vs.GetRegister("world_matrix_t"), vs.GetRegister("world_matrix_it"),
              vs.GetRegister("light_position"), vs.GetRegister("eye_position"),   ps.GetRegister("diffuse_color"),
-             ps.GetRegister("ambient_color"),  ps.GetRegister("specular_color")};
+             ps.GetRegister("ambient_color")};
     MakeParticles();
     return true;
   }
@@ -202,6 +120,14 @@ class Scene {
   }
 
  private:
+  std::unique_ptr<gfx::Shader> LoadShader(gfx::ShaderKind kind, const char* cg_path) {
+    std::string source, error;
+    std::unique_ptr<gfx::Shader> shader;
+    if (gfx::LoadShaderSource(cg_path, source, error)) shader = device_->CreateShader(kind, source, error);
+    if (!shader) std::fprintf(stderr, "bench-render: %s: %s\n", cg_path, error.c_str());
+    return shader;
+  }
+
   void DrawWell() {
     const glm::mat4 view_projection = *engine_->GetViewProjection();
     const glm::vec3 eye = glm::vec3(engine_->camera()->inverse_view()[3]);
@@ -211,7 +137,6 @@ class Scene {
     textures->Bind(diffuse_, 0);
     textures->Bind(bump_, 1);
     textures->Bind(cube_, 2);
-    const glm::vec4 white(1.0f);
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
         const glm::vec3 at(column * kPitch - (kColumns - 1) * kPitch * 0.5f, row * kPitch - (kRows - 1) * kPitch * 0.5f,
@@ -230,7 +155,6 @@ class Scene {
         device_->SetVertexShaderConstantF(regs_.eye, glm::value_ptr(eye_object), 1);
         device_->SetPixelShaderConstantF(regs_.diffuse, glm::value_ptr(kDiffuse[color]), 1);
         device_->SetPixelShaderConstantF(regs_.ambient, glm::value_ptr(kAmbient[color]), 1);
-        device_->SetPixelShaderConstantF(regs_.specular, glm::value_ptr(white), 1);
         block_->Render(*device_, true, false);
       }
     }

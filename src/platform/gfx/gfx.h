@@ -9,7 +9,9 @@
 
 #include "platform/image/image.h"
 
-struct SDL_Window;
+namespace platform {
+class Window;
+}  // namespace platform
 
 // A small graphics device with the calls the renderer makes, in Direct3D 9 terms: numbered
 // render and sampler states, vertex declarations, buffers locked with discard, shader constants
@@ -221,7 +223,9 @@ class Device {
   // Reports shader versions no higher than |major|.|minor| (a setting uses it to exercise the
   // drawing paths of weaker cards).
   void LimitShaderVersion(int major, int minor);
-  // Size of the back buffer in pixels.
+  // Size of the back buffer in pixels. A windowed OpenGL back buffer is the window's drawable:
+  // it takes the window's size at Reset and again at each BeginScene, so a frame started after
+  // the player resized the window fills the window (with the viewport over all of it).
   virtual int width() const = 0;
   virtual int height() const = 0;
 
@@ -289,11 +293,11 @@ class Device {
 };
 
 // Device creation. The OpenGL device draws into |window|, which must have been created after
-// PrepareWindowAttributes() and with the SDL_WINDOW_OPENGL flag; with a null window the device
-// makes a hidden window of its own of the size |params| give (tests, tools). Null with
-// |error| set when no OpenGL 3.3 core context is available.
+// PrepareWindowAttributes(); with a null window the device makes a hidden window of its own of
+// the size |params| give (tests, tools). Null with |error| set when no OpenGL 3.3 core context
+// is available.
 void PrepareWindowAttributes();
-std::unique_ptr<Device> CreateGlDevice(SDL_Window* window, const PresentParams& params, std::string& error);
+std::unique_ptr<Device> CreateGlDevice(Window* window, const PresentParams& params, std::string& error);
 
 // Number of float4 registers each shader stage has.
 constexpr int kVertexRegisters = 256;

@@ -32,10 +32,6 @@ class MemoryShader final : public Shader {
   MemoryShader(ShaderKind kind, const std::string& source) : Shader(kind, source) {}
 };
 
-std::string Name(const void* object) {
-  return object ? "set" : "null";
-}
-
 }  // namespace
 
 RecordingDevice::RecordingDevice(int width, int height) : width_(width), height_(height) {
@@ -54,8 +50,7 @@ void RecordingDevice::SetLost(bool lost, bool resettable) {
 }
 
 void RecordingDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
-  Record("Clear " + std::to_string(flags) + " " + std::to_string(argb) + " " + std::to_string(z) + " " +
-         std::to_string(stencil));
+  Record(CallLine("Clear", flags, argb, z, stencil));
 }
 
 bool RecordingDevice::BeginScene() {
@@ -90,13 +85,12 @@ bool RecordingDevice::Reset(const PresentParams& params) {
 }
 
 void RecordingDevice::SetViewport(const Viewport& v) {
-  Record("SetViewport " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.width) + " " +
-         std::to_string(v.height));
+  Record(CallLine("SetViewport", v.x, v.y, v.width, v.height));
 }
 
 void RecordingDevice::SetRenderState(RenderState state, uint32_t value) {
   render_states_[state] = value;
-  Record("SetRenderState " + std::to_string(static_cast<uint32_t>(state)) + " " + std::to_string(value));
+  Record(CallLine("SetRenderState", state, value));
 }
 
 uint32_t RecordingDevice::GetRenderState(RenderState state) const {
@@ -105,18 +99,16 @@ uint32_t RecordingDevice::GetRenderState(RenderState state) const {
 }
 
 void RecordingDevice::SetSamplerState(int stage, SamplerState state, uint32_t value) {
-  Record("SetSamplerState " + std::to_string(stage) + " " + std::to_string(static_cast<uint32_t>(state)) + " " +
-         std::to_string(value));
+  Record(CallLine("SetSamplerState", stage, state, value));
 }
 
 void RecordingDevice::SetTextureStageState(int stage, TextureStageState state, uint32_t value) {
-  Record("SetTextureStageState " + std::to_string(stage) + " " + std::to_string(static_cast<uint32_t>(state)) + " " +
-         std::to_string(value));
+  Record(CallLine("SetTextureStageState", stage, state, value));
 }
 
 void RecordingDevice::SetTransform(Transform which, const glm::mat4& matrix) {
   transforms_[static_cast<int>(which)] = matrix;
-  Record("SetTransform " + std::to_string(static_cast<int>(which)));
+  Record(CallLine("SetTransform", which));
 }
 
 void RecordingDevice::SetMaterial(const Material&) {
@@ -158,11 +150,11 @@ std::unique_ptr<Shader> RecordingDevice::CreateShader(ShaderKind kind, const std
 
 void RecordingDevice::SetTexture(int stage, Texture* texture) {
   if (stage == 0) bindings_.texture0 = texture;
-  Record("SetTexture " + std::to_string(stage) + " " + Name(texture));
+  Record(CallLine("SetTexture", stage, texture));
 }
 void RecordingDevice::SetVertexDeclaration(VertexDeclaration* d) {
   bindings_.declaration = d;
-  Record("SetVertexDeclaration " + Name(d));
+  Record(CallLine("SetVertexDeclaration", d));
 }
 void RecordingDevice::SetStreamSource(int stream, Buffer* buffer, uint32_t offset, uint32_t stride) {
   if (stream == 0) {
@@ -170,40 +162,37 @@ void RecordingDevice::SetStreamSource(int stream, Buffer* buffer, uint32_t offse
     bindings_.stream0_offset = offset;
     bindings_.stream0_stride = stride;
   }
-  Record("SetStreamSource " + std::to_string(stream) + " " + Name(buffer) + " " + std::to_string(offset) + " " +
-         std::to_string(stride));
+  Record(CallLine("SetStreamSource", stream, buffer, offset, stride));
 }
 void RecordingDevice::SetIndices(Buffer* buffer) {
-  Record("SetIndices " + Name(buffer));
+  Record(CallLine("SetIndices", buffer));
 }
 void RecordingDevice::SetVertexShader(Shader* shader) {
   bindings_.vertex_shader = shader;
-  Record("SetVertexShader " + Name(shader));
+  Record(CallLine("SetVertexShader", shader));
 }
 void RecordingDevice::SetPixelShader(Shader* shader) {
   bindings_.pixel_shader = shader;
-  Record("SetPixelShader " + Name(shader));
+  Record(CallLine("SetPixelShader", shader));
 }
 
 void RecordingDevice::SetVertexShaderConstantF(int reg, const float*, int count) {
   if (reg < 0 || reg + count > kVertexRegisters) return;
-  Record("SetVertexShaderConstantF " + std::to_string(reg) + " " + std::to_string(count));
+  Record(CallLine("SetVertexShaderConstantF", reg, count));
 }
 
 void RecordingDevice::SetPixelShaderConstantF(int reg, const float*, int count) {
   if (reg < 0 || reg + count > kPixelRegisters) return;
-  Record("SetPixelShaderConstantF " + std::to_string(reg) + " " + std::to_string(count));
+  Record(CallLine("SetPixelShaderConstantF", reg, count));
 }
 
 void RecordingDevice::DrawPrimitive(Primitive type, uint32_t start_vertex, uint32_t primitive_count) {
-  Record("DrawPrimitive " + std::to_string(static_cast<int>(type)) + " " + std::to_string(start_vertex) + " " +
-         std::to_string(primitive_count));
+  Record(CallLine("DrawPrimitive", type, start_vertex, primitive_count));
 }
 
 void RecordingDevice::DrawIndexedPrimitive(Primitive type, int32_t base_vertex, uint32_t start_index,
                                            uint32_t primitive_count) {
-  Record("DrawIndexedPrimitive " + std::to_string(static_cast<int>(type)) + " " + std::to_string(base_vertex) + " " +
-         std::to_string(start_index) + " " + std::to_string(primitive_count));
+  Record(CallLine("DrawIndexedPrimitive", type, base_vertex, start_index, primitive_count));
 }
 
 bool RecordingDevice::ReadBackBuffer(image::Image&) {

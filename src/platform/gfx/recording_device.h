@@ -2,11 +2,35 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gfx/gfx.h"
 
 namespace platform::gfx {
+
+namespace recording {
+template <class T>
+std::string Argument(const T& value) {
+  if constexpr (std::is_pointer_v<T>)
+    return value ? "set" : "null";
+  else if constexpr (std::is_enum_v<T>)
+    return std::to_string(static_cast<std::underlying_type_t<T>>(value));
+  else
+    return std::to_string(value);
+}
+}  // namespace recording
+
+// The line a RecordingDevice records for a call: its name and each argument after a space,
+// enumerations as their numbers, objects as "set" or "null", floats as std::to_string writes
+// them. Tests build the lines they expect with it from the named constants.
+template <class... Args>
+std::string CallLine(std::string_view name, const Args&... args) {
+  std::string line(name);
+  ((line += ' ', line += recording::Argument(args)), ...);
+  return line;
+}
 
 // A device without OpenGL: it keeps the states it is given, keeps buffer contents in memory and
 // writes one line per drawing call, so logic can be tested headless. Tests can make it lost

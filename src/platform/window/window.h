@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -31,15 +32,20 @@ class Window {
 
   // Re-applies windowed / full screen and the size; false when the system refuses.
   bool ChangeStyle(const WindowSettings& settings);
+  // Gives the window the program's icon resource |icon_id|. Windows keeps icons among a program's
+  // resources; here they are PNG files named by their number in the game folder's data\icons
+  // (113 is data\icons\113.png). False with |error| set when the file is missing or no image;
+  // the window keeps the system's icon then.
+  bool SetIcon(uint16_t icon_id, std::string& error);
 
   WindowProc proc() const { return proc_; }
-  SDL_Window* native() const { return window_; }
   // Position and size of the client area as the system reports them.
   void GetRect(int& x, int& y, int& width, int& height) const;
   bool full_screen() const;
   bool resizable() const;
 
  private:
+  friend SDL_Window* NativeWindow(const Window& window);
   Window(SDL_Window* window, WindowProc proc) : window_(window), proc_(proc) {}
   SDL_Window* window_;
   WindowProc proc_;

@@ -1,7 +1,10 @@
 #include <SDL.h>
 
+#include "platform/fs/fs.h"
+#include "platform/image/image.h"
 #include "platform/input/input.h"
 #include "platform/window/window.h"
+#include "platform/window/window_native.h"
 
 namespace platform {
 
@@ -63,6 +66,25 @@ bool Window::ChangeStyle(const WindowSettings& settings) {
   return true;
 }
 
+bool Window::SetIcon(uint16_t icon_id, std::string& error) {
+  const std::string path = fs::ResolvePath("data\\icons\\" + std::to_string(icon_id) + ".png").string();
+  image::ImageFile file;
+  if (!image::LoadFile(path, file, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  image::Image& icon = file.faces.front().front();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    error = path + ": " + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowIcon(window_, surface);  // SDL keeps a copy
+  SDL_FreeSurface(surface);
+  return true;
+}
+
 void Window::GetRect(int& x, int& y, int& width, int& height) const {
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &width, &height);
@@ -74,6 +96,10 @@ bool Window::full_screen() const {
 
 bool Window::resizable() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE) != 0;
+}
+
+SDL_Window* NativeWindow(const Window& window) {
+  return window.window_;
 }
 
 void EventPump::Post(uint32_t message, uintptr_t wparam) {
@@ -94,7 +120,7 @@ void EventPump::Translate(const void* sdl_event) {
       Post(WM_CLOSE, 0);
       break;
     case SDL_WINDOWEVENT: {
-      const Uint32 flags = SDL_GetWindowFlags(window_.native());
+      const Uint32 flags = SDL_GetWindowFlags(NativeWindow(window_));
       const bool active = (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) Post(WM_CLOSE, 0);
       if (active != active_) {

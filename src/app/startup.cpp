@@ -124,7 +124,7 @@ void RunStages(platform::InstanceLock& instance) {
   BindGameKeys(g_controls.keyboard_sen);
   Main_ProcessMessages(*engine->messages());
   if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();
-  ScriptHost::Instance().Close();
+  ScriptHost::Instance()->Close();
   WriteCleanEnd();
   CLog::Instance().Flush();
   instance.Close();
@@ -180,7 +180,7 @@ void SetManagerFolders() {
 }
 
 bool StartScriptHost() {
-  ScriptHost& script = ScriptHost::Instance();
+  ScriptHost& script = *ScriptHost::Instance();
   if (!script.Open()) {
     LogMessage("Error: couldn't create the script state");
     return false;
@@ -209,7 +209,7 @@ void ReleaseProcess() {
   CSoundEngine::Delete();
   CHighScores::Delete();
   CGraphicsEngine::Delete();
-  ScriptHost::Instance().Close();
+  ScriptHost::Delete();
   SetPlayHost(nullptr);
   SetLoadingScreenDraw(nullptr);
   g_flow = {};

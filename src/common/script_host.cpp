@@ -74,11 +74,6 @@ CColorScheme& CurrentScheme() {
   return scheme;
 }
 
-ScriptHost& ScriptHost::Instance() {
-  static ScriptHost host;
-  return host;
-}
-
 bool ScriptHost::Open() {
   Close();
   lua_State* state = luaL_newstate();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/script_types.h"
+#include "common/singleton.h"
 
 struct lua_State;
 
@@ -17,10 +18,8 @@ class ScriptError : public std::runtime_error {
 // The one Lua state of the game: a bare state (no standard library) that sees the colour
 // schemes and the D3DX value types, runs the general script once and the rule function at each
 // new game. Main thread only.
-class ScriptHost {
+class ScriptHost : public Singleton<ScriptHost> {
  public:
-  static ScriptHost& Instance();
-
   ScriptHost() = default;
   ~ScriptHost() { Close(); }
   ScriptHost(const ScriptHost&) = delete;

@@ -8,6 +8,9 @@
 // so may the GL context. A kProcess object is deleted then all the same; a kDevice object (one
 // that holds device objects, which must die before the context) is left to the system, since
 // deleting it would call into a context that no longer exists.
+//
+// The log is the one process-wide object outside this form: everything here logs until its
+// last moment, so the log is made first and ends last, as a function-local static.
 enum class SingletonLifetime { kProcess, kDevice };
 
 template <class T, SingletonLifetime lifetime = SingletonLifetime::kProcess>

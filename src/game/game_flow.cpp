@@ -114,7 +114,7 @@ void Main_NewGame1() {
   LogMessage("Main: Main_NewGame1");
   const float started = Now();
   CStates::Instance()->game = CStates::kGameInProgress;
-  g_game_rules = LoadGameRules(ScriptHost::Instance(), g_game_settings.game_type, g_game_settings.difficulty);
+  g_game_rules = LoadGameRules(*ScriptHost::Instance(), g_game_settings.game_type, g_game_settings.difficulty);
   g_flow.bounce_bombs_left = g_game_rules.bounce_bombs;
   ResetGameObjects();
   LogMessage("Time = %.2f", Now() - started);

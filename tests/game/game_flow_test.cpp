@@ -333,7 +333,7 @@ TEST(GameFlowTest, NewGamePlaysByTheRuleScriptForItsTypeAndDifficulty) {
 
 TEST(GameFlowTest, RuleScriptWithoutNewGameEndsTheRunWithAScriptError) {
   GameHarness game;
-  ScriptHost::Instance().Open();  // a fresh state: no game_NewGame
+  ScriptHost::Instance()->Open();  // a fresh state: no game_NewGame
   States().menu = CStates::kMenuHidden;
   Main_NewGame();
   EXPECT_THROW(game.RunFor(CField::kIntroTime + 0.1), ScriptError);

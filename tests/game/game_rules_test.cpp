@@ -125,7 +125,7 @@ TEST(GameRulesTest, TheNewGamePlaysByRulesMadeFromItsTypeAndDifficulty) {
                                "  ext_LevelScore = 1000 + 100 * ext_GameType + ext_GameDifficulty\n"
                                "  ext_RubberBombs = 1 + ext_GameDifficulty\n"
                                "end\n");
-    ASSERT_TRUE(ScriptHost::Instance().RunFile("mixed.txt"));
+    ASSERT_TRUE(ScriptHost::Instance()->RunFile("mixed.txt"));
     g_game_settings.game_type = c.type;
     g_game_settings.difficulty = c.difficulty;
     CStates::Instance()->menu = CStates::kMenuHidden;

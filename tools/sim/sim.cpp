@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!EnterGameFolder()) return 1;
-  ScriptHost& script = ScriptHost::Instance();
+  ScriptHost& script = *ScriptHost::Instance();
   if (!script.Open()) {
     std::fprintf(stderr, "sim: no script state\n");
     return 1;

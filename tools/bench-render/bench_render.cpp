@@ -3,11 +3,11 @@
 // point sprites in one shared buffer, at 1024 x 768. Prints frames per second and CPU
 // milliseconds per frame (medians over the run).
 //
-// Scenes: "well" (the above), "sprites" (the 5,000 sprites alone, written straight into one
-// buffer) and "particle-systems" (the same sparks as 20 systems of 250 through the particle
+// Scenes: "well" (the above), "blocks" (the well alone), "sprites" (the 5,000 sprites alone,
+// written straight into one buffer) and "particle-systems" (the same sparks as 20 systems of 250 through the particle
 // systems manager, updated and drawn once per frame).
 //
-//   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png] [--scene well|sprites|particle-systems]
+//   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png] [--scene well|blocks|sprites|particle-systems]
 //                [--mesh block_high.x] [--shading bump|phong]
 #include <time.h>
 
@@ -256,7 +256,7 @@ class Scene {
       return;
     }
     if (scene != "sprites") DrawWell();
-    DrawParticles(time);
+    if (scene != "blocks") DrawParticles(time);
   }
 
  private:
@@ -368,8 +368,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--mesh") == 0) mesh = argv[i + 1];
     if (std::strcmp(argv[i], "--shading") == 0) shading = argv[i + 1];
   }
-  if (scene_name != "well" && scene_name != "sprites" && scene_name != "particle-systems") {
-    std::fprintf(stderr, "bench-render: unknown scene %s (well, sprites, particle-systems)\n", scene_name.c_str());
+  if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems") {
+    std::fprintf(stderr, "bench-render: unknown scene %s (well, blocks, sprites, particle-systems)\n",
+                 scene_name.c_str());
     return 1;
   }
   platform::fs::WorkingFolderGuard folder(game);
@@ -413,9 +414,11 @@ int main(int argc, char** argv) {
       }
       const double frame_ms = Median(wall_ms);
       std::printf("bench-render: scene %s, %zu frames, 1024x768", scene_name.c_str(), wall_ms.size());
-      if (scene_name == "well") std::printf(", %d blocks (one draw each)", kColumns * kRows);
-      std::printf(", %d point sprites%s\n", kParticles,
-                  scene_name == "particle-systems" ? " in 20 particle systems of 250" : "");
+      if (scene_name == "well" || scene_name == "blocks") std::printf(", %d blocks (one draw each)", kColumns * kRows);
+      if (scene_name != "blocks")
+        std::printf(", %d point sprites%s", kParticles,
+                    scene_name == "particle-systems" ? " in 20 particle systems of 250" : "");
+      std::printf("\n");
       std::printf("frames per second (median): %.1f\n", frame_ms > 0 ? 1000.0 / frame_ms : 0.0);
       std::printf("CPU ms per frame (median, all threads): %.2f\n", Median(cpu_ms));
       std::printf("submission ms per frame (median, until present): %.2f\n", Median(submit_ms));

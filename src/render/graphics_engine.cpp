@@ -7,7 +7,6 @@
 #include "platform/window/window.h"
 #include "render/keyboard.h"
 #include "render/mouse.h"
-#include "render/particle_system_manager.h"
 
 namespace {
 
@@ -41,7 +40,6 @@ CGraphicsEngine::~CGraphicsEngine() {
   LogMessage("            Exiting             ");
   LogRule();
   graphics_->ReleaseCamera();
-  CParticleSystemManager::Delete();
   graphics_->ReleaseManagers();
   for (const auto& release : release_hooks_)
     release();

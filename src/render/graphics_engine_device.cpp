@@ -10,7 +10,9 @@
 #include "platform/window/window.h"
 #include "render/graphics_engine.h"
 #include "render/mesh_manager.h"
+#include "render/particle_system_manager.h"
 #include "render/render_device.h"
+#include "render/sprite_buffer_3d.h"
 #include "render/texture_manager.h"
 
 namespace gfx = platform::gfx;
@@ -135,6 +137,7 @@ bool CGraphicsDevice::CreateDevice(platform::Window* window, const gfx::PresentP
   if (device_->caps().vertex_shader_major < 1 || device_->caps().pixel_shader_major < 1)
     LogMessage("NOTE: hardware shaders does not supported , trying software shaders");
   SetRenderDevice(device_.get());
+  SetRenderGraphics(this);
   LogMessage("Adapter name: %s", device_->caps().renderer.c_str());
   LogMessage("driver: %s", device_->caps().version.c_str());
   LogMessage("supported modes: ");
@@ -176,12 +179,14 @@ bool CGraphicsDevice::CreateManagers() {
   CMeshManager::Instance();
   CTextureManager::Instance();
   CreateQuadBuffers();
+  CParticleSystemManager::Instance();
   std::string error;
   sprite_ = gfx::Sprite::Create(*device_, error);
   if (!sprite_) {
     LogMessage("Error: couldn't create sprite. Code = %s", error.c_str());
     return false;
   }
+  C3DSpriteBuffer::Instance()->CreateBuffer();
   return true;
 }
 
@@ -253,13 +258,18 @@ bool CGraphicsDevice::Restart(const gfx::PresentParams* params) {
 }
 
 void CGraphicsDevice::InvalidateDeviceObjects() {
+  if (C3DSpriteBuffer* sprites = C3DSpriteBuffer::Existing()) sprites->ReleaseBuffer();
   quad_vertices_.reset();
   quad_indices_.reset();
+  if (CParticleSystemManager* particles = CParticleSystemManager::Existing()) particles->Invalidate();
   if (CMeshManager* meshes = CMeshManager::Existing()) meshes->Invalidate();
 }
 
 bool CGraphicsDevice::RestoreDeviceObjects() {
+  if (CParticleSystemManager* particles = CParticleSystemManager::Existing(); particles && !particles->Restore())
+    return false;
   if (CMeshManager* meshes = CMeshManager::Existing(); meshes && !meshes->Restore()) return false;
+  if (C3DSpriteBuffer* sprites = C3DSpriteBuffer::Existing()) sprites->CreateBuffer();
   CreateQuadBuffers();
   return true;
 }
@@ -300,6 +310,8 @@ const glm::mat4* CGraphicsDevice::GetViewProjection() {
 }
 
 void CGraphicsDevice::ReleaseManagers() {
+  C3DSpriteBuffer::Delete();
+  CParticleSystemManager::Delete();
   CMeshManager::Delete();
   CTextureManager::Delete();
 }
@@ -312,6 +324,7 @@ void CGraphicsDevice::ReleaseDevice() {
   quad_declaration_.reset();
   LogMessage("Release Direct3D9 device");
   SetRenderDevice(nullptr);
+  SetRenderGraphics(nullptr);
   device_.reset();
   LogMessage("complete");
   LogMessage("Release Direct3D9 object");

@@ -66,7 +66,7 @@ class CGraphicsDevice {
   bool CreateQuadBuffers();
 
   // The release sequence, in three parts around the engine's other objects: the camera, the
-  // managers, then the device.
+  // managers (3D sprite buffer, particles, meshes, textures), then the device.
   void ReleaseCamera();
   void ReleaseManagers();
   void ReleaseDevice();

@@ -2,11 +2,19 @@
 
 namespace {
 platform::gfx::Device* g_device = nullptr;
-}
+CGraphicsDevice* g_graphics = nullptr;
+}  // namespace
 
 platform::gfx::Device* GetRenderDevice() {
   return g_device;
 }
 void SetRenderDevice(platform::gfx::Device* device) {
   g_device = device;
+}
+
+CGraphicsDevice* GetRenderGraphics() {
+  return g_graphics;
+}
+void SetRenderGraphics(CGraphicsDevice* graphics) {
+  g_graphics = graphics;
 }

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include <glm/gtc/constants.hpp>
 
 #include "dds_file.h"
+#include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "render/graphics_engine_device.h"
 #include "render/mesh_manager.h"
+#include "render/particle_system_manager.h"
 #include "render/texture_manager.h"
 #include "render_fixture.h"
 
@@ -24,11 +27,25 @@ class GlRenderTest : public testing::TestWithParam<int> {
     CTextureManager::Instance()->SetPath(dir_.path().c_str());
     CMeshManager::Instance()->SetPath(dir_.path().c_str());
   }
+  // Start in a game folder of this build, for the shaders the engine loads from it.
+  void StartInGameFolder() {
+    testing_support::MakeGameFolder(game_.path());
+    folder_.emplace(game_.path());
+    ASSERT_TRUE(folder_->ok());
+    Start(1024, 768);
+  }
   void TearDown() override {
     engine_.ReleaseManagers();
     engine_.ReleaseDevice();
   }
-  testing_support::ScratchDir dir_;
+  CTexture* WhiteTexture(int size) {
+    WriteWhitePng(dir_ / "white.png", size);
+    CTexture* texture = nullptr;
+    EXPECT_TRUE(CTextureManager::Instance()->Load("white.png", texture));
+    return texture;
+  }
+  testing_support::ScratchDir dir_, game_;
+  std::optional<platform::fs::WorkingFolderGuard> folder_;
   CGraphicsDevice engine_;
   gfx::PresentParams params_;
 };
@@ -37,9 +54,8 @@ class GlRenderTest : public testing::TestWithParam<int> {
 TEST_P(GlRenderTest, CentredSpriteCoversThePixelsOfTheReferenceLayout) {
   const int scale = GetParam();
   Start(1024 * scale, 768 * scale);
-  WriteWhitePng(dir_ / "white.png", 256);
-  CTexture* texture = nullptr;
-  ASSERT_TRUE(CTextureManager::Instance()->Load("white.png", texture));
+  CTexture* texture = WhiteTexture(256);
+  ASSERT_NE(texture, nullptr);
   ASSERT_TRUE(engine_.StartRender(true));
   SpriteDesc desc;
   desc.x = desc.y = 0.5f;
@@ -49,6 +65,28 @@ TEST_P(GlRenderTest, CentredSpriteCoversThePixelsOfTheReferenceLayout) {
   ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
   engine_.EndRender();
   EXPECT_EQ(Extent(shot), glm::ivec4(384, 256, 640, 512) * scale);
+}
+
+// Colour channels past 1 draw as 255 and below 0 as 0; the others round to the nearest step.
+TEST_F(GlRenderTest, SpriteColourIsClampedPerChannel) {
+  Start(1024, 768);
+  CTexture* texture = WhiteTexture(256);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_TRUE(engine_.StartRender(true));
+  SpriteDesc desc;
+  desc.x = desc.y = 0.5f;
+  desc.centred = true;
+  desc.red = 2.0f;
+  desc.green = -1.0f;
+  desc.blue = 0.5f;
+  engine_.DrawSprite(desc, texture);
+  platform::image::Image shot;
+  ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
+  engine_.EndRender();
+  const uint8_t* centre = shot.Pixel(512, 384);
+  EXPECT_EQ(centre[0], 255);
+  EXPECT_EQ(centre[1], 0);
+  EXPECT_EQ(centre[2], 128);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackBuffers, GlRenderTest, testing::Values(1, 2));
@@ -140,6 +178,43 @@ void main() { frag_color = texture(stage2, v_dir); }
     EXPECT_EQ(read(cube, kDirections[face]), glm::ivec3(kFaces[face][0], kFaces[face][1], kFaces[face][2]))
         << "face " << face;
   EXPECT_EQ(read(nullptr, kDirections[0]), glm::ivec3(0, 0, 0));
+}
+
+// Two particles on one spot add up; one alone elsewhere shows a single one's colour. Seen by
+// the engine's camera: the origin at the centre, (1, 0, 0) at 512 + 512 / (7 tan 22.5 deg 4/3).
+TEST_F(GlRenderTest, ParticlesBlendAdditivelyWhereTheCameraPutsThem) {
+  StartInGameFolder();
+  CTexture* texture = WhiteTexture(16);
+  ASSERT_NE(texture, nullptr);
+  auto* system = new CParticleSystem(texture, 3, false, true);
+  for (const float x : {0.0f, 0.0f, 1.0f}) {
+    auto* p = new CParticle;
+    p->x = x;
+    p->red = 0.3f;
+    p->green = 0.2f;
+    p->blue = 0.1f;
+    p->size = 0.5f;
+    ASSERT_TRUE(system->AddParticle(p));
+  }
+  CParticleSystemManager* manager = CParticleSystemManager::Instance();
+  manager->Update();
+  ASSERT_TRUE(engine_.StartRender(true));
+  manager->Draw();
+  platform::image::Image shot;
+  ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
+  engine_.EndRender();
+  const uint8_t* both = shot.Pixel(512, 384);
+  EXPECT_NEAR(both[0], 2 * 77, 2);
+  EXPECT_NEAR(both[1], 2 * 51, 2);
+  EXPECT_NEAR(both[2], 2 * 26, 2);
+  const int right = static_cast<int>(512.0f + 512.0f / (7.0f * std::tan(glm::pi<float>() / 8) * 4.0f / 3.0f));
+  const uint8_t* one = shot.Pixel(right, 384);
+  EXPECT_NEAR(one[0], 77, 2);
+  EXPECT_NEAR(one[1], 51, 2);
+  EXPECT_NEAR(one[2], 26, 2);
+  // About 0.5 x 768 / 7 = 55 pixels across: a point well away is untouched.
+  EXPECT_EQ(shot.Pixel(512, 384 + 40)[0], 0);
+  EXPECT_NE(shot.Pixel(512, 384 + 20)[0], 0);
 }
 
 }  // namespace

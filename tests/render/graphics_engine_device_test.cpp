@@ -4,6 +4,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "render/particle_system_manager.h"
+#include "render/sprite_buffer_3d.h"
 #include "render_fixture.h"
 
 namespace gfx = platform::gfx;
@@ -108,6 +110,35 @@ TEST_F(EngineDeviceTest, ASecondInitRestartsAndRestoresTheMeshes) {
   EXPECT_LT(restart, log.find("Invalidating meshes:"));
   EXPECT_LT(log.find("Invalidating complete\nrestarting Direct3D9"), log.find("Restoring meshes:"));
   EXPECT_NE(log.find("Restoring complete\nrestarting complete"), std::string::npos);
+}
+
+// A reset takes the point buffers with it and brings them back; the release sequence deletes
+// the particle manager (which holds the default particle texture) before the texture manager.
+TEST_F(EngineDeviceTest, ARestartRemakesThePointBuffersAndReleaseKeepsTheOrder) {
+  ASSERT_TRUE(Init());
+  CParticleSystemManager* particles = CParticleSystemManager::Existing();
+  ASSERT_NE(particles, nullptr);
+  ASSERT_NE(C3DSpriteBuffer::Existing(), nullptr);
+  const gfx::Buffer* shared = particles->buffer();
+  ASSERT_NE(shared, nullptr);
+  ASSERT_NE(C3DSpriteBuffer::Existing()->buffer(), nullptr);
+  recording_->SetCreationBudget(0);
+  gfx::PresentParams same{false, 1024, 768, true, 32};
+  EXPECT_FALSE(engine_->Restart(&same)) << "the particles' buffer could not be made again";
+  EXPECT_EQ(particles->buffer(), nullptr);
+  EXPECT_EQ(C3DSpriteBuffer::Existing()->buffer(), nullptr);
+  recording_->SetCreationBudget(-1);
+  ASSERT_TRUE(engine_->Restart(&same));
+  EXPECT_NE(particles->buffer(), nullptr);
+  EXPECT_NE(C3DSpriteBuffer::Existing()->buffer(), nullptr);
+
+  engine_->ReleaseManagers();
+  EXPECT_EQ(CParticleSystemManager::Existing(), nullptr);
+  EXPECT_EQ(C3DSpriteBuffer::Existing(), nullptr);
+  const std::string log = NewLog();
+  const size_t particles_gone = log.find("Destroying particle systems manager\nDestroying complete");
+  ASSERT_NE(particles_gone, std::string::npos);
+  EXPECT_LT(particles_gone, log.find("Destroying texture manager"));
 }
 
 TEST_F(EngineDeviceTest, LostDeviceSkipsFramesUntilItCanBeReset) {

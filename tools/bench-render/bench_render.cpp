@@ -4,7 +4,11 @@
 // buffer, at 1024 x 768. Prints frames per second and CPU milliseconds per frame (medians over
 // the run).
 //
-//   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png] [--only blocks|particles]
+// Scenes: "well" (the above), "blocks" (the well alone), "sprites" (the 5,000 sprites alone,
+// written straight into one buffer) and "particle-systems" (the same sparks as 20 systems of 250 through the particle
+// systems manager, updated and drawn once per frame).
+//
+//   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png] [--scene well|blocks|sprites|particle-systems]
 //                [--mesh block_high.x] [--shading bump|phong]
 #include <time.h>
 
@@ -26,6 +30,7 @@
 #include "platform/image/image.h"
 #include "render/graphics_engine_device.h"
 #include "render/mesh_manager.h"
+#include "render/particle_system_manager.h"
 #include "render/texture_manager.h"
 
 namespace gfx = platform::gfx;
@@ -52,8 +57,10 @@ struct PointVertex {
 // A spark's fixed course: start angle, turning speed, spiral radius, start height, colour.
 struct Spark {
   float angle, turn, radius, height;
+  glm::vec4 color;
   uint32_t argb;
 };
+constexpr int kSystems = 20;
 
 // The field's eight block colours: diffuse and ambient.
 constexpr glm::vec4 kDiffuse[8] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 0, 1, 1},
@@ -62,6 +69,45 @@ constexpr glm::vec4 kAmbient[8] = {{0.3f, 0, 0, 1},    {0, 0.3f, 0, 1},    {0.36
                                    {0, 0.2f, 0.2f, 1}, {0.2f, 0, 0.2f, 1}, {0.3f, 0.3f, 0.3f, 1}, {0, 0, 0, 1}};
 constexpr int kColumns = 10, kRows = 20, kParticles = 5000;
 constexpr float kPitch = 0.96f;
+
+// Where a spark is at |time|: slow spirals rising in front of the well.
+glm::vec3 SparkAt(const Spark& spark, float time) {
+  const float angle = spark.angle + time * spark.turn;
+  float height = spark.height + std::fmod(time * 2.0f, 22.0f);
+  if (height >= 22.0f) height -= 22.0f;
+  return {std::cos(angle) * spark.radius, height - 11.0f, 14.0f + std::sin(angle) * 1.5f};
+}
+constexpr float kSparkSize = 0.22f;
+
+// A share of the sparks as one particle system, moved in its Update as game effects do.
+class SparkSystem : public CParticleSystem {
+ public:
+  SparkSystem(CTexture* texture, const Spark* sparks, int count, const float* time)
+      : CParticleSystem(texture, count, false, true), sparks_(sparks), time_(time) {
+    for (int i = 0; i < count; ++i) {
+      auto* p = new CParticle;
+      p->red = sparks[i].color.r;
+      p->green = sparks[i].color.g;
+      p->blue = sparks[i].color.b;
+      p->alpha = sparks[i].color.a;
+      p->size = kSparkSize;
+      AddParticle(p);
+    }
+  }
+  int Update() override {
+    for (size_t i = 0; i < particles.size(); ++i) {
+      const glm::vec3 at = SparkAt(sparks_[i], *time_);
+      particles[i]->x = at.x;
+      particles[i]->y = at.y;
+      particles[i]->z = at.z;
+    }
+    return 1;
+  }
+
+ private:
+  const Spark* sparks_;
+  const float* time_;
+};
 
 double CpuSeconds() {
   timespec now{};
@@ -113,10 +159,22 @@ class Scene {
     return true;
   }
 
-  // |only|: "blocks" or "particles" to measure one half; empty for both.
-  void Draw(float time, const std::string& only) {
-    if (only != "particles") DrawWell();
-    if (only != "blocks") DrawParticles(time);
+  // The sparks as particle systems registered with the manager.
+  void MakeSystems() {
+    constexpr int kPerSystem = kParticles / kSystems;
+    for (int i = 0; i < kSystems; ++i)
+      new SparkSystem(particle_, &sparks_[i * kPerSystem], kPerSystem, &time_);
+  }
+
+  void Draw(float time, const std::string& scene) {
+    if (scene == "particle-systems") {
+      time_ = time;
+      CParticleSystemManager::Instance()->Update();
+      CParticleSystemManager::Instance()->Draw();
+      return;
+    }
+    if (scene != "sprites") DrawWell();
+    if (scene != "blocks") DrawParticles(time);
   }
 
  private:
@@ -167,21 +225,21 @@ class Scene {
     for (int i = 0; i < kParticles; ++i) {
       const float phase = static_cast<float>(i) * 0.618034f;
       const float warm = std::fmod(phase * 5.0f, 1.0f);
-      sparks_[i] = {phase * 6.2831853f, 0.3f + static_cast<float>(i % 7) * 0.1f,
-                    (1.0f + std::fmod(phase * 13.0f, 8.0f)) * 0.6f, std::fmod(phase * 37.0f, 22.0f),
-                    PackColor(1.0f, 0.5f + warm * 0.5f, 0.2f + warm * 0.3f, 0.8f)};
+      const glm::vec4 color(1.0f, 0.5f + warm * 0.5f, 0.2f + warm * 0.3f, 0.8f);
+      sparks_[i] = {phase * 6.2831853f,
+                    0.3f + static_cast<float>(i % 7) * 0.1f,
+                    (1.0f + std::fmod(phase * 13.0f, 8.0f)) * 0.6f,
+                    std::fmod(phase * 37.0f, 22.0f),
+                    color,
+                    PackColor(color.r, color.g, color.b, color.a)};
     }
   }
 
   void DrawParticles(float time) {
     auto* out = static_cast<PointVertex*>(points_->Lock(true));
-    const float rise = std::fmod(time * 2.0f, 22.0f);
     for (int i = 0; i < kParticles; ++i) {
-      const Spark& spark = sparks_[i];
-      const float angle = spark.angle + time * spark.turn;
-      float height = spark.height + rise;
-      if (height >= 22.0f) height -= 22.0f;
-      out[i] = {std::cos(angle) * spark.radius, height - 11.0f, 14.0f + std::sin(angle) * 1.5f, 0.22f, spark.argb};
+      const glm::vec3 at = SparkAt(sparks_[i], time);
+      out[i] = {at.x, at.y, at.z, kSparkSize, sparks_[i].argb};
     }
     points_->Unlock();
     const glm::mat4 clip_t = glm::transpose(*engine_->GetViewProjection());
@@ -218,20 +276,26 @@ class Scene {
   CD3DFile_Mesh* block_ = nullptr;
   BlockRegisters regs_{};
   std::vector<Spark> sparks_;
+  float time_ = 0;  // the systems' clock
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 5;
-  std::string game = CUBRIX_GAME_DIR, screenshot, only, mesh = "block_high.x", shading = "bump";
+  std::string game = CUBRIX_GAME_DIR, screenshot, scene_name = "well", mesh = "block_high.x", shading = "bump";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--game") == 0) game = argv[i + 1];
     if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
-    if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+    if (std::strcmp(argv[i], "--scene") == 0) scene_name = argv[i + 1];
     if (std::strcmp(argv[i], "--mesh") == 0) mesh = argv[i + 1];
     if (std::strcmp(argv[i], "--shading") == 0) shading = argv[i + 1];
+  }
+  if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems") {
+    std::fprintf(stderr, "bench-render: unknown scene %s (well, blocks, sprites, particle-systems)\n",
+                 scene_name.c_str());
+    return 1;
   }
   platform::fs::WorkingFolderGuard folder(game);
   if (!folder.ok()) {
@@ -246,6 +310,7 @@ int main(int argc, char** argv) {
     if (!engine.Init(nullptr, params) || !scene->Load(engine, mesh, shading == "phong")) {
       status = 1;
     } else {
+      if (scene_name == "particle-systems") scene->MakeSystems();
       std::vector<double> wall_ms, cpu_ms, submit_ms;
       const auto start = std::chrono::steady_clock::now();
       for (int frame = 0;; ++frame) {
@@ -254,7 +319,7 @@ int main(int argc, char** argv) {
         const double elapsed = std::chrono::duration<double>(begin - start).count();
         const bool last = elapsed >= seconds;
         if (engine.StartRender(true)) {
-          scene->Draw(static_cast<float>(elapsed), only);
+          scene->Draw(static_cast<float>(elapsed), scene_name);
           submit_ms.push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
           if (last && !screenshot.empty()) {
@@ -272,8 +337,12 @@ int main(int argc, char** argv) {
         }
       }
       const double frame_ms = Median(wall_ms);
-      std::printf("bench-render: %zu frames, 1024x768, %d blocks (one draw each), %d point sprites\n", wall_ms.size(),
-                  kColumns * kRows, kParticles);
+      std::printf("bench-render: scene %s, %zu frames, 1024x768", scene_name.c_str(), wall_ms.size());
+      if (scene_name == "well" || scene_name == "blocks") std::printf(", %d blocks (one draw each)", kColumns * kRows);
+      if (scene_name != "blocks")
+        std::printf(", %d point sprites%s", kParticles,
+                    scene_name == "particle-systems" ? " in 20 particle systems of 250" : "");
+      std::printf("\n");
       std::printf("frames per second (median): %.1f\n", frame_ms > 0 ? 1000.0 / frame_ms : 0.0);
       std::printf("CPU ms per frame (median, all threads): %.2f\n", Median(cpu_ms));
       std::printf("submission ms per frame (median, until present): %.2f\n", Median(submit_ms));

@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "platform/window/window.h"
+#include "render/font_manager.h"
 #include "render/graphics_engine.h"
 #include "render/mesh_manager.h"
 #include "render/render_device.h"
@@ -174,6 +175,7 @@ void CGraphicsDevice::SetDefaultStates() {
 
 bool CGraphicsDevice::CreateManagers() {
   CMeshManager::Instance();
+  CFontManager::Instance();
   CTextureManager::Instance();
   CreateQuadBuffers();
   std::string error;
@@ -182,6 +184,7 @@ bool CGraphicsDevice::CreateManagers() {
     LogMessage("Error: couldn't create sprite. Code = %s", error.c_str());
     return false;
   }
+  SetRenderSprite(sprite_.get());
   return true;
 }
 
@@ -256,9 +259,11 @@ void CGraphicsDevice::InvalidateDeviceObjects() {
   quad_vertices_.reset();
   quad_indices_.reset();
   if (CMeshManager* meshes = CMeshManager::Existing()) meshes->Invalidate();
+  if (CFontManager* fonts = CFontManager::Existing()) fonts->Invalidate();
 }
 
 bool CGraphicsDevice::RestoreDeviceObjects() {
+  if (CFontManager* fonts = CFontManager::Existing(); fonts && !fonts->Restore()) return false;
   if (CMeshManager* meshes = CMeshManager::Existing(); meshes && !meshes->Restore()) return false;
   CreateQuadBuffers();
   return true;
@@ -302,10 +307,12 @@ const glm::mat4* CGraphicsDevice::GetViewProjection() {
 void CGraphicsDevice::ReleaseManagers() {
   CMeshManager::Delete();
   CTextureManager::Delete();
+  CFontManager::Delete();
 }
 
 void CGraphicsDevice::ReleaseDevice() {
   if (!device_) return;
+  SetRenderSprite(nullptr);
   sprite_.reset();
   quad_vertices_.reset();
   quad_indices_.reset();

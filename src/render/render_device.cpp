@@ -2,11 +2,18 @@
 
 namespace {
 platform::gfx::Device* g_device = nullptr;
-}
+platform::gfx::Sprite* g_sprite = nullptr;
+}  // namespace
 
 platform::gfx::Device* GetRenderDevice() {
   return g_device;
 }
 void SetRenderDevice(platform::gfx::Device* device) {
   g_device = device;
+}
+platform::gfx::Sprite* GetRenderSprite() {
+  return g_sprite;
+}
+void SetRenderSprite(platform::gfx::Sprite* sprite) {
+  g_sprite = sprite;
 }

@@ -17,9 +17,13 @@ constexpr int kImageEdge = 512;  // holds every rectangle of the table; a power 
 // The outline's width in image pixels; the ink keeps this far from the rectangle's edges, so
 // the outline stays inside the rectangle that the game draws.
 constexpr float kOutline = 1.5f;
+// A glyph is squeezed to at most this width for its height, relative to the outline font's
+// own shape; a rectangle cut narrower than that (the '1') crops the glyph's sides instead,
+// so its stem stays a stem.
+constexpr float kNarrowest = 0.6f;
 
 // Coverage (0..1) of |code| drawn into a |width| x |height| cell, its ink box stretched to the
-// cell less the outline on every side.
+// cell less the outline on every side (and cropped there when it may not be squeezed so far).
 std::vector<float> Coverage(const stbtt_fontinfo& font, int code, int width, int height) {
   std::vector<float> coverage(static_cast<size_t>(width) * height, 0.0f);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -29,15 +33,27 @@ std::vector<float> Coverage(const stbtt_fontinfo& font, int code, int width, int
     stbtt_FreeShape(&font, shape);
     return coverage;
   }
-  const float scale_x = (static_cast<float>(width) - 2 * kOutline) / static_cast<float>(x1 - x0);
   const float scale_y = (static_cast<float>(height) - 2 * kOutline) / static_cast<float>(y1 - y0);
+  const float scale_x =
+      std::max((static_cast<float>(width) - 2 * kOutline) / static_cast<float>(x1 - x0), kNarrowest * scale_y);
   std::vector<unsigned char> pixels(coverage.size(), 0);
   stbtt__bitmap bitmap{width, height, width, pixels.data()};
-  // Font units run upwards: inverted, the box's top (y1) lands on the cell's top row.
-  stbtt_Rasterize(&bitmap, 0.1f, shape, count, scale_x, scale_y, kOutline - static_cast<float>(x0) * scale_x,
+  // Centred across the cell; font units run upwards, so inverted the box's top (y1) lands on
+  // the cell's top row.
+  stbtt_Rasterize(&bitmap, 0.1f, shape, count, scale_x, scale_y,
+                  static_cast<float>(width) / 2 - static_cast<float>(x0 + x1) / 2 * scale_x,
                   kOutline + static_cast<float>(y1) * scale_y, 0, 0, 1, nullptr);
   stbtt_FreeShape(&font, shape);
-  std::transform(pixels.begin(), pixels.end(), coverage.begin(), [](unsigned char p) { return p / 255.0f; });
+  const float right = static_cast<float>(width) - kOutline;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      // The part of the pixel within the outline's margins.
+      const float kept = std::clamp(
+          std::min(static_cast<float>(x + 1), right) - std::max(static_cast<float>(x), kOutline), 0.0f, 1.0f);
+      const size_t at = static_cast<size_t>(y) * width + x;
+      coverage[at] = pixels[at] / 255.0f * kept;
+    }
+  }
   return coverage;
 }
 

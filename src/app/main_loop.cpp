@@ -1,9 +1,13 @@
 #include "app/main_loop.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "app/cursor.h"
-#include "common/log.h"
 #include "app/startup.h"
 #include "audio/sound_engine.h"
+#include "common/log.h"
+#include "common/script_host.h"
 #include "fx/animated_objects_manager.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
@@ -12,7 +16,9 @@
 #include "game/game_stat.h"
 #include "game/states.h"
 #include "game/varframe.h"
+#include "menu/high_scores_page.h"
 #include "menu/menu_manager.h"
+#include "render/font_manager.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
 #include "render/mouse.h"
@@ -164,14 +170,36 @@ bool OnKeyDown(WindowHandle window, uintptr_t key) {
   return true;
 }
 
-// The caret blinks every 0.3 seconds while a name is entered. The text itself is drawn with the
-// high-score page's name label once fonts exist.
-void StepNameCaret() {
+// Text in the main font; nothing before start-up has loaded it (and in headless runs).
+void DrawMainText(const MenuTextLook& look, const char* text) {
+  CFontManager* fonts = CFontManager::Existing();
+  if (!fonts || !main_font) return;
+  fonts->DrawText(main_font, look.x, look.y, look.scale_x, look.scale_y, look.argb, text, look.flags, look.spacing);
+}
+
+void DrawFrameRate(int value) {
+  const D3DXCOLOR& c = CurrentScheme().fps_color;
+  char text[16];
+  std::snprintf(text, sizeof(text), "%i", value);
+  DrawMainText({0.96f, 0.0f, 0.025f, 0.025f, PackColor(c.r, c.g, c.b, c.a), 0, 0.0f}, text);
+}
+
+// The name being entered, over its row of the high-score page, with a caret that blinks every
+// 0.3 seconds.
+void DrawNameCaret() {
   if (!g_flow.edit_hs) return;
   if ((Now() - g_flow.caret_time) / 0.3f >= 1) {
     g_flow.caret_on = !g_flow.caret_on;
     g_flow.caret_time = Now();
   }
+  const std::string text = g_flow.caret_on ? g_flow.hs_name + "_" : g_flow.hs_name;
+  DrawMainText(HighScoreNameLook(g_flow.hs_row), text.c_str());
+}
+
+void DrawPaused() {
+  if (!g_flow.paused || CStates::Instance()->menu != CStates::kMenuHidden) return;
+  const float t = Now();
+  DrawMainText({0.45f + 0.01f * std::cos(t), 0.3f + 0.01f * std::sin(t), 0.05f, 0.05f, 0xE5E5FFFF, 0, 0.0f}, "Paused");
 }
 
 }  // namespace
@@ -307,8 +335,10 @@ void Main_Draw() {
   if (!engine->StartRender(false)) return;
   trace("Draw First: CThemesManager::Draw");
   CThemesManager::Instance()->Draw();
-  (first ? g_loop.first_frame_fps : g_loop.fps).Count(engine->game_time());
+  FrameCounter& fps = first ? g_loop.first_frame_fps : g_loop.fps;
+  fps.Count(engine->game_time());
   trace("Draw First: draw_fps");
+  if (g_game_settings.draw_fps) DrawFrameRate(fps.value);
   trace("Draw First: varframe::Draw");
   varframe::Instance()->Draw();
   trace("Draw First: CFiguresManager::Draw");
@@ -321,9 +351,10 @@ void Main_Draw() {
   CGameStat::Instance()->Draw();
   trace("Draw First: CMenuManager::Draw");
   CMenuManager::Instance()->Draw();
-  StepNameCaret();
+  DrawNameCaret();
   trace("Draw First: CAnimatedObjectsManager::Draw");
   CAnimatedObjectsManager::Instance()->Draw();
+  DrawPaused();
   trace("Draw First: CCursor::Draw");
   CCursor::Instance()->Draw();
   trace("Draw First: CGraphicsEngine::EndRender");

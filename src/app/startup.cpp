@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/cursor.h"
+#include "app/main_font_glyphs.h"
 #include "app/main_loop.h"
 #include "audio/sound_engine.h"
 #include "common/config.h"
@@ -25,6 +26,7 @@
 #include "menu/menu_manager.h"
 #include "platform/instance/instance_lock.h"
 #include "platform/window/window.h"
+#include "render/font_manager.h"
 #include "render/graphics_engine.h"
 #include "render/mesh_manager.h"
 #include "render/mouse.h"
@@ -114,6 +116,8 @@ void RunStages(platform::InstanceLock& instance) {
   engine->StartRender(true);
   engine->EndRender();
   SetManagerFolders();
+  if (!LoadMainFont()) return;
+  DrawFirstLoadingFrame(*engine);
   g_loading.expected_resources = ReadIniInt(kConfig, "game", "res_count");
   g_loading.loaded_resources = 0;
   CreateGameObjects();
@@ -176,7 +180,29 @@ void ReadControlSettings(bool shaders_capable) {
 
 void SetManagerFolders() {
   CMeshManager::Instance()->SetPath("data\\meshes");
+  CFontManager::Instance()->SetPath("data\\fonts");
   CTextureManager::Instance()->SetPath("data\\textures");
+}
+
+bool LoadMainFont() {
+  LogMessage("loading font");
+  CFontManager* fonts = CFontManager::Instance();
+  if (!fonts->Load("font.png", main_font)) return false;
+  LogMessage("loading font complete");
+  for (const MainFontGlyph& glyph : kMainFontGlyphs)
+    fonts->AddSymbol(glyph.code, main_font, {glyph.x, glyph.y, glyph.width, glyph.height, 0, glyph.y_offset, true});
+  return true;
+}
+
+void DrawFirstLoadingFrame(CGraphicsEngine& engine) {
+  LogMessage("Start Render");
+  engine.StartRender(true);
+  LogMessage("draw text");
+  CFontManager::Instance()->DrawText(main_font, 0.5f, 0.5f, 0.05f, 0.05f, 0xFFFFFFFF, "Loading ... ", kTextCentred,
+                                     0.0f);
+  LogMessage("end render");
+  engine.EndRender();
+  LogMessage("complete");
 }
 
 bool StartScriptHost() {

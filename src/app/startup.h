@@ -2,6 +2,8 @@
 
 #include <string>
 
+class CGraphicsEngine;
+
 // What start-up keeps for the whole run.
 struct Startup {
   bool in_launcher = true;  // the main window does not exist yet
@@ -35,8 +37,13 @@ bool ShadersCapable(int vs_major, int vs_minor, int ps_major, int ps_minor);
 // [general] first_run) takes the defaults of [controls] and chooses the details by
 // |shaders_capable|, and writes what it chose; later starts read the stored values.
 void ReadControlSettings(bool shaders_capable);
-// The folders of the mesh and texture managers.
+// The folders of the mesh, font and texture managers.
 void SetManagerFolders();
+// Loads "font.png" into main_font and adds its glyphs; false, logged by the font manager, when
+// the image cannot be loaded, which start-up cannot go on without.
+bool LoadMainFont();
+// The first frame of the loading screen: "Loading ... " in the middle of a cleared screen.
+void DrawFirstLoadingFrame(CGraphicsEngine& engine);
 // Creates the script state, registers what scripts see and runs the general script
 // (log lines "load 1" and "load 2"); reads the well's tilt values, which throws ScriptError when
 // the script left them undefined. False, logged, when no script state can be made.

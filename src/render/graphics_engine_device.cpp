@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "platform/window/window.h"
+#include "render/font_manager.h"
 #include "render/graphics_engine.h"
 #include "render/mesh_manager.h"
 #include "render/particle_system_manager.h"
@@ -177,6 +178,7 @@ void CGraphicsDevice::SetDefaultStates() {
 
 bool CGraphicsDevice::CreateManagers() {
   CMeshManager::Instance();
+  CFontManager::Instance();
   CTextureManager::Instance();
   CreateQuadBuffers();
   CParticleSystemManager::Instance();
@@ -187,6 +189,7 @@ bool CGraphicsDevice::CreateManagers() {
     return false;
   }
   C3DSpriteBuffer::Instance()->CreateBuffer();
+  SetRenderSprite(sprite_.get());
   return true;
 }
 
@@ -263,11 +266,13 @@ void CGraphicsDevice::InvalidateDeviceObjects() {
   quad_indices_.reset();
   if (CParticleSystemManager* particles = CParticleSystemManager::Existing()) particles->Invalidate();
   if (CMeshManager* meshes = CMeshManager::Existing()) meshes->Invalidate();
+  if (CFontManager* fonts = CFontManager::Existing()) fonts->Invalidate();
 }
 
 bool CGraphicsDevice::RestoreDeviceObjects() {
   if (CParticleSystemManager* particles = CParticleSystemManager::Existing(); particles && !particles->Restore())
     return false;
+  if (CFontManager* fonts = CFontManager::Existing(); fonts && !fonts->Restore()) return false;
   if (CMeshManager* meshes = CMeshManager::Existing(); meshes && !meshes->Restore()) return false;
   if (C3DSpriteBuffer* sprites = C3DSpriteBuffer::Existing()) sprites->CreateBuffer();
   CreateQuadBuffers();
@@ -314,10 +319,12 @@ void CGraphicsDevice::ReleaseManagers() {
   CParticleSystemManager::Delete();
   CMeshManager::Delete();
   CTextureManager::Delete();
+  CFontManager::Delete();
 }
 
 void CGraphicsDevice::ReleaseDevice() {
   if (!device_) return;
+  SetRenderSprite(nullptr);
   sprite_.reset();
   quad_vertices_.reset();
   quad_indices_.reset();

@@ -3,6 +3,7 @@
 namespace {
 platform::gfx::Device* g_device = nullptr;
 CGraphicsDevice* g_graphics = nullptr;
+platform::gfx::Sprite* g_sprite = nullptr;
 }  // namespace
 
 platform::gfx::Device* GetRenderDevice() {
@@ -17,4 +18,11 @@ CGraphicsDevice* GetRenderGraphics() {
 }
 void SetRenderGraphics(CGraphicsDevice* graphics) {
   g_graphics = graphics;
+}
+
+platform::gfx::Sprite* GetRenderSprite() {
+  return g_sprite;
+}
+void SetRenderSprite(platform::gfx::Sprite* sprite) {
+  g_sprite = sprite;
 }

@@ -3,6 +3,9 @@
 #include "platform/gfx/gfx.h"
 
 class CGraphicsDevice;
+namespace platform::gfx {
+class Sprite;
+}
 
 // The device the rendering managers draw with: the graphics engine's, set when it creates its
 // device and cleared when it releases it (tests set a recording device). Null before that.
@@ -13,3 +16,8 @@ void SetRenderDevice(platform::gfx::Device* device);
 // point sprites) use; set and cleared with the device. Null without one: they draw untransformed.
 CGraphicsDevice* GetRenderGraphics();
 void SetRenderGraphics(CGraphicsDevice* graphics);
+
+// The engine's screen-space sprite on that device, which 2D drawing batches through; null
+// whenever there is none.
+platform::gfx::Sprite* GetRenderSprite();
+void SetRenderSprite(platform::gfx::Sprite* sprite);

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "app/main_font_glyphs.h"
 #include "common/config.h"
 #include "game/game_settings.h"
+#include "game_harness.h"
 #include "platform/fs/fs.h"
+#include "platform/gfx/recording_device.h"
+#include "render/font_manager.h"
+#include "render/render_device.h"
+#include "render/texture_manager.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -100,6 +108,55 @@ TEST(StartupSettingsTest, GameTypeAndDifficultyOutOfRangeAreClampedWhenRead) {
     EXPECT_EQ(g_game_settings.difficulty, c.game_difficulty);
   }
   g_game_settings = {};
+}
+
+// Start-up's font: "font.png" from the texture folder, with every glyph of the table added as
+// the table gives it; without the image start-up's font step fails after the log says why.
+class MainFontTest : public testing::Test {
+ protected:
+  void SetUp() override { SetRenderDevice(&device_); }
+  void TearDown() override {
+    CFontManager::Delete();
+    CTextureManager::Delete();
+    SetRenderDevice(nullptr);
+  }
+  std::string NewLog() const { return testing_support::TestLogText().substr(log_start_); }
+
+  platform::gfx::RecordingDevice device_;
+  size_t log_start_ = testing_support::TestLogText().size();
+};
+
+TEST_F(MainFontTest, LoadsTheGameFontWithEveryGlyphOfTheTable) {
+  CTextureManager::Instance()->SetPath((std::string(std::getenv("CUBRIX_GAME_DIR")) + "/data/textures").c_str());
+  ASSERT_TRUE(LoadMainFont());
+  ASSERT_NE(main_font, nullptr);
+  EXPECT_EQ(main_font->name, "font.png");
+  for (const MainFontGlyph& g : kMainFontGlyphs) {
+    const Glyph& glyph = main_font->glyphs[g.code];
+    EXPECT_TRUE(glyph.present && glyph.x == g.x && glyph.y == g.y && glyph.width == g.width &&
+                glyph.height == g.height && glyph.x_offset == 0 && glyph.y_offset == g.y_offset)
+        << static_cast<int>(g.code);
+  }
+  EXPECT_EQ(std::count_if(main_font->glyphs.begin(), main_font->glyphs.end(), [](const Glyph& g) { return g.present; }),
+            kMainFontGlyphCount);
+  EXPECT_FALSE(main_font->glyphs[' '].present);
+  const std::string log = NewLog();
+  const size_t complete = log.find("loading font complete");
+  EXPECT_LT(log.find("loading font\n"), complete);
+  EXPECT_LT(complete, log.find("adding symbol '0'"));
+  EXPECT_LT(log.find("adding symbol '0'"), log.find("adding symbol '\xAE'"));
+}
+
+TEST_F(MainFontTest, MissingFontImageFailsTheFontStep) {
+  testing_support::ScratchDir empty;
+  CTextureManager::Instance()->SetPath(empty.path().c_str());
+  EXPECT_FALSE(LoadMainFont());
+  EXPECT_EQ(main_font, nullptr);
+  const std::string log = NewLog();
+  EXPECT_NE(log.find("loading font"), std::string::npos);
+  EXPECT_NE(log.find("Error, couldn't load textured-font: (font.png)"), std::string::npos);
+  EXPECT_EQ(log.find("loading font complete"), std::string::npos);
+  EXPECT_EQ(log.find("adding symbol"), std::string::npos);
 }
 
 }  // namespace

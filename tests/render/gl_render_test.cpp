@@ -1,14 +1,17 @@
 // The engine's device side drawing for real on the offscreen driver.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include <glm/gtc/constants.hpp>
 
+#include "app/main_font_glyphs.h"
 #include "dds_file.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
+#include "render/font_manager.h"
 #include "render/graphics_engine_device.h"
 #include "render/mesh_manager.h"
 #include "render/particle_system_manager.h"
@@ -215,6 +218,90 @@ TEST_F(GlRenderTest, ParticlesBlendAdditivelyWhereTheCameraPutsThem) {
   // About 0.5 x 768 / 7 = 55 pixels across: a point well away is untouched.
   EXPECT_EQ(shot.Pixel(512, 384 + 40)[0], 0);
   EXPECT_NE(shot.Pixel(512, 384 + 20)[0], 0);
+}
+
+// Text drawn for real lands inside the box MeasureText gives it, on any back buffer: glyphs of
+// solid white, one of them moved down by its y offset, and a space between.
+TEST_P(GlRenderTest, TextLandsInsideItsMeasuredBox) {
+  const int scale = GetParam();
+  Start(1024 * scale, 768 * scale);
+  WriteWhitePng(dir_ / "solid.png", 32);
+  CFontManager* fonts = CFontManager::Instance();
+  CFont* font = nullptr;
+  ASSERT_TRUE(fonts->Load("solid.png", font));
+  fonts->AddSymbol('A', font, {0, 0, 8, 16, 0, 0, true});
+  fonts->AddSymbol('g', font, {16, 0, 8, 12, 0, 8, true});
+  const glm::vec2 size = fonts->MeasureText(font, "Ag A", 0.1f, 0.1f, 0.01f);
+  ASSERT_TRUE(engine_.StartRender(true));
+  fonts->DrawText(font, 0.25f, 0.4f, 0.1f, 0.1f, 0xFFFFFFFF, "Ag A", 0, 0.01f);
+  platform::image::Image shot;
+  ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
+  engine_.EndRender();
+  const glm::vec2 at(256.0f * scale, 307.2f * scale);
+  const glm::ivec4 box = Extent(shot);
+  EXPECT_NEAR(box.x, at.x, 1.0);
+  EXPECT_NEAR(box.y, at.y, 1.0);
+  // The trailing spacing after the last glyph is measured but never drawn.
+  EXPECT_NEAR(box.z, at.x + size.x - 0.01f * 1024 * scale, 1.0);
+  EXPECT_NEAR(box.w, at.y + size.y, 1.0);
+}
+
+// The game font the build draws, at the sizes the game uses: every line of text stays inside
+// its measured box. CUBRIX_FONT_SHOT names a PNG file to keep the picture in.
+TEST_F(GlRenderTest, GameFontTextStaysInsideItsMeasuredBoxAtEverySize) {
+  Start(1024, 768);
+  const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
+  ASSERT_NE(game_dir, nullptr);
+  CTextureManager::Instance()->SetPath((std::string(game_dir) + "/data/textures").c_str());
+  CFontManager* fonts = CFontManager::Instance();
+  CFont* font = nullptr;
+  ASSERT_TRUE(fonts->Load("font.png", font));
+  for (const MainFontGlyph& g : kMainFontGlyphs)
+    fonts->AddSymbol(g.code, font, {g.x, g.y, g.width, g.height, 0, g.y_offset, true});
+  const char* lines[] = {"Paused",
+                         "Loading ... ",
+                         "The quick brown fox jumps, gently: 42!",
+                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
+                         "abcdefghijklmnopqrstuvwxyz",
+                         "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ \xA9 \xAE",
+                         "Kyle_"};
+  const float scales[] = {0.025f, 0.03f, 0.05f, 0.065f};
+  ASSERT_TRUE(engine_.StartRender(true));
+  engine_.device()->Clear(platform::gfx::kClearTarget, 0xFF3060A0, 1.0f, 0);  // text must read on colour
+  struct Box {
+    glm::vec2 from, to;
+  };
+  std::vector<Box> boxes;
+  float y = 0.01f;
+  for (const float scale : scales) {
+    for (const char* line : lines) {
+      const glm::vec2 size = fonts->MeasureText(font, line, scale, scale, 0.0f);
+      fonts->DrawText(font, 0.01f, y, scale, scale, 0xFFFFFFFF, line, 0, 0.0f);
+      // '$' and '|' rise 2 glyph pixels above the line's top (their y offset is -2).
+      const float rise = 2 * 15 * scale;
+      boxes.push_back({{0.01f * 1024, y * 768 - rise}, glm::vec2(0.01f * 1024, y * 768) + size});
+      y += size.y / 768 + 0.006f;
+    }
+  }
+  ASSERT_LT(y, 1.0f);
+  platform::image::Image shot;
+  ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
+  engine_.EndRender();
+  if (const char* keep = std::getenv("CUBRIX_FONT_SHOT")) platform::image::SavePng(keep, shot);
+  int outside = 0, drawn = 0;
+  for (int py = 0; py < shot.height; ++py) {
+    for (int px = 0; px < shot.width; ++px) {
+      if (std::memcmp(shot.Pixel(px, py), shot.Pixel(shot.width - 1, shot.height - 1), 4) == 0) continue;
+      ++drawn;
+      const glm::vec2 p(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f);
+      bool in = false;
+      for (const Box& b : boxes)
+        in |= p.x > b.from.x - 1 && p.y > b.from.y - 1 && p.x < b.to.x + 1 && p.y < b.to.y + 1;
+      outside += !in;
+    }
+  }
+  EXPECT_GT(drawn, 10000);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

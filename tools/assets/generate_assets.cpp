@@ -1,8 +1,8 @@
 // Writes the game's generated meshes, textures and window icon into <game data folder>/meshes,
-// /textures and /icons. Everything is computed from fixed numbers, so the bytes are the same on
-// every run.
+// /textures and /icons, the game font among the textures. Everything is computed from fixed
+// numbers and the given outline font, so the bytes are the same on every run.
 //
-//   cubrix_assets <data folder>
+//   cubrix_assets <data folder> <outline font file>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game_font.h"
 #include "platform/image/image.h"
 
 namespace fs = std::filesystem;
@@ -395,8 +396,8 @@ std::string Bytes(const std::vector<uint8_t>& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: cubrix_assets <data folder>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: cubrix_assets <data folder> <outline font file>\n");
     return 2;
   }
   const fs::path data = argv[1];
@@ -415,5 +416,13 @@ int main(int argc, char** argv) {
   ok &= Write(data / "textures" / "particle.png", Bytes(platform::image::EncodePng(Particle())));
   // The window's icon: the resource number start-up asks for (see platform::Window::SetIcon).
   ok &= Write(data / "icons" / "113.png", Bytes(platform::image::EncodePng(Icon(64))));
+  Image font;
+  std::string error;
+  if (PaintGameFont(argv[2], font, error)) {
+    ok &= Write(data / "textures" / "font.png", Bytes(platform::image::EncodePng(font)));
+  } else {
+    std::fprintf(stderr, "cubrix_assets: %s\n", error.c_str());
+    ok = false;
+  }
   return ok ? 0 : 1;
 }

@@ -13,7 +13,8 @@ bool CFigure::EnterWell() {
   angle = 0.0f;
   y = 1.0f;
   const int width = CField::Instance()->size_w;
-  x = static_cast<float>(width / 2 - 2);
+  const int start_column = width / 2 - 2;  // left of the middle on odd widths
+  x = static_cast<float>(start_column);
   for (int i = -5; i < width + 5; ++i) {
     if (CanPlace(i, 1, -1, -1)) {
       leftmost = i;

@@ -50,7 +50,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 stdfs::path ResolvePath(std::string_view game_path) {
-  const stdfs::path exact = ToNativePath(game_path);
+  stdfs::path exact = ToNativePath(game_path);
   std::error_code ec;
   if (stdfs::exists(exact, ec)) return exact;
 

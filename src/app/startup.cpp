@@ -30,6 +30,7 @@
 #include "render/graphics_engine.h"
 #include "render/mesh_manager.h"
 #include "render/mouse.h"
+#include "render/shader_manager.h"
 #include "render/texture_manager.h"
 #include "themes/themes_manager.h"
 
@@ -109,15 +110,16 @@ void RunStages(platform::InstanceLock& instance) {
     ShowMessageBox("Error !", "Couldn't initialize graphics engine.\n See log.html for detail.", MessageIcon::kStop);
     return;
   }
-  const platform::gfx::Caps& caps = engine->device()->caps();
-  g_startup.shaders_capable = ShadersCapable(caps.vertex_shader_major, caps.vertex_shader_minor,
-                                             caps.pixel_shader_major, caps.pixel_shader_minor);
+  const CShaderManager& shaders = *CShaderManager::Instance();
+  g_startup.shaders_capable = ShadersCapable(shaders.vertex_shader_major(), shaders.vertex_shader_minor(),
+                                             shaders.pixel_shader_major(), shaders.pixel_shader_minor());
   ReadControlSettings(g_startup.shaders_capable);
   engine->StartRender(true);
   engine->EndRender();
   SetManagerFolders();
   if (!LoadMainFont()) return;
   DrawFirstLoadingFrame(*engine);
+  SetShaderFolders();
   g_loading.expected_resources = ReadIniInt(kConfig, "game", "res_count");
   g_loading.loaded_resources = 0;
   CreateGameObjects();
@@ -182,6 +184,13 @@ void SetManagerFolders() {
   CMeshManager::Instance()->SetPath("data\\meshes");
   CFontManager::Instance()->SetPath("data\\fonts");
   CTextureManager::Instance()->SetPath("data\\textures");
+}
+
+void SetShaderFolders() {
+  LogMessage("setting vspath");
+  CShaderManager::Instance()->SetVertexShaderPath("data\\vertex_shaders");
+  LogMessage("setting pspath");
+  CShaderManager::Instance()->SetPixelShaderPath("data\\pixel_shaders");
 }
 
 bool LoadMainFont() {

@@ -39,6 +39,8 @@ bool ShadersCapable(int vs_major, int vs_minor, int ps_major, int ps_minor);
 void ReadControlSettings(bool shaders_capable);
 // The folders of the mesh, font and texture managers.
 void SetManagerFolders();
+// The shader manager's two folders, set once the first loading frame is up.
+void SetShaderFolders();
 // Loads "font.png" into main_font and adds its glyphs; false, logged by the font manager, when
 // the image cannot be loaded, which start-up cannot go on without.
 bool LoadMainFont();

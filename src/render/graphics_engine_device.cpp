@@ -13,6 +13,7 @@
 #include "render/mesh_manager.h"
 #include "render/particle_system_manager.h"
 #include "render/render_device.h"
+#include "render/shader_manager.h"
 #include "render/sprite_buffer_3d.h"
 #include "render/texture_manager.h"
 
@@ -182,6 +183,7 @@ bool CGraphicsDevice::CreateManagers() {
   CTextureManager::Instance();
   CreateQuadBuffers();
   CParticleSystemManager::Instance();
+  CShaderManager::Instance();
   std::string error;
   sprite_ = gfx::Sprite::Create(*device_, error);
   if (!sprite_) {
@@ -320,6 +322,7 @@ void CGraphicsDevice::ReleaseManagers() {
   CMeshManager::Delete();
   CTextureManager::Delete();
   CFontManager::Delete();
+  CShaderManager::Delete();
 }
 
 void CGraphicsDevice::ReleaseDevice() {

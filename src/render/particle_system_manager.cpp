@@ -6,9 +6,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "common/log.h"
-#include "platform/gfx/shader_files.h"
 #include "render/graphics_engine_device.h"
 #include "render/render_device.h"
+#include "render/shader_manager.h"
 #include "render/texture_manager.h"
 
 namespace gfx = platform::gfx;
@@ -60,15 +60,10 @@ CParticleSystemManager::CParticleSystemManager() {
   LogMessage("Initializing particle systems manager, test 1");
 
   // Made before start-up sets the shader folders: the name is relative to the working folder.
-  constexpr const char* kShader = "data\\vertex_shaders\\point_sprites.cg";
-  if (gfx::Device* device = GetRenderDevice()) {
-    std::string source, error;
-    if (gfx::LoadShaderSource(kShader, source, error))
-      shader_ = device->CreateShader(gfx::ShaderKind::kVertex, source, error);
-    if (!shader_) LogMessage("Couldn't compile vertex shader: (%s), error = (%s)", kShader, error.c_str());
-    declaration_ = device->CreateVertexDeclaration(kPointDecl);
-    if (!declaration_) LogMessage("Error, couldn't create vertex declaration, code = (%s)", "E_FAIL");
-  }
+  // Made before start-up sets the shader folders: the name is relative to the working folder.
+  CShaderManager* shaders = CShaderManager::Instance();
+  shader_ = shaders->LoadVertexShader("data\\vertex_shaders\\point_sprites.cg", "");
+  declaration_ = shaders->CreateVertexDeclaration(kPointDecl);
   CreateBuffer();
   LogMessage("Complete");
 }
@@ -186,9 +181,9 @@ void CParticleSystemManager::FillBuffer() {
 
 gfx::Device::Bindings CParticleSystemManager::ApplyPointSpriteShading(gfx::Device& device) {
   const gfx::Device::Bindings found = device.bindings();
-  device.SetVertexShader(shader_.get());
+  device.SetVertexShader(shader_ ? shader_->shader.get() : nullptr);
   device.SetPixelShader(nullptr);
-  device.SetVertexDeclaration(declaration_.get());
+  device.SetVertexDeclaration(declaration_ ? declaration_->declaration.get() : nullptr);
   if (!shader_) return found;
   glm::mat4 view_projection(1.0f);
   glm::vec3 eye(0.0f);

@@ -10,6 +10,8 @@
 #include "render/particle_system.h"
 
 class CTexture;
+class CVertexShader;
+class CVertexDeclaration;
 
 // Additive point-sprite states (source alpha / one, alpha test "greater than 0", no depth
 // writes) and their reset; shared by the particle batches and the 3D sprite buffer.
@@ -83,6 +85,7 @@ class CParticleSystemManager : public Singleton<CParticleSystemManager, Singleto
   bool updating_ = false;
   bool overflow_logged_ = false;
   std::unique_ptr<platform::gfx::Buffer> buffer_;
-  std::unique_ptr<platform::gfx::Shader> shader_;
-  std::unique_ptr<platform::gfx::VertexDeclaration> declaration_;
+  // Owned by the shader manager, which outlives this manager.
+  CVertexShader* shader_ = nullptr;
+  CVertexDeclaration* declaration_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "platform/gfx/recording_device.h"
 #include "render/font_manager.h"
 #include "render/render_device.h"
+#include "render/shader_manager.h"
 #include "render/texture_manager.h"
 #include "scratch_dir.h"
 
@@ -157,6 +158,26 @@ TEST_F(MainFontTest, MissingFontImageFailsTheFontStep) {
   EXPECT_NE(log.find("Error, couldn't load textured-font: (font.png)"), std::string::npos);
   EXPECT_EQ(log.find("loading font complete"), std::string::npos);
   EXPECT_EQ(log.find("adding symbol"), std::string::npos);
+}
+
+// The two folders, each announced before the manager's own lines; the game's shaders load
+// from them in the game folder.
+TEST(StartupShaderTest, ShaderFoldersAreTheGamesDataFolders) {
+  platform::gfx::RecordingDevice device;
+  SetRenderDevice(&device);
+  const platform::fs::WorkingFolderGuard in_game(std::getenv("CUBRIX_GAME_DIR"));
+  ASSERT_TRUE(in_game.ok());
+  CShaderManager::Instance();  // made with the engine, before start-up reaches its folders
+  const testing_support::LogWatch log;
+  SetShaderFolders();
+  EXPECT_NE(log.Lines().find("setting vspath\nSetting vertex shaders path:\npath = data\\vertex_shaders\nComplete\n"
+                             "setting pspath\nSetting pixel shaders path:\npath = data\\pixel_shaders\nComplete\n"),
+            std::string::npos)
+      << log.Lines();
+  EXPECT_NE(CShaderManager::Instance()->LoadVertexShader("point_sprites.cg", ""), nullptr);
+  EXPECT_NE(CShaderManager::Instance()->LoadPixelShader("pp_phong_ps.cg", "ps_2_0"), nullptr);
+  CShaderManager::Delete();
+  SetRenderDevice(nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "render/graphics_engine_device.h"
 #include "render/mesh_manager.h"
 #include "render/particle_system_manager.h"
+#include "render/shader_manager.h"
 #include "render/texture_manager.h"
 #include "render_fixture.h"
 
@@ -302,6 +303,31 @@ TEST_F(GlRenderTest, GameFontTextStaysInsideItsMeasuredBoxAtEverySize) {
   }
   EXPECT_GT(drawn, 10000);
   EXPECT_EQ(outside, 0);
+}
+
+// The real compiler's text reaches the log; the broken shader leaves nothing loaded, and the
+// game's own point-sprite shader compiles with the matrix taking four registers.
+TEST_F(GlRenderTest, ShaderManagerLogsTheCompilersTextForASyntaxError) {
+  StartInGameFolder();
+  constexpr const char* kBroken = "#version 330 core\nvoid main() { gl_Position = vec4(1.0) }\n";
+  testing_support::WriteFile(dir_ / "broken.glsl", kBroken);
+  std::string expected;
+  ASSERT_EQ(engine_.device()->CreateShader(gfx::ShaderKind::kVertex, kBroken, expected), nullptr);
+  ASSERT_FALSE(expected.empty());
+  expected = expected.substr(0, expected.find('\n'));
+
+  CShaderManager* shaders = CShaderManager::Instance();
+  const testing_support::LogWatch log;
+  shaders->SetVertexShaderPath(dir_.path().c_str());
+  EXPECT_EQ(shaders->LoadVertexShader("broken.cg", "vs_1_1"), nullptr);
+  EXPECT_NE(log.Lines().find("Couldn't compile vertex shader: (broken.cg), error = (" + expected), std::string::npos)
+      << log.Lines();
+  EXPECT_EQ(shaders->shader_count(), 1u);  // the point-sprite shader the particle manager loaded
+
+  shaders->SetVertexShaderPath("data\\vertex_shaders");
+  CVertexShader* points = shaders->LoadVertexShader("point_sprites.cg", "");
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->GetRegister("eye_position") - points->GetRegister("clip_matrix"), 4);
 }
 
 }  // namespace

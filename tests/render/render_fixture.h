@@ -14,6 +14,7 @@
 #include "platform/image/image.h"
 #include "render/mesh_manager.h"
 #include "render/render_device.h"
+#include "render/shader_manager.h"
 #include "render/texture_manager.h"
 #include "scratch_dir.h"
 
@@ -93,6 +94,7 @@ class RenderFixture : public testing::Test {
   void TearDown() override {
     CMeshManager::Delete();
     CTextureManager::Delete();
+    CShaderManager::Delete();
     SetRenderDevice(nullptr);
   }
 

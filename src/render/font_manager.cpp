@@ -6,6 +6,7 @@
 
 #include "common/loading_progress.h"
 #include "common/log.h"
+#include "render/manager_folder.h"
 #include "render/render_device.h"
 #include "render/texture_manager.h"
 
@@ -95,15 +96,7 @@ CFontManager::~CFontManager() {
 }
 
 bool CFontManager::SetPath(const char* folder) {
-  LogMessage("Setting fonts path:");
-  if (!folder) {
-    LogMessage("Error, path-string is empty !");
-    return false;
-  }
-  folder_ = folder;
-  LogMessage("path = %s", folder_.c_str());
-  LogMessage("Complete");
-  return true;
+  return SetManagerFolder("Setting fonts path:", folder, folder_);
 }
 
 bool CFontManager::Load(const char* file, CFont*& out) {

@@ -7,6 +7,7 @@
 #include "common/loading_progress.h"
 #include "common/log.h"
 #include "platform/fs/fs.h"
+#include "render/manager_folder.h"
 #include "render/render_device.h"
 #include "render/texture_loader.h"
 
@@ -185,15 +186,7 @@ CMeshManager::~CMeshManager() {
 }
 
 bool CMeshManager::SetPath(const char* folder) {
-  LogMessage("Setting mesh path:");
-  if (!folder) {
-    LogMessage("Error, path-string is empty !");
-    return false;
-  }
-  folder_ = folder;
-  LogMessage("path = %s", folder_.c_str());
-  LogMessage("Complete");
-  return true;
+  return SetManagerFolder("Setting mesh path:", folder, folder_);
 }
 
 bool CMeshManager::Load(const char* file, int kind, CD3DFile_Mesh*& out) {

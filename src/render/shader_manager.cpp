@@ -6,6 +6,7 @@
 #include "common/loading_progress.h"
 #include "common/log.h"
 #include "platform/gfx/shader_files.h"
+#include "render/manager_folder.h"
 #include "render/render_device.h"
 
 namespace gfx = platform::gfx;
@@ -14,17 +15,6 @@ namespace {
 
 uint8_t VersionByte(int value) {
   return static_cast<uint8_t>(std::clamp(value, 0, 255));
-}
-
-bool SetFolder(const char* folder, std::string& into) {
-  if (!folder || !*folder) {
-    LogMessage("Error, path-string is empty !");
-    return false;
-  }
-  into = folder;
-  LogMessage("path = %s", into.c_str());
-  LogMessage("Complete");
-  return true;
 }
 
 }  // namespace
@@ -61,13 +51,11 @@ CShaderManager::~CShaderManager() {
 }
 
 bool CShaderManager::SetVertexShaderPath(const char* folder) {
-  LogMessage("Setting vertex shaders path:");
-  return SetFolder(folder, vertex_folder_);
+  return SetManagerFolder("Setting vertex shaders path:", folder, vertex_folder_);
 }
 
 bool CShaderManager::SetPixelShaderPath(const char* folder) {
-  LogMessage("Setting pixel shaders path:");
-  return SetFolder(folder, pixel_folder_);
+  return SetManagerFolder("Setting pixel shaders path:", folder, pixel_folder_);
 }
 
 // Every profile compiles the same GLSL file, so the profile takes no part in loading.

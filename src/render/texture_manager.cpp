@@ -3,6 +3,7 @@
 #include "common/loading_progress.h"
 #include "common/log.h"
 #include "platform/fs/fs.h"
+#include "render/manager_folder.h"
 #include "render/render_device.h"
 
 CTextureManager::CTextureManager() {
@@ -17,15 +18,7 @@ CTextureManager::~CTextureManager() {
 }
 
 bool CTextureManager::SetPath(const char* folder) {
-  LogMessage("Setting texture path:");
-  if (!folder) {
-    LogMessage("Error, path-string is empty !");
-    return false;
-  }
-  folder_ = folder;
-  LogMessage("path = %s", folder_.c_str());
-  LogMessage("Complete");
-  return true;
+  return SetManagerFolder("Setting texture path:", folder, folder_);
 }
 
 bool CTextureManager::Load(const char* file, CTexture*& out, const TextureOptions& options) {

@@ -34,10 +34,12 @@ std::string Header() {
 }  // namespace
 
 CLog& CLog::Instance() {
-  static CLog log{[] {
+  // Never destroyed: a library may end the process with exit() (Xlib does when the display
+  // goes away), and the objects that static destruction then deletes still log on their way.
+  static CLog& log = *new CLog([] {
     std::error_code ec;
     return stdfs::current_path(ec);
-  }()};
+  }());
   return log;
 }
 

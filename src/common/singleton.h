@@ -10,7 +10,7 @@
 // deleting it would call into a context that no longer exists.
 //
 // The log is the one process-wide object outside this form: everything here logs until its
-// last moment, so the log is made first and ends last, as a function-local static.
+// last moment, so the log is made first and never destroyed.
 enum class SingletonLifetime { kProcess, kDevice };
 
 template <class T, SingletonLifetime lifetime = SingletonLifetime::kProcess>

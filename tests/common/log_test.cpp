@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
+#include "test_log.h"
 
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
@@ -98,4 +100,29 @@ TEST(LogTest, LinesThatCannotBeWrittenAreDroppedNotKept) {
   nowhere.SetBuffered(false);
   nowhere.Message("nobody reads this");
   EXPECT_FALSE(std::filesystem::exists("/nonexistent-cubrix-folder"));
+}
+
+namespace {
+
+// Made before anything dynamic, so ended after it: like the game's singletons, which an exit()
+// from a library (Xlib's, when the display goes away) deletes at the very end.
+struct LogsAtExit {
+  bool armed = false;
+  ~LogsAtExit() {
+    if (armed) LogMessage("logged on the way out");
+  }
+};
+constinit LogsAtExit g_logs_at_exit;
+
+}  // namespace
+
+TEST(LogTest, ObjectsEndedAtExitStillReachTheLog) {
+  const testing_support::LogWatch watch;
+  EXPECT_EXIT(
+      {
+        g_logs_at_exit.armed = true;
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_NE(watch.Lines().find("logged on the way out\n"), std::string::npos);
 }

@@ -2,19 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace testing_support {
 
-ScratchDir::ScratchDir() {
+ScratchDir::ScratchDir() : owner_(getpid()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "cubrix-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a scratch folder";
   path_ = pattern;
 }
 
 ScratchDir::~ScratchDir() {
+  if (getpid() != owner_) return;
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }

@@ -6,7 +6,8 @@
 
 namespace testing_support {
 
-// A fresh empty folder for one test, removed with everything in it when the test ends.
+// A fresh empty folder for one test, removed with everything in it when the test ends; a
+// process forked off a test (a death test) leaves it to the process that made it.
 class ScratchDir {
  public:
   ScratchDir();
@@ -19,6 +20,7 @@ class ScratchDir {
 
  private:
   std::filesystem::path path_;
+  int owner_;  // the process that made the folder
 };
 
 // Makes |folder| a game folder of this build: the shipped config.ini, and a data folder whose

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/singleton.h"
 #include "audio/music_box.h"
+#include "common/singleton.h"
 
 // Sound effects and music output. Only the calls of the main loop and the game flow exist so
 // far; nothing is played yet.

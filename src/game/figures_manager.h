@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "common/singleton.h"
 #include "audio/sound_engine.h"
+#include "common/singleton.h"
 #include "game/figure.h"
 #include "game/figure_input.h"
 #include "game/figure_plugin.h"

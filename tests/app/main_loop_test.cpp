@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "common/config.h"
 #include "app/cursor.h"
 #include "app/startup.h"
+#include "common/config.h"
 #include "game/field.h"
 #include "game/game_flow.h"
 #include "game/game_settings.h"

@@ -5,9 +5,9 @@
 #include <climits>
 
 #include "common/ini_file.h"
-#include "test_log.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
+#include "test_log.h"
 
 using testing_support::LogWatch;
 using testing_support::ReadFile;

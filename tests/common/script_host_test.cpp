@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "test_log.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
+#include "test_log.h"
 
 using testing_support::LogWatch;
 using testing_support::ScratchDir;

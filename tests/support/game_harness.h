@@ -6,11 +6,11 @@
 
 #include "app/main_loop.h"
 #include "app/startup.h"
-#include "test_log.h"
 #include "platform/input/input.h"
 #include "platform/window/messages.h"
 #include "render/frame_clock.h"
 #include "scratch_dir.h"
+#include "test_log.h"
 
 namespace testing_support {
 

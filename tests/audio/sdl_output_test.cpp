@@ -146,6 +146,21 @@ TEST_F(SdlOutputTest, PlaybacksOfOneSampleOverlapUpToItsLimit) {
     EXPECT_FALSE(device_->IsActive(playback));
 }
 
+TEST_F(SdlOutputTest, ABurstOfEffectsLeavesRoomForTheMusic) {
+  ASSERT_TRUE(device_);
+  const auto wav = Write("long.wav", ConstantWav(44100 * 5, 100));
+  const Handle stream = device_->LoadStream(wav);
+  int effects = 0;
+  for (int s = 0; s < 8; ++s) {
+    const Handle sample = device_->LoadSample(wav, 5);
+    for (int i = 0; i < 5; ++i)
+      effects += device_->PlaySample(sample, platform::audio::kMaxVolume, false) != 0 ? 1 : 0;
+  }
+  EXPECT_EQ(effects, 28) << "every channel but the music's four";
+  device_->PlayStream(stream, false, nullptr);
+  EXPECT_TRUE(device_->IsActive(stream));
+}
+
 TEST_F(SdlOutputTest, ALoopedStreamAsksForItsVolumeAtEachPass) {
   ASSERT_TRUE(device_);
   const Handle stream = device_->LoadStream(Write("loop.wav", ConstantWav(441, 8000)));

@@ -15,6 +15,8 @@ namespace platform::audio {
 namespace {
 
 constexpr int kChannelCount = 32;
+// Channels that only streams take, so that a burst of effects never keeps the music from starting.
+constexpr int kStreamOnlyChannels = 4;
 // Frames per mixing pass: about 12 ms at 44.1 kHz, so a sound starts soon after its call.
 constexpr int kChunkFrames = 512;
 constexpr int kBytesPerFrame = kOutputChannels * 2;
@@ -141,7 +143,7 @@ class SdlDevice final : public Device {
     for (int c = 0; c < kChannelCount; ++c)
       if (uses_[c].owner == sample && Mix_Playing(c)) ++playing;
     if (playing >= found->second.max_playbacks) return 0;
-    const int channel = FreeChannel();
+    const int channel = FreeChannel(kStreamOnlyChannels);
     if (channel < 0) return 0;
     Voice& voice = channel_voices_[channel];
     voice.volume.store(ClampVolume(volume));
@@ -178,7 +180,7 @@ class SdlDevice final : public Device {
     Stream* stream = FindStream(handle);
     if (!stream) return;
     Stop(handle);
-    const int channel = FreeChannel();
+    const int channel = FreeChannel(0);
     if (channel < 0) return;
     stream->voice.pass_bytes = loop ? stream->chunk->alen : 0;
     stream->voice.played = 0;
@@ -259,8 +261,8 @@ class SdlDevice final : public Device {
     return found == streams_.end() ? nullptr : found->second.get();
   }
 
-  int FreeChannel() const {
-    for (int c = 0; c < kChannelCount; ++c)
+  static int FreeChannel(int first) {
+    for (int c = first; c < kChannelCount; ++c)
       if (!Mix_Playing(c)) return c;
     return -1;
   }

@@ -15,7 +15,7 @@ namespace testing_support {
 // A scratch working folder with a config.ini of its own, and a sound engine on the recording
 // output; the engine is deleted (writing its volumes) when the test ends.
 class AudioFixture : public ::testing::Test {
- protected:
+ public:
   AudioFixture() : previous_(std::filesystem::current_path()) {
     TestLogText();
     std::filesystem::current_path(dir_.path());
@@ -26,6 +26,7 @@ class AudioFixture : public ::testing::Test {
     std::filesystem::current_path(previous_);
   }
 
+ protected:
   // The engine on the recording output, with |config| as config.ini.
   CSoundEngine& MakeEngine(
       const std::string& config = "[sound]\nbackground_volume=1\ngame_volume=1\nmusic_volume=1\n") {

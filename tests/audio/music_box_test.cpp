@@ -42,7 +42,7 @@ class FakeMidi final : public MidiPlayer {
   bool IsPlaying(CMidiSegment* segment) override { return segment == playing; }
   void SetVolume(float factor) override { calls.push_back("volume " + std::to_string(factor)); }
   void StopAll() override {
-    calls.push_back("stop");
+    calls.emplace_back("stop");
     playing = nullptr;
   }
 
@@ -64,7 +64,7 @@ class FakeMidi final : public MidiPlayer {
 };
 
 class MusicBoxTest : public AudioFixture {
- protected:
+ public:
   MusicBoxTest() : engine_(testing_support::MakeHeadlessEngine()) {
     // One step per advance, so the engine time moves by exactly what the test says.
     CGraphicsEngine::Instance()->SetUpdateDriver([] {}, 1000.0f);
@@ -78,6 +78,7 @@ class MusicBoxTest : public AudioFixture {
     CGraphicsEngine::Delete();
   }
 
+ protected:
   void Advance(double seconds) {
     engine_.clock->Advance(seconds);
     CGraphicsEngine::Instance()->UpdateTime();

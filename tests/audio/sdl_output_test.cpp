@@ -77,13 +77,14 @@ bool WaitFor(Done done) {
 }
 
 class SdlOutputTest : public ::testing::Test {
- protected:
+ public:
   SdlOutputTest() {
     std::string error;
     device_ = platform::audio::OpenDevice(error);
     EXPECT_NE(device_, nullptr) << error;
   }
 
+ protected:
   // The highest level of the mixed output from now on, read through an extra mixer.
   void WatchPeak() {
     peak_ = 0;
@@ -132,6 +133,7 @@ TEST_F(SdlOutputTest, PlaybacksOfOneSampleOverlapUpToItsLimit) {
   ASSERT_NE(sample, 0u);
   WatchPeak();
   std::vector<Handle> playbacks;
+  playbacks.reserve(4);
   for (int i = 0; i < 4; ++i)
     playbacks.push_back(device_->PlaySample(sample, platform::audio::kMaxVolume, false));
   EXPECT_NE(playbacks[0], 0u);

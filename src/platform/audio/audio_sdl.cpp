@@ -150,7 +150,7 @@ class SdlDevice final : public Device {
     voice.pass_bytes = 0;
     voice.at_loop_end = nullptr;
     const Handle playback = NewHandle();
-    if (!Start(channel, found->second.chunk.get(), loop, voice)) return 0;
+    if (!StartChannel(channel, found->second.chunk.get(), loop, voice)) return 0;
     uses_[channel] = {playback, sample};
     return playback;
   }
@@ -185,7 +185,7 @@ class SdlDevice final : public Device {
     stream->voice.pass_bytes = loop ? stream->chunk->alen : 0;
     stream->voice.played = 0;
     stream->voice.at_loop_end = loop ? std::move(at_loop_end) : nullptr;
-    if (!Start(channel, stream->chunk.get(), loop, stream->voice)) return;
+    if (!StartChannel(channel, stream->chunk.get(), loop, stream->voice)) return;
     uses_[channel] = {0, handle};
     stream->channel = channel;
   }
@@ -269,7 +269,7 @@ class SdlDevice final : public Device {
 
   // The voice goes on before the channel starts, so no frame of it plays without its volume.
   // An idle channel has no effects left: SDL_mixer drops them when a channel ends.
-  static bool Start(int channel, Mix_Chunk* chunk, bool loop, Voice& voice) {
+  static bool StartChannel(int channel, Mix_Chunk* chunk, bool loop, Voice& voice) {
     if (!Mix_RegisterEffect(channel, ApplyVoice, nullptr, &voice)) return false;
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0) return true;
     Mix_UnregisterAllEffects(channel);

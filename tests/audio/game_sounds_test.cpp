@@ -8,8 +8,12 @@
 #include "audio/sound_engine.h"
 #include "audio_fixture.h"
 #include "common/config.h"
+#include "game/field.h"
+#include "game/game_flow.h"
 #include "game/game_play_host.h"
+#include "game/states.h"
 #include "game_harness.h"
+#include "platform/input/key_numbers.h"
 
 namespace {
 
@@ -83,6 +87,51 @@ TEST(GameMusicTest, ActivationKeysAndExitReachTheMusicBox) {
     EXPECT_EQ(game.Frame(0.01), TurnResult::kEnded);
     EXPECT_EQ(CSoundEngine::Existing(), nullptr);
     EXPECT_EQ(ReadIniInt("playlist.ini", "playlist", "current"), 3);
+  }
+  CSoundEngine::SetDeviceFactory(nullptr);
+}
+
+// A game played through the harness: the landing, the empty bounce-bomb launcher and the game
+// over are heard at their share of the game volume.
+TEST(GameMusicTest, AGameIsHeardThroughTheEngine) {
+  RecordingDevice* device = nullptr;
+  CSoundEngine::SetDeviceFactory([&device] {
+    auto made = std::make_unique<RecordingDevice>();
+    made->every_file_exists = true;
+    device = made.get();
+    return made;
+  });
+  {
+    GameHarness game;
+    ASSERT_NE(device, nullptr);
+    CSoundEngine* sound = CSoundEngine::Instance();
+    sound->volumes[CSoundEngine::kGame] = 0.5f;
+    gameover_sample = sound->LoadSample("gameover.ogg");
+    BindGameKeys(0.5f);
+    CStates::Instance()->menu = CStates::kMenuHidden;
+    Main_NewGame();
+    game.RunFor(CField::kIntroTime + 0.1);
+    ASSERT_EQ(CStates::Instance()->game, CStates::kGameInProgress);
+    auto heard = [&] {
+      std::vector<std::string> out;
+      for (const RecordingDevice::Play& play : device->plays)
+        out.push_back(device->files[play.handle].filename().string() + " " + std::to_string(play.volume));
+      device->plays.clear();
+      return out;
+    };
+    heard();
+
+    game.input().Press(platform::input::kKeySpace);
+    game.RunFor(0.5);
+    game.input().Release(platform::input::kKeySpace);
+    EXPECT_EQ(heard(), std::vector<std::string>{"boxhit.ogg 50"});
+
+    g_flow.bounce_bombs_left = 0;
+    LaunchBounceBomb();
+    EXPECT_EQ(heard(), std::vector<std::string>{"empty.ogg 35"});
+
+    Main_GameOver();
+    EXPECT_EQ(heard(), std::vector<std::string>{"gameover.ogg 50"});
   }
   CSoundEngine::SetDeviceFactory(nullptr);
 }

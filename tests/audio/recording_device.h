@@ -66,11 +66,12 @@ class RecordingDevice final : public platform::audio::Device {
   std::set<Handle> active;
   platform::audio::LoopVolume loop_volume;
   bool started = false;
+  bool every_file_exists = false;  // loads succeed for missing files too
 
  private:
   Handle Load(const std::filesystem::path& path) {
     loaded.push_back(path);
-    if (!std::filesystem::is_regular_file(path)) return 0;
+    if (!every_file_exists && !std::filesystem::is_regular_file(path)) return 0;
     files[++last_] = std::filesystem::absolute(path).lexically_normal();
     return last_;
   }

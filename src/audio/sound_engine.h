@@ -9,6 +9,8 @@ class CSoundEngine : public Singleton<CSoundEngine> {
  public:
   using Sample = int;  // 0 = no sample
 
+  float volumes[3] = {1.0f, 1.0f, 1.0f};  // background, game sounds, music; 0..1
+
   void Start() {}
   void Pause() {}
   void MusicBoxUpdate() {}

@@ -1,0 +1,1 @@
+cubrix_library(cubrix_audio_midi SOURCES midi_music_manager.cpp PUBLIC_LIBS cubrix_common platform_midi)

@@ -1,0 +1,4 @@
+# The synthesizer renders into memory: no audio device is opened.
+cubrix_test(tests_audio_midi
+  SOURCES midi_song.cpp midi_file_test.cpp midi_ports_test.cpp midi_music_manager_test.cpp
+  LIBS cubrix_audio_midi platform_midi platform_fs cubrix_test_log)

@@ -2,3 +2,5 @@
 cubrix_test(tests_audio_midi
   SOURCES midi_song.cpp midi_file_test.cpp midi_ports_test.cpp midi_music_manager_test.cpp
   LIBS cubrix_audio_midi platform_midi platform_fs cubrix_test_log)
+# The shipped MIDI test tune is read from the built game folder.
+add_dependencies(tests_audio_midi game)

@@ -185,3 +185,14 @@ TEST_F(MidiMusicManagerTest, PauseKeepsThePositionAndResumeGoesOnFromIt) {
   manager->Pause(song);
   EXPECT_NEAR(manager->pause_position(), paused + 240, 8);
 }
+
+// The tune config.ini names for the Setup dialog's test, as the build writes it.
+TEST_F(MidiMusicManagerTest, TheShippedTestTunePlays) {
+  testing_support::MakeGameFolder(dir.path());
+  ASSERT_TRUE(manager->Init(""));
+  CMidiSegment* tune = manager->Load("data\\audio\\test.mid");
+  ASSERT_NE(tune, nullptr) << log.Lines();
+  EXPECT_GE(tune->song.last_tick, 9 * 960);  // ten seconds at 960 ticks a second, the last note cut short
+  manager->Play(tune);
+  EXPECT_GT(Render(1.0), 0.01);
+}

@@ -1,8 +1,30 @@
 #include <alsa/asoundlib.h>
 
+#include <mutex>
+
 #include "platform/midi/midi_local.h"
 
 namespace platform::midi {
+namespace {
+
+class SeqSink final : public AlsaSink {
+ public:
+  ~SeqSink() override {
+    if (seq_) snd_seq_close(seq_);
+  }
+  bool Connect(const PortDesc& port, std::string& error);
+  void Send(uint8_t status, uint8_t data1, uint8_t data2) override;
+  void SendSysex(std::span<const uint8_t> message) override;
+
+ private:
+  void Output(snd_seq_event_t& ev);
+
+  std::mutex mutex_;  // the sequencer handle is shared by the player's thread and the main thread
+  snd_seq_t* seq_ = nullptr;
+  int own_port_ = -1;
+};
+
+}  // namespace
 
 std::vector<PortDesc> AlsaOutputPorts() {
   std::vector<PortDesc> ports;
@@ -27,7 +49,8 @@ std::vector<PortDesc> AlsaOutputPorts() {
       const std::string client_name = snd_seq_client_info_get_name(client);
       const std::string port_name = snd_seq_port_info_get_name(port);
       desc.id = AlsaPortId(client_name, port_name);
-      desc.description = client_name + ": " + port_name;
+      desc.description = client_name;
+      desc.description.append(": ").append(port_name);
       desc.alsa_client = id;
       desc.alsa_port = snd_seq_port_info_get_port(port);
       ports.push_back(std::move(desc));
@@ -37,34 +60,25 @@ std::vector<PortDesc> AlsaOutputPorts() {
   return ports;
 }
 
-std::unique_ptr<AlsaSink> AlsaSink::Open(const PortDesc& port, std::string& error) {
-  std::unique_ptr<AlsaSink> sink(new AlsaSink());
-  int result = snd_seq_open(&sink->seq_, "default", SND_SEQ_OPEN_OUTPUT, 0);
+bool SeqSink::Connect(const PortDesc& port, std::string& error) {
+  int result = snd_seq_open(&seq_, "default", SND_SEQ_OPEN_OUTPUT, 0);
   if (result < 0) {
-    sink->seq_ = nullptr;
+    seq_ = nullptr;
     error = snd_strerror(result);
-    return nullptr;
+    return false;
   }
-  snd_seq_set_client_name(sink->seq_, "cubrix");
-  sink->own_port_ = snd_seq_create_simple_port(sink->seq_, "music", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                               SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-  if (sink->own_port_ < 0) {
-    error = snd_strerror(sink->own_port_);
-    return nullptr;
-  }
-  result = snd_seq_connect_to(sink->seq_, sink->own_port_, port.alsa_client, port.alsa_port);
+  snd_seq_set_client_name(seq_, "cubrix");
+  own_port_ = snd_seq_create_simple_port(seq_, "music", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+  result = own_port_ < 0 ? own_port_ : snd_seq_connect_to(seq_, own_port_, port.alsa_client, port.alsa_port);
   if (result < 0) {
     error = snd_strerror(result);
-    return nullptr;
+    return false;
   }
-  return sink;
+  return true;
 }
 
-AlsaSink::~AlsaSink() {
-  if (seq_) snd_seq_close(seq_);
-}
-
-void AlsaSink::Send(uint8_t status, uint8_t data1, uint8_t data2) {
+void SeqSink::Send(uint8_t status, uint8_t data1, uint8_t data2) {
   snd_seq_event_t ev;
   snd_seq_ev_clear(&ev);
   const uint8_t channel = status & 0x0Fu;
@@ -93,6 +107,17 @@ void AlsaSink::Send(uint8_t status, uint8_t data1, uint8_t data2) {
     default:
       return;
   }
+  Output(ev);
+}
+
+void SeqSink::SendSysex(std::span<const uint8_t> message) {
+  snd_seq_event_t ev;
+  snd_seq_ev_clear(&ev);
+  snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(message.size()), const_cast<uint8_t*>(message.data()));
+  Output(ev);
+}
+
+void SeqSink::Output(snd_seq_event_t& ev) {
   snd_seq_ev_set_source(&ev, own_port_);
   snd_seq_ev_set_subs(&ev);
   snd_seq_ev_set_direct(&ev);
@@ -100,15 +125,10 @@ void AlsaSink::Send(uint8_t status, uint8_t data1, uint8_t data2) {
   snd_seq_event_output_direct(seq_, &ev);
 }
 
-void AlsaSink::SendSysex(std::span<const uint8_t> message) {
-  snd_seq_event_t ev;
-  snd_seq_ev_clear(&ev);
-  snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(message.size()), const_cast<uint8_t*>(message.data()));
-  snd_seq_ev_set_source(&ev, own_port_);
-  snd_seq_ev_set_subs(&ev);
-  snd_seq_ev_set_direct(&ev);
-  const std::lock_guard lock(mutex_);
-  snd_seq_event_output_direct(seq_, &ev);
+std::unique_ptr<AlsaSink> AlsaSink::Open(const PortDesc& port, std::string& error) {
+  auto sink = std::make_unique<SeqSink>();
+  if (!sink->Connect(port, error)) return nullptr;
+  return sink;
 }
 
 }  // namespace platform::midi

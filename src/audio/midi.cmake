@@ -1,1 +1,2 @@
-cubrix_library(cubrix_audio_midi SOURCES midi_music_manager.cpp PUBLIC_LIBS cubrix_common platform_midi)
+cubrix_library(cubrix_audio_midi SOURCES midi_music_manager.cpp PUBLIC_LIBS cubrix_common platform_midi
+  PRIVATE_LIBS platform_fs)

@@ -3,6 +3,7 @@
 #include "audio/sound_engine.h"
 #include "common/config.h"
 #include "common/log.h"
+#include "platform/fs/fs.h"
 
 int MidiMasterVolume(float factor) {
   return static_cast<int>(100.0f * (50.0f * factor - 40.0f));
@@ -44,7 +45,8 @@ bool CMidiMusicManager::Init(const char* port_text) {
   current_ = nullptr;
   platform::midi::SynthOptions options;
   // A SoundFont of the player's own choice replaces the General MIDI one the game ships with.
-  options.soundfont = ReadIniString("config.ini", "sound", "midi_soundfont");
+  if (const std::string soundfont = ReadIniString("config.ini", "sound", "midi_soundfont"); !soundfont.empty())
+    options.soundfont = platform::fs::ResolvePath(soundfont).string();
 
   std::unique_ptr<platform::midi::Output> port;
   std::string error;

@@ -4,3 +4,5 @@ cubrix_test(tests_audio_midi
   LIBS cubrix_audio_midi platform_midi platform_fs cubrix_test_log)
 # The shipped MIDI test tune is read from the built game folder.
 add_dependencies(tests_audio_midi game)
+# A SoundFont the player names: the test links the General MIDI one under another name.
+target_compile_definitions(tests_audio_midi PRIVATE CUBRIX_GM_SOUNDFONT="${CUBRIX_GM_SOUNDFONT}")

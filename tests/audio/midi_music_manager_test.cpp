@@ -101,6 +101,15 @@ TEST_F(MidiMusicManagerTest, AMissingSoundFontLeavesTheManagerSilent) {
   EXPECT_EQ(Render(0.1), 0.0);
 }
 
+TEST_F(MidiMusicManagerTest, PlaysWithTheSoundFontThePlayerNames) {
+  std::filesystem::create_directory(dir / "fonts");
+  std::filesystem::create_symlink(CUBRIX_GM_SOUNDFONT, dir / "fonts" / "mine.sf2");
+  WriteFile(dir / "config.ini", "[sound]\nmidi_soundfont=fonts\\mine.sf2\n");
+  ASSERT_TRUE(manager->Init("")) << log.Lines();
+  manager->Play(manager->Load("song.mid"));
+  EXPECT_GT(Render(0.5), 0.01);
+}
+
 TEST_F(MidiMusicManagerTest, MissingAndDamagedFilesAreLoggedAndRefused) {
   std::vector<uint8_t> damaged = testing_support::MidiSong(4);
   damaged.resize(damaged.size() - 5);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "platform/fs/fs.h"
@@ -144,8 +145,14 @@ bool LoadSong(const std::string& path, Song& out, std::string& error) {
   std::vector<uint8_t> bytes;
   uint8_t block[4096];
   size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+    // A large file of another kind named .mid is refused at its first bytes, not read whole.
+    if (bytes.empty() && (got < 4 || std::memcmp(block, "MThd", 4) != 0)) {
+      std::fclose(file);
+      return Fail(error, "not a standard MIDI file");
+    }
     bytes.insert(bytes.end(), block, block + got);
+  }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return Fail(error, "read error");

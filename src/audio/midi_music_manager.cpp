@@ -37,13 +37,14 @@ void CMidiMusicManager::EnumPorts(std::vector<MidiPortInfo>& ports, int& default
   LogMessage("CMidiMusicManager: complete");
 }
 
-bool CMidiMusicManager::Init(const char* port_text) {
+bool CMidiMusicManager::Init(const char* port_text, int sample_rate) {
   {
     const std::lock_guard lock(port_mutex_);
     port_.reset();
   }
   current_ = nullptr;
   platform::midi::SynthOptions options;
+  options.sample_rate = sample_rate;
   // A SoundFont of the player's own choice replaces the General MIDI one the game ships with.
   if (const std::string soundfont = ReadIniString("config.ini", "sound", "midi_soundfont"); !soundfont.empty())
     options.soundfont = platform::fs::ResolvePath(soundfont).string();

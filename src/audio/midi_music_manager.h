@@ -39,9 +39,10 @@ class CMidiMusicManager : public Singleton<CMidiMusicManager> {
   // Lists the output ports, the software synthesizer first; |default_index| is its position.
   void EnumPorts(std::vector<MidiPortInfo>& ports, int& default_index);
   // Opens the port whose identifier is |port_text|, or the default port when the text is empty,
-  // not an identifier, or names a port that cannot be opened. False (logged) when even the
-  // default port fails; playing does nothing then.
-  bool Init(const char* port_text);
+  // not an identifier, or names a port that cannot be opened. The software synthesizer renders
+  // at |sample_rate|, the rate of the sound output it is mixed into. False (logged) when even
+  // the default port fails; playing does nothing then.
+  bool Init(const char* port_text, int sample_rate = 44100);
   // Loads |file| (relative to the working folder), or takes another reference to the segment
   // already loaded with exactly this text. Null, logged, for a missing or damaged file.
   CMidiSegment* Load(const char* file);

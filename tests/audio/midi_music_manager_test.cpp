@@ -205,3 +205,13 @@ TEST_F(MidiMusicManagerTest, TheShippedTestTunePlays) {
   manager->Play(tune);
   EXPECT_GT(Render(1.0), 0.01);
 }
+
+// The synthesizer keeps time by the samples it renders, so it must render at the output's rate.
+TEST_F(MidiMusicManagerTest, TheSynthesizerRunsAtTheOutputRate) {
+  ASSERT_TRUE(manager->Init("", kRate / 2));
+  CMidiSegment* song = manager->Load("song.mid");
+  manager->Play(song);
+  Render(0.75);  // three quarters of a second at the full rate is a second and a half at half of it
+  manager->Pause(song);
+  EXPECT_NEAR(manager->pause_position(), 1440, 8);
+}

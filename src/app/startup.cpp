@@ -5,6 +5,7 @@
 #include "app/cursor.h"
 #include "app/main_font_glyphs.h"
 #include "app/main_loop.h"
+#include "audio/midi_music_manager.h"
 #include "audio/sound_engine.h"
 #include "common/config.h"
 #include "common/loading_progress.h"
@@ -60,10 +61,23 @@ GeneralParams ReadGeneralParams() {
   return params;
 }
 
+// The sound engine with MIDI music on the port the player chose.
+CSoundEngine* StartSound() {
+  SetMidiPlayer(CMidiMusicManager::Instance());
+  return CSoundEngine::Instance();
+}
+
+// The engine first (it stops the music box and unhooks the synthesizer), then the MIDI music.
+void ReleaseSound() {
+  CSoundEngine::Delete();
+  SetMidiPlayer(nullptr);
+  CMidiMusicManager::Delete();
+}
+
 }  // namespace
 
 void CreateGameObjects() {
-  CSoundEngine* sound = CSoundEngine::Instance();
+  CSoundEngine* sound = StartSound();
   sound->Start();
   sound->SetAudioPath("data\\audio");
   g_startup.random_theme = ReadIniInt(kConfig, "preloader_themes", "random") != 0;
@@ -247,7 +261,7 @@ void DeleteGameObjects() {
 
 void ReleaseProcess() {
   DeleteGameObjects();
-  CSoundEngine::Delete();
+  ReleaseSound();
   gameover_sample = 0;
   CHighScores::Delete();
   CGraphicsEngine::Delete();
@@ -282,7 +296,7 @@ void Main_Exit() {
     sound->music_box()->Stop();
     sound->SetMusicBox(nullptr);
   }
-  CSoundEngine::Delete();
+  ReleaseSound();
   const platform::WindowHandle window = CGraphicsEngine::Existing() ? CGraphicsEngine::Existing()->window() : nullptr;
   CGraphicsEngine::Delete();
   Main_WindowProc(window, platform::WM_DESTROY, 0, 0);

@@ -20,6 +20,7 @@ class CAnimatedObjectsManager : public Singleton<CAnimatedObjectsManager> {
   void Draw();
 
   size_t size() const { return objects_.size(); }
+  const std::vector<std::shared_ptr<CBaseAnimatedObject>>& objects() const { return objects_; }
 
  private:
   friend class Singleton<CAnimatedObjectsManager>;

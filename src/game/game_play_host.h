@@ -27,10 +27,11 @@ class CGamePlayHost final : public CPlayHost {
   float MouseDx() const override;
   bool MouseButton(int button) const override;
 
-  // The sound engine plays samples by handle once it loads them, and flying texts belong to
-  // the animated objects; neither exists yet, so these calls end here for now.
+  // The sound engine plays samples by handle once it loads them; it does not exist yet, so
+  // this call ends here for now.
   void PlaySample(const char*, float) override {}
-  void ShowFlyingText(const FlyingText&) override {}
+  // A text message in the main font, handed to the animated objects.
+  void ShowFlyingText(const FlyingText& text) override;
   void GameOver() override;
 
  private:

@@ -28,7 +28,10 @@ class CTextMessage : public CTracedObject {
   std::string text;
   const CFont* font = nullptr;
   float scale_x = 0.05f, scale_y = 0.05f;
-  glm::vec4 start_color{1.0f}, shown_color{1.0f}, end_color{1.0f}, trace_color{1.0f};
+  // The game's look unless the creator says otherwise: warm white that fades in on the way in
+  // and out on the way off, with an orange trace.
+  glm::vec4 start_color{1.0f, 0.9f, 0.55f, 0.0f}, shown_color{1.0f, 0.9f, 0.55f, 1.0f};
+  glm::vec4 end_color{1.0f, 0.9f, 0.55f, 0.0f}, trace_color{1.0f, 0.55f, 0.15f, 1.0f};
   glm::vec2 start_position{0.0f}, shown_position{0.0f}, end_position{0.0f};
   float appear_time = 0, hold_time = 0, leave_time = 0;  // seconds
 

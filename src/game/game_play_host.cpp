@@ -93,10 +93,6 @@ void CGamePlayHost::ShowFlyingText(const FlyingText& flying) {
   message->font = main_font;
   message->scale_x = flying.letter_w;
   message->scale_y = flying.letter_h;
-  // Warm white that fades in on the way in and out on the way out, with an orange trace.
-  message->shown_color = glm::vec4(1.0f, 0.9f, 0.55f, 1.0f);
-  message->start_color = message->end_color = glm::vec4(1.0f, 0.9f, 0.55f, 0.0f);
-  message->trace_color = glm::vec4(1.0f, 0.55f, 0.15f, 1.0f);
   message->start_position = glm::vec2(flying.x[0], flying.y[0]);
   message->shown_position = glm::vec2(flying.x[1], flying.y[1]);
   message->end_position = glm::vec2(flying.x[2], flying.y[2]);

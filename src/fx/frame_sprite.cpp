@@ -1,7 +1,5 @@
 #include "fx/frame_sprite.h"
 
-#include <cstdio>
-
 #include "common/log.h"
 #include "platform/gfx/sprite.h"
 #include "render/graphics_engine_device.h"
@@ -11,6 +9,11 @@
 namespace gfx = platform::gfx;
 
 namespace {
+
+std::string WithExtension(std::string stem, const std::string& extension) {
+  stem.append(".").append(extension);
+  return stem;
+}
 
 TextureOptions FrameOptions(bool filtered) {
   TextureOptions options;
@@ -22,9 +25,9 @@ TextureOptions FrameOptions(bool filtered) {
 }  // namespace
 
 std::string FrameFileName(const std::string& name, const std::string& extension, int digits, int index) {
-  char number[32];
-  std::snprintf(number, sizeof number, "%0*d", digits < 0 ? 0 : digits, index);
-  return name + number + "." + extension;
+  std::string number = std::to_string(index);
+  if (static_cast<int>(number.size()) < digits) number.insert(0, static_cast<size_t>(digits) - number.size(), '0');
+  return WithExtension(name + number, extension);
 }
 
 CFrameSprite::~CFrameSprite() {
@@ -44,7 +47,7 @@ bool CFrameSprite::Load(const std::string& name, const std::string& extension, i
   bool complete = true;
   for (int i = 0; i < frame_count; ++i) {
     const std::string file =
-        frame_count == 1 ? name + "." + extension : FrameFileName(name, extension, digits, first + i * step);
+        frame_count == 1 ? WithExtension(name, extension) : FrameFileName(name, extension, digits, first + i * step);
     CTexture* texture = nullptr;
     if (!CTextureManager::Instance()->Load(file.c_str(), texture, options)) complete = false;
     frames_.push_back(texture);
@@ -111,9 +114,10 @@ void CFrameSprite::Draw() {
   const glm::vec2 scaling = !sheet && filtered ? glm::vec2(texture->u_max * scale_x * fx, texture->v_max * scale_y * fy)
                                                : glm::vec2(scale_x * fx, scale_y * fy);
   const glm::vec2 translation(width * position_x, height * position_y);
-  const glm::vec2 centre =
-      sheet ? glm::vec2(static_cast<float>(sheet_cell_width / 2), static_cast<float>(sheet_cell_height / 2))
-            : glm::vec2(texture->image_width, texture->image_height) * 0.5f;
+  // A sheet's cell turns about its middle texel, rounded down as the cell sizes are whole texels.
+  const int half_cell_width = sheet_cell_width / 2, half_cell_height = sheet_cell_height / 2;
+  const glm::vec2 centre = sheet ? glm::vec2(static_cast<float>(half_cell_width), static_cast<float>(half_cell_height))
+                                 : glm::vec2(texture->image_width, texture->image_height) * 0.5f;
   device->SetRenderState(gfx::RenderState::kZEnable, 0);
   device->SetRenderState(gfx::RenderState::kAlphaBlendEnable, 1);
   device->SetRenderState(gfx::RenderState::kSrcBlend, gfx::kBlendSrcAlpha);

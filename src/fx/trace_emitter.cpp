@@ -1,8 +1,23 @@
 #include "fx/trace_emitter.h"
 
+#include <utility>
+
 #include <glm/geometric.hpp>
 
 #include "render/graphics_engine.h"
+
+namespace {
+
+std::function<bool()>& MenuOpenQuery() {
+  static std::function<bool()> query;
+  return query;
+}
+
+}  // namespace
+
+void CTraceEmitter::SetMenuOpenQuery(std::function<bool()> query) {
+  MenuOpenQuery() = std::move(query);
+}
 
 struct CTraceEmitter::Sample : CParticle {
   float birth = 0;
@@ -32,7 +47,8 @@ bool CTraceEmitter::AddSample(const glm::vec3& at, float now) {
 int CTraceEmitter::Update() {
   if (finished && GetCount() == 0) return 0;
   const float now = CGraphicsEngine::Instance()->game_time();
-  if (active) {
+  const bool menu_open = MenuOpenQuery() && MenuOpenQuery()();
+  if (active && !menu_open) {
     if (GetCount() == 0) AddSample(position, now);
     if (GetCount() == 0) {
       // An emitter without room for a single sample has nothing to drop or follow.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -7,8 +9,9 @@
 
 // A trail: samples dropped every |spacing| along the emitter's way, each fading from the start
 // to the end colour and size over |lifetime| seconds of game time. Its owner moves it and
-// switches it on and off (off while the menu is open); it registers with the particle systems,
-// which own it, and go once it is finished and its last sample has faded.
+// switches it on and off; it registers with the particle systems, which own it and delete it
+// once it is finished and its last sample has faded. (A full system list refuses it: the owner
+// keeps it then, see registered().)
 class CTraceEmitter : public CParticleSystem {
  public:
   // Up to |max_samples| samples with |texture| (null: the default particle texture).
@@ -19,6 +22,11 @@ class CTraceEmitter : public CParticleSystem {
   int Update() override;
 
   static constexpr int kDefaultMaxSamples = 64;
+
+  // Asked at every update: while it answers true (the game's menu is open) every emitter counts
+  // as switched off, so none drops samples while the old ones fade. Start-up installs the
+  // game's answer; without one the menu counts as closed.
+  static void SetMenuOpenQuery(std::function<bool()> query);
 
   glm::vec3 position{0.0f};
   bool active = false;

@@ -9,6 +9,10 @@ constexpr float kTick = 1.0f / 1024.0f;
 // Reads an emitter's samples through the particle interface the manager draws from.
 class TraceEmitterTest : public FxFixture {
  protected:
+  void TearDown() override {
+    CTraceEmitter::SetMenuOpenQuery(nullptr);
+    FxFixture::TearDown();
+  }
   static std::vector<ParticleVertex> Samples(CTraceEmitter& emitter) {
     std::vector<ParticleVertex> out(static_cast<size_t>(emitter.GetCount()));
     ParticleVertex* cursor = out.data();
@@ -96,6 +100,27 @@ TEST_F(TraceEmitterTest, AnInactiveEmitterDropsNothing) {
   emitter->position = {5.0f, 0.0f, 0.0f};
   emitter->Update();
   EXPECT_EQ(emitter->GetCount(), 0);
+}
+
+// With the menu open the trail stands still: an emitter whose samples have all faded does not
+// start a new one at the figure, and those it has still fade.
+TEST_F(TraceEmitterTest, WhileTheMenuIsOpenNoSampleIsDropped) {
+  bool menu_open = true;
+  CTraceEmitter::SetMenuOpenQuery([&menu_open] { return menu_open; });
+  CTraceEmitter* emitter = MakeEmitter();
+  emitter->Update();
+  EXPECT_EQ(emitter->GetCount(), 0);
+  menu_open = false;
+  emitter->Update();
+  ASSERT_EQ(emitter->GetCount(), 1);
+  menu_open = true;
+  emitter->position = {1.0f, 0.0f, 0.0f};
+  emitter->Update();
+  EXPECT_EQ(emitter->GetCount(), 1);
+  Advance(1.0);
+  emitter->Update();
+  EXPECT_EQ(emitter->GetCount(), 0);
+  EXPECT_TRUE(emitter->active) << "the owner's switch is left as it was";
 }
 
 // Settings that would never reach the emitter (no spacing) or a jump farther than its samples

@@ -2,19 +2,6 @@
 
 #include <utility>
 
-#include "common/log.h"
-
-CAnimatedObjectsManager::CAnimatedObjectsManager() {
-  LogMessage("Initializing animated objects manager");
-  LogMessage("Complete");
-}
-
-CAnimatedObjectsManager::~CAnimatedObjectsManager() {
-  LogMessage("Destroying animated objects manager");
-  objects_.clear();
-  LogMessage("Destroying complete");
-}
-
 void CAnimatedObjectsManager::Add(std::shared_ptr<CBaseAnimatedObject> object) {
   if (object) objects_.push_back(std::move(object));
 }

@@ -10,8 +10,6 @@
 // per update step, Draw once per frame after the menu.
 class CAnimatedObjectsManager : public Singleton<CAnimatedObjectsManager> {
  public:
-  ~CAnimatedObjectsManager();
-
   // Takes a share of |object|; a null object is ignored.
   void Add(std::shared_ptr<CBaseAnimatedObject> object);
   // Updates every object and drops those that finished. The last object moves into a dropped
@@ -24,7 +22,7 @@ class CAnimatedObjectsManager : public Singleton<CAnimatedObjectsManager> {
 
  private:
   friend class Singleton<CAnimatedObjectsManager>;
-  CAnimatedObjectsManager();
+  CAnimatedObjectsManager() = default;
 
   std::vector<std::shared_ptr<CBaseAnimatedObject>> objects_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main_font_glyphs.h"
+#include "fx/frame_sprite.h"
 #include "fx/text_message.h"
 #include "game_harness.h"
 #include "platform/image/image.h"
@@ -13,13 +14,14 @@
 #include "render/graphics_engine.h"
 #include "render/graphics_engine_device.h"
 #include "render/texture_manager.h"
+#include "scratch_dir.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 64.0;  // a frame, exact in binary
 
 // The game font on the real device, on a hand-driven game clock.
-class TextMessageGlTest : public testing::Test {
+class FxGlTest : public testing::Test {
  protected:
   void SetUp() override {
     CGraphicsEngine* clock_engine = CGraphicsEngine::Instance();
@@ -55,7 +57,7 @@ class TextMessageGlTest : public testing::Test {
 // Line praise as the game shows it, half-way out to the right: the text, and behind it (to its
 // left) the fading copies of its way; nothing ahead of it. Below it a caption at rest. CUBRIX_FX_SHOT names a PNG file
 // to keep the picture in.
-TEST_F(TextMessageGlTest, ALeavingTextDrawsItsTraceBehindIt) {
+TEST_F(FxGlTest, ALeavingTextDrawsItsTraceBehindIt) {
   auto message = std::make_shared<CTextMessage>();
   message->text = "excellent !";
   message->font = font_;
@@ -117,6 +119,42 @@ TEST_F(TextMessageGlTest, ALeavingTextDrawsItsTraceBehindIt) {
   EXPECT_GT(text, 1000);
   EXPECT_GT(behind, 1000) << "the trace";
   EXPECT_LT(ahead, 50) << "a trace never runs ahead of its text";
+}
+
+// A sheet of 2 x 2 cells of 32 texels in red, green, blue and white: frame 2 (second row, first
+// column) lands with its top-left corner at the position, scaled from the reference screen.
+TEST_F(FxGlTest, ASheetFrameShowsItsOwnCellAtItsPlace) {
+  testing_support::ScratchDir dir;
+  platform::image::Image sheet;
+  sheet.width = sheet.height = 64;
+  sheet.rgba.resize(64 * 64 * 4);
+  const uint8_t cells[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      std::memcpy(&sheet.rgba[static_cast<size_t>(y * 64 + x) * 4], cells[(y / 32) * 2 + x / 32], 4);
+  ASSERT_TRUE(platform::image::SavePng((dir / "sheet.png").string(), sheet));
+  CTextureManager::Instance()->SetPath(dir.path().c_str());
+  CFrameSprite sprite;
+  ASSERT_TRUE(sprite.LoadSheet("sheet.png", 2, 32, 4, 32));
+  sprite.SetPosition(0.5f, 0.5f);
+  sprite.SetScale(2.0f);
+  sprite.current_frame = 2;
+
+  ASSERT_TRUE(device_.StartRender(true));
+  device_.device()->Clear(platform::gfx::kClearTarget, 0xFF000000, 1.0f, 0);
+  sprite.Draw();
+  platform::image::Image shot;
+  ASSERT_TRUE(device_.device()->ReadBackBuffer(shot));
+  device_.EndRender();
+
+  // 32 texels at scale 2 on a 1024 x 768 screen: 64 pixels from (512, 384).
+  const uint8_t* inside = shot.Pixel(512 + 32, 384 + 32);
+  EXPECT_EQ(inside[0], 0);
+  EXPECT_EQ(inside[1], 0);
+  EXPECT_EQ(inside[2], 255) << "the blue cell";
+  EXPECT_EQ(shot.Pixel(510, 384 + 32)[2], 0) << "nothing left of the position";
+  EXPECT_EQ(shot.Pixel(512 + 32, 382)[2], 0) << "nothing above it";
+  EXPECT_EQ(shot.Pixel(512 + 66, 384 + 32)[2], 0) << "nothing past 64 pixels";
 }
 
 }  // namespace

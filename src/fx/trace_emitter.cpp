@@ -50,20 +50,21 @@ int CTraceEmitter::Update() {
   const bool menu_open = MenuOpenQuery() && MenuOpenQuery()();
   if (active && !menu_open) {
     if (GetCount() == 0) AddSample(position, now);
-    if (GetCount() == 0) {
-      // An emitter without room for a single sample has nothing to drop or follow.
-    } else if (lifetime > 0 && !frozen && spacing > 0) {
-      // A full emitter stops here rather than chasing a position it cannot reach.
-      for (bool room = true; room;) {
-        const Sample* last = SampleAt(GetCount() - 1);
-        const glm::vec3 from(last->x, last->y, last->z);
-        const float distance = glm::distance(from, position);
-        if (!(distance > spacing)) break;
-        room = AddSample(from + (position - from) * (spacing / distance), now);
+    // An emitter without room for a single sample has nothing to drop or follow.
+    if (GetCount() > 0 && lifetime > 0) {
+      if (frozen) {
+        Sample* first = SampleAt(0);
+        first->x = position.x, first->y = position.y, first->z = position.z;
+      } else if (spacing > 0) {
+        // A full emitter stops here rather than chasing a position it cannot reach.
+        for (bool room = true; room;) {
+          const Sample* last = SampleAt(GetCount() - 1);
+          const glm::vec3 from(last->x, last->y, last->z);
+          const float distance = glm::distance(from, position);
+          if (!(distance > spacing)) break;
+          room = AddSample(from + (position - from) * (spacing / distance), now);
+        }
       }
-    } else if (lifetime > 0 && frozen) {
-      Sample* first = SampleAt(0);
-      first->x = position.x, first->y = position.y, first->z = position.z;
     }
   }
   for (int i = 0; i < GetCount();) {

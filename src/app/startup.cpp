@@ -13,6 +13,7 @@
 #include "common/message_box.h"
 #include "common/script_host.h"
 #include "fx/animated_objects_manager.h"
+#include "fx/trace_emitter.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_flow.h"
@@ -90,6 +91,8 @@ void CreateGameObjects() {
       SetMenuPort(nullptr);
       CMenuManager::Delete();
     });
+  // Trails stand still while the menu is open; the emitters live below the game's states.
+  CTraceEmitter::SetMenuOpenQuery([] { return CStates::Instance()->menu != CStates::kMenuHidden; });
   CField::Instance();
   varframe::Instance();
   CFiguresManager::Instance();
@@ -267,6 +270,7 @@ void ReleaseProcess() {
   CGraphicsEngine::Delete();
   ScriptHost::Delete();
   SetPlayHost(nullptr);
+  CTraceEmitter::SetMenuOpenQuery(nullptr);
   SetLoadingScreenDraw(nullptr);
   g_flow = {};
   g_loop = {};

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "common/singleton.h"
+
+class CTexture;
 
 // The mouse pointer the game draws itself. It fades out when the mouse rests for a while, or
 // at once when the mouse steers the figures during play.
@@ -12,13 +16,20 @@ class CCursor : public Singleton<CCursor> {
 
   // Once per update step, after the mouse.
   void Update();
-  // The pointer picture comes with the renderer; until then nothing is drawn.
-  void Draw() {}
+  // The pointer at the mouse position, its tip at the picture's top-left corner.
+  void Draw();
+
+  // The pointer's alpha byte in |phase|, |fading_for| seconds into it.
+  static uint8_t Alpha(int phase, float fading_for);
 
   int phase() const { return phase_; }
   float phase_time() const { return phase_time_; }
 
  private:
+  friend class Singleton<CCursor>;
+  CCursor();
+
+  CTexture* picture_ = nullptr;  // "cursor.dds"; none without a renderer
   float last_x_ = 0, last_y_ = 0;
   int phase_ = kShown;
   float phase_time_ = 0;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/cursor.h"
+#include "app/loading_screen.h"
 #include "app/main_font_glyphs.h"
 #include "app/main_loop.h"
 #include "audio/midi_music_manager.h"
@@ -97,7 +98,7 @@ void CreateGameObjects() {
   varframe::Instance();
   CFiguresManager::Instance();
   CCursor::Instance();
-  CGameStat::Instance();
+  CGameStat::Instance()->LoadPanel();
   CMouse::Instance()->speed = 0.005f;
   CGamePlayHost::LoadSamples();
   // The menu starts appearing on its first page with no game.
@@ -141,15 +142,14 @@ void RunStages(platform::InstanceLock& instance) {
   if (!LoadMainFont()) return;
   DrawFirstLoadingFrame(*engine);
   SetShaderFolders();
-  g_loading.expected_resources = ReadIniInt(kConfig, "game", "res_count");
-  g_loading.loaded_resources = 0;
+  LoadLoadingScreen();
+  BeginLoadingScreen();
   CreateGameObjects();
   engine->GetViewProjection();
   StartMusicBox(g_startup.use_playlist);
   gameover_sample = CSoundEngine::Instance()->LoadSample("gameover.ogg");
   engine->ResumeTime();
-  WriteIniInt(kConfig, "game", "res_count", g_loading.loaded_resources);
-  g_loading.loaded_resources = g_loading.expected_resources;
+  EndLoadingScreen();
   BindGameKeys(g_controls.keyboard_sen);
   Main_ProcessMessages(*engine->messages());
   if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();

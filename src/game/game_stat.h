@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+
 #include "common/singleton.h"
+#include "fx/frame_sprite.h"
 
 class CPlayHost;
+class CTexture;
 
 // Score, lines, level and the bonus period of the game in progress. It turns the rule values
 // into level-ups, the field flip (the rotation bonus) and the bonus figures: every bonus period
@@ -14,8 +18,11 @@ class CGameStat : public Singleton<CGameStat> {
   void Reset();
   // One update step; not called while the game is paused.
   void Update();
-  // The statistics panel is drawn with the renderer's fonts and sprites; nothing yet.
-  void Draw() {}
+  // Loads the bonus panel's pictures; start-up calls it once the renderer is up. A picture that
+  // does not load is logged by the texture manager and left out of the panel.
+  void LoadPanel();
+  // The statistics panel: its texts in the main font and, during a game, the bonus panel.
+  void Draw();
   void OnBounceBombLaunched() {}
   // Moves the bonus period start and the timer tick time forward by |seconds|, so a pause of
   // that length does not count.
@@ -43,6 +50,8 @@ class CGameStat : public Singleton<CGameStat> {
   float gauge = 0.0f;       // 0..1, the bonus gauge
   float period_fraction = 0.0f;
   bool level_message = false;  // a level caption is due at the next update
+  // The bonus-period dial; start-up loads it, and the loading screen shows it first.
+  CFrameSprite time_rule;
 
  private:
   void ShowLevelCaption(CPlayHost& host);
@@ -52,4 +61,9 @@ class CGameStat : public Singleton<CGameStat> {
   void RotationBonus(CPlayHost& host);
   void BonusPeriod(CPlayHost& host);
   void LogLevel() const;
+  void DrawTexts(const CPlayHost& host, bool menu_hidden) const;
+  void DrawBonusPanel(const CPlayHost& host);
+
+  enum Picture { kFigureOn, kFigureOff, kBombOn, kBombOff, kSawOn, kSawOff, kBounceBomb, kLine, kLineFull, kPictures };
+  std::array<CTexture*, kPictures> pictures_{};
 };

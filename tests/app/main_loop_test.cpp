@@ -244,4 +244,22 @@ TEST(MainLoopTest, CursorFadesWhenTheMouseRestsAndShowsWhenItMoves) {
   EXPECT_EQ(cursor->phase(), CCursor::kHidden);
 }
 
+// The pointer is drawn at 240 of 255 until it fades, and fades from 94 % to nothing over the
+// fade time, rounded to the nearest step.
+TEST(MainLoopTest, CursorAlphaFadesOverTheFadeTime) {
+  struct Case {
+    int phase;
+    float fading_for;
+    uint8_t alpha;
+  };
+  for (const Case& c : {Case{CCursor::kShown, 5.0f, 240},
+                        {CCursor::kStill, 0.0f, 240},
+                        {CCursor::kFading, 0.0f, 240},
+                        {CCursor::kFading, 0.5f, 120},
+                        {CCursor::kFading, 0.99f, 2},
+                        {CCursor::kFading, 1.0f, 0},
+                        {CCursor::kFading, 2.0f, 0}})
+    EXPECT_EQ(CCursor::Alpha(c.phase, c.fading_for), c.alpha) << c.phase << " " << c.fading_for;
+}
+
 }  // namespace

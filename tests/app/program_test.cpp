@@ -66,8 +66,14 @@ class ProgramTest : public testing::Test {
   // The end of a clean run: Main_Exit with the engine's release lines, was_error back to 0.
   void ExpectCleanEnd() {
     const std::string text = Log();
-    EXPECT_NE(text.find("Main: Main_Exit\nCMidiMusicManager: destroying\nCMidiMusicManager: complete\n"
-                        "--------------------------------\n            Exiting             \n"),
+    // The game objects go first (the bonus dial gives back its picture), then the MIDI music
+    // with the sound engine, then the graphics engine.
+    const size_t exit = text.find("Main: Main_Exit\n");
+    ASSERT_NE(exit, std::string::npos) << text;
+    EXPECT_NE(text.find("removing texture: (data\\textures\\time_rule.dds) - complete.\n"
+                        "CMidiMusicManager: destroying\nCMidiMusicManager: complete\n"
+                        "--------------------------------\n            Exiting             \n",
+                        exit),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Release keyboard device\nComplete\nRelease mouse device\nComplete\n"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/loading_screen.h"
 #include "app/main_font_glyphs.h"
 #include "common/config.h"
 #include "game/game_settings.h"
@@ -22,6 +23,17 @@ namespace {
 
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
+
+// The dial shows the share of what the last start loaded, the last frame once that is reached
+// (or when nothing was recorded), never beyond it.
+TEST(StartupTest, LoadingDialFrameFollowsTheShareOfTheExpectedResources) {
+  struct Case {
+    int loaded, expected, frame;
+  } cases[] = {{0, 0, 70},    {5, 0, 70},    {0, 100, 0},    {1, 3, 23},
+               {50, 100, 35}, {99, 100, 69}, {100, 100, 70}, {150, 100, 70}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LoadingDialFrame(c.loaded, c.expected), c.frame) << c.loaded << " of " << c.expected;
+}
 
 TEST(StartupTest, ShadersCapableNeedsBothWithinOneOneOrBothTwoAndUp) {
   struct Case {

@@ -17,13 +17,10 @@ constexpr int kImageEdge = 512;  // holds every rectangle of the table; a power 
 // The outline's width in image pixels; the ink keeps this far from the rectangle's edges, so
 // the outline stays inside the rectangle that the game draws.
 constexpr float kOutline = 1.5f;
-// A glyph is squeezed to at most this width for its height, relative to the outline font's
-// own shape; a rectangle cut narrower than that (the '1') crops the glyph's sides instead,
-// so its stem stays a stem.
-constexpr float kNarrowest = 0.6f;
 
 // Coverage (0..1) of |code| drawn into a |width| x |height| cell, its ink box stretched to the
-// cell less the outline on every side (and cropped there when it may not be squeezed so far).
+// cell less the outline on every side. The narrow '1' is squeezed whole rather than cropped to
+// its stem: its flag and foot are what tell it from an 'I' or an 'l'.
 std::vector<float> Coverage(const stbtt_fontinfo& font, int code, int width, int height) {
   std::vector<float> coverage(static_cast<size_t>(width) * height, 0.0f);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -34,8 +31,7 @@ std::vector<float> Coverage(const stbtt_fontinfo& font, int code, int width, int
     return coverage;
   }
   const float scale_y = (static_cast<float>(height) - 2 * kOutline) / static_cast<float>(y1 - y0);
-  const float scale_x =
-      std::max((static_cast<float>(width) - 2 * kOutline) / static_cast<float>(x1 - x0), kNarrowest * scale_y);
+  const float scale_x = (static_cast<float>(width) - 2 * kOutline) / static_cast<float>(x1 - x0);
   std::vector<unsigned char> pixels(coverage.size(), 0);
   stbtt__bitmap bitmap{width, height, width, pixels.data()};
   // Centred across the cell; font units run upwards, so inverted the box's top (y1) lands on

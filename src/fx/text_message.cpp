@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "platform/gfx/sprite.h"
 #include "render/font_manager.h"
+#include "render/render_device.h"
 
 namespace {
 
@@ -69,10 +71,14 @@ void CTextMessage::Draw() {
   fonts->DrawText(font, position().x, position().y, scale_x, scale_y, PackTextColor(color_), text.c_str(), 0, 0.0f);
   if (trace_lifetime <= 0) return;
   const float now = Now();
+  // The copies of the trace share one sprite pass: one draw call for all of them.
+  platform::gfx::Sprite* sprite = GetRenderSprite();
+  if (sprite) sprite->Begin();
   for (const auto& sample : samples()) {
     glm::vec4 faded = trace_color;
     faded.a = (1.0f - (now - sample->birth) / trace_lifetime) * 0.1f * color_.a;
     fonts->DrawText(font, sample->position.x, sample->position.y, scale_x, scale_y, PackTextColor(faded), text.c_str(),
                     0, 0.0f);
   }
+  if (sprite) sprite->End();
 }

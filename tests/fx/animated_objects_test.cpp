@@ -231,7 +231,13 @@ TEST_F(TextMessageDrawTest, TheTextAndEachTraceSampleAreDrawn) {
   ASSERT_EQ(message->samples().size(), 2u);
   device_.ClearCalls();
   message->Draw();
-  EXPECT_EQ(DrawCalls(), 3) << "the text, then one copy per sample";
+  // The text, then the copies of its trace in one pass: two quads, four triangles.
+  std::vector<std::string> draws;
+  for (const std::string& call : device_.calls())
+    if (call.rfind("DrawIndexedPrimitive", 0) == 0) draws.push_back(call);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].substr(draws[0].rfind(' ')), " 2");
+  EXPECT_EQ(draws[1].substr(draws[1].rfind(' ')), " 4");
 }
 
 TEST_F(TextMessageDrawTest, WithoutAFontNothingIsDrawn) {

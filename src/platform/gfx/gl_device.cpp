@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #ifdef __GLIBC__
@@ -94,7 +96,15 @@ bool GlDevice::Present() {
     glDeleteSync(frame_fence_);
   }
   frame_fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (vsync_) PaceFrame();
   return true;
+}
+
+void GlDevice::PaceFrame() {
+  // A swap that waited for the display has already used up the period, and no sleep follows.
+  const auto now = std::chrono::steady_clock::now();
+  if (next_frame_ > now) std::this_thread::sleep_until(next_frame_);
+  next_frame_ = std::max(next_frame_, now) + frame_period_;
 }
 
 std::vector<DisplayMode> GlDevice::DisplayModes() const {
@@ -112,6 +122,13 @@ std::vector<DisplayMode> GlDevice::DisplayModes() const {
 bool GlDevice::Reset(const PresentParams& params) {
   if (own_window_ && params.width > 0 && params.height > 0) SDL_SetWindowSize(window_, params.width, params.height);
   SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);  // may fail (no vsync under Xvfb); presenting still works
+  vsync_ = params.vsync;
+  SDL_DisplayMode mode{};
+  const int refresh =
+      SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : 60;
+  frame_period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(1)) / refresh;
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
   FitBackBuffer(width, height);

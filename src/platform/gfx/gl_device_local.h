@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // The OpenGL device, shared by its files: gl_device.cpp (creation, the frame, the back buffer),
 // gl_device_state.cpp (render, sampler and stage states, transforms), gl_device_textures.cpp,
 // gl_device_buffers.cpp (buffers, declarations, vertex attributes, drawing) and
@@ -183,6 +185,7 @@ class GlDevice final : public Device {
   // Everything a draw needs bound: program and constants, textures, vertex attributes.
   // False when nothing can be drawn (no program links, no declaration).
   bool Prepare();
+  void PaceFrame();
   bool UseProgram();
   void BindTextures();
   bool BindAttributes();
@@ -191,6 +194,12 @@ class GlDevice final : public Device {
   bool own_window_;
   SDL_GLContext context_;
   GLsync frame_fence_ = nullptr;
+  // With vsync asked for, frames are paced to the display's refresh rate even when the swap
+  // does not wait for it (no vsync under Xvfb, some drivers): an idle menu would otherwise
+  // burn a whole core drawing frames nobody sees.
+  bool vsync_ = false;
+  std::chrono::steady_clock::duration frame_period_{};
+  std::chrono::steady_clock::time_point next_frame_{};
   GLuint vertex_array_ = 0;
   int width_ = 0, height_ = 0, viewport_height_ = 0;
 

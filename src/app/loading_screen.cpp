@@ -1,6 +1,7 @@
 #include "app/loading_screen.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/startup.h"
 #include "common/config.h"
@@ -15,10 +16,14 @@
 namespace {
 
 constexpr int kDialLastFrame = 70;
+// Resources load faster than a player can follow the dial: a frame after every one of them
+// would cost more than the loading itself (every frame is a whole screen drawn and presented).
+constexpr std::chrono::milliseconds kRedrawInterval{50};
 
 struct LoadingScreen {
   bool loading = false;
   CTexture* intro = nullptr;
+  std::chrono::steady_clock::time_point last_frame{};
 };
 LoadingScreen g_screen;
 
@@ -37,6 +42,7 @@ void DrawIntroPicture() {
 void DrawLoadingScreen() {
   CGraphicsEngine* engine = CGraphicsEngine::Existing();
   if (!g_screen.loading || !engine || !engine->StartRender(true)) return;
+  g_screen.last_frame = std::chrono::steady_clock::now();
   DrawIntroPicture();
   if (CFontManager* fonts = CFontManager::Existing())
     fonts->DrawText(main_font, 0.95f, 0.018f, 0.02f, 0.02f, 0xFFFFFFFF, g_startup.version_text.c_str(), kTextCentred,
@@ -47,6 +53,11 @@ void DrawLoadingScreen() {
   dial.current_frame = LoadingDialFrame(g_loading.loaded_resources, g_loading.expected_resources);
   dial.Draw();
   engine->EndRender();
+}
+
+// The redraw after a resource has loaded.
+void RedrawLoadingScreen() {
+  if (std::chrono::steady_clock::now() - g_screen.last_frame >= kRedrawInterval) DrawLoadingScreen();
 }
 
 }  // namespace
@@ -73,7 +84,7 @@ void BeginLoadingScreen() {
   g_loading.expected_resources = ReadIniInt("config.ini", "game", "res_count");
   g_screen.loading = true;
   g_loading.loaded_resources = 0;
-  SetLoadingScreenDraw(DrawLoadingScreen);
+  SetLoadingScreenDraw(RedrawLoadingScreen);
   DrawLoadingScreen();
 }
 

@@ -48,8 +48,8 @@ class CFiguresManager : public Singleton<CFiguresManager> {
   bool NextIsBounceBomb() const { return next_ && next_->kind == kFigureBounceBomb; }
   // "empty.ogg", played when no bounce bomb can be launched; the sound engine loads it once it plays samples.
   CSoundEngine::Sample empty_sample() const { return 0; }
-  // The figures' look comes with the figure drawing; the main loop already calls it every frame.
-  void Draw() {}
+  // Draws the falling figure, then the preview; nothing while the menu is not hidden.
+  void Draw();
   const Pending& pending() const { return pending_; }
 
   CFigure* GetCurrentFigure() { return current_.get(); }

@@ -44,6 +44,8 @@ class CShapeFigure : public CFigure {
 
   void CreateNext() override;
   bool MakeCurrent() override;
+  void Draw() override;
+  void UpdateTransforms() override;
   bool Update(bool, bool, bool, bool, bool) override { return true; }
   void Land() override;
   bool CanPlace(int x, int y, int shape, int rotation) override;

@@ -161,10 +161,13 @@ void CGraphicsDevice::ListModes() {
 }
 
 void CGraphicsDevice::SetDefaultStates() {
+  // Bilinear within the nearest mip level: blending two levels as well changes a full well's
+  // picture by well under one step per channel on average, and costs a software renderer about
+  // a fifth of its frame (tools/bench-render --mip).
   for (int stage = 0; stage < 2; ++stage) {
     device_->SetSamplerState(stage, gfx::SamplerState::kMinFilter, gfx::kFilterLinear);
     device_->SetSamplerState(stage, gfx::SamplerState::kMagFilter, gfx::kFilterLinear);
-    device_->SetSamplerState(stage, gfx::SamplerState::kMipFilter, gfx::kFilterLinear);
+    device_->SetSamplerState(stage, gfx::SamplerState::kMipFilter, gfx::kFilterPoint);
     device_->SetSamplerState(stage, gfx::SamplerState::kAddressU, gfx::kAddressClamp);
     device_->SetSamplerState(stage, gfx::SamplerState::kAddressV, gfx::kAddressClamp);
   }

@@ -291,6 +291,40 @@ void main() { frag_color = texture(stage1, v_dir); }
   // The triangle spans x -0.5..0 and y 0..0.5 in clip space: left of the centre, above it.
   EXPECT_EQ(At(320, 330), (Rgba{255, 0, 255, 255}));  // -Z face
   EXPECT_EQ(At(600, 330), (Rgba{0, 0, 0, 255}));
+
+  // The built-in pixel stage reads a cube map on stage 0 along the direction the vertex shader
+  // hands over, modulated by its colour, as the basic path draws its environment reflection.
+  auto lit = device_->CreateShader(gfx::ShaderKind::kVertex, R"(
+layout(location = 0) in vec3 in_position;
+uniform mat4 placement;
+uniform vec4 direction;
+out vec2 v_tex;
+out vec3 v_dir;
+out vec4 v_color;
+void main() {
+  gl_Position = CubrixClip(placement * vec4(in_position, 1.0));
+  v_tex = vec2(0.0);
+  v_dir = direction.xyz;
+  v_color = vec4(0.5, 1.0, 1.0, 1.0);
+}
+)",
+                                   error);
+  ASSERT_TRUE(lit) << error;
+  device_->SetVertexShader(lit.get());
+  device_->SetPixelShader(nullptr);
+  device_->SetTexture(1, nullptr);
+  device_->SetTexture(0, cube.get());
+  device_->SetTextureStageState(0, gfx::TextureStageState::kColorOp, gfx::kOpModulate);
+  device_->SetVertexShaderConstantF(lit->GetRegister("placement"), glm::value_ptr(rows), 4);
+  const float minus_y[4] = {0, -1, 0, 0};
+  device_->SetVertexShaderConstantF(lit->GetRegister("direction"), minus_y, 1);
+  device_->Clear(gfx::kClearTarget | gfx::kClearZBuffer, 0xFF000000, 1.0f, 0);
+  device_->DrawPrimitive(gfx::Primitive::kTriangleList, 0, 1);
+  shot_ = {};
+  const Rgba got = At(320, 330);  // -Y face (255, 255, 0) times (0.5, 1, 1)
+  EXPECT_NEAR(got.r, 128, 1);
+  EXPECT_EQ(got.g, 255);
+  EXPECT_EQ(got.b, 0);
 }
 
 TEST_F(GlDeviceTest, BrokenShaderSourceReportsTheCompilerText) {
@@ -314,6 +348,10 @@ TEST_F(GlDeviceTest, ShippedShadersCompileAndDeclareTheGamesConstants) {
       {"pixel_shaders\\pp_cube_map_high_ps.cg", gfx::ShaderKind::kPixel, {"diffuse_color", "ambient_color"}},
       {"pixel_shaders\\pp_phong_ps.cg", gfx::ShaderKind::kPixel, {"diffuse_color", "ambient_color"}},
       {"vertex_shaders\\point_sprites.cg", gfx::ShaderKind::kVertex, {"clip_matrix", "eye_position"}},
+      {"vertex_shaders\\specular.cg",
+       gfx::ShaderKind::kVertex,
+       {"clip_matrix", "world_matrix_t", "world_matrix_it", "light_position", "eye_position", "light_range",
+        "light_attenuation", "diffuse_color", "ambient_color", "specular_color"}},
   };
   const char* source_dir = std::getenv("CUBRIX_SOURCE_DIR");
   ASSERT_NE(source_dir, nullptr);

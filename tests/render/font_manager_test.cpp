@@ -187,18 +187,28 @@ TEST_F(FontManagerTest, FontImageThatFailsToLoadIsLoggedAndRefused) {
   EXPECT_EQ(DrawCalls(), 0);
 }
 
-// A page of text costs one draw call per DrawText, however many glyphs it has.
-TEST_F(FontManagerTest, ALineOfTextIsOneDrawCall) {
+// A line of text costs one draw call, however many glyphs it has; a page drawn inside one
+// sprite Begin and End (as the menu draws its page) costs one in all.
+TEST_F(FontManagerTest, ALineOfTextIsOneDrawCallAndAPageInOneSpritePassToo) {
   CFontManager* fonts = CFontManager::Instance();
   CFont* font = nullptr;
   ASSERT_TRUE(fonts->Load("font.png", font));
   fonts->AddSymbol('A', font, {0, 0, 10, 20, 0, 0, true});
   EXPECT_NE(NewLog().find("adding symbol 'A'"), std::string::npos);
-  device_.ClearCalls();
   const std::string line(60, 'A');
-  for (int row = 0; row < 20; ++row)
-    fonts->DrawText(font, 0.0f, 0.04f * static_cast<float>(row), 0.02f, 0.02f, 0xFFFFFFFF, line.c_str(), 0, 0.0f);
+  const auto page = [&] {
+    for (int row = 0; row < 20; ++row)
+      fonts->DrawText(font, 0.0f, 0.04f * static_cast<float>(row), 0.02f, 0.02f, 0xFFFFFFFF, line.c_str(), 0, 0.0f);
+  };
+  device_.ClearCalls();
+  page();
   EXPECT_EQ(DrawCalls(), 20);
+  device_.ClearCalls();
+  sprite_->Begin();
+  page();
+  EXPECT_EQ(DrawCalls(), 0);  // still queued: the inner Ends only close their own pairs
+  sprite_->End();
+  EXPECT_EQ(DrawCalls(), 1);
   EXPECT_EQ(fonts->MeasureText(font, line.c_str(), 0.02f, 0.02f, 0.0f),
             MeasureText(*font, line.c_str(), 0.02f, 0.02f, 0.0f, 1024, 768));
 }

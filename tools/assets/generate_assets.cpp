@@ -1,5 +1,6 @@
 // Writes the game's generated meshes, textures and window icon into <game data folder>/meshes,
-// /textures and /icons, the game font among the textures. Everything is computed from fixed
+// /textures and /icons: the blocks, the game font, the statistics panel's pictures, the pointer
+// and the loading screen among the textures. Everything is computed from fixed
 // numbers and the given outline font, so the bytes are the same on every run.
 //
 //   cubrix_assets <data folder> <outline font file>
@@ -15,14 +16,14 @@
 #include <glm/glm.hpp>
 
 #include "game_font.h"
+#include "paint.h"
+#include "panel_art.h"
 #include "platform/image/image.h"
 
 namespace fs = std::filesystem;
 using platform::image::Image;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // ---- meshes
 
@@ -182,19 +183,6 @@ float Relief(float u, float v) {
   return std::clamp(height + (Fractal(u, v, 16, 4, 7) - 0.5f) * 0.12f, 0.0f, 1.0f);
 }
 
-Image Paint(int size, const std::function<glm::vec4(float, float)>& shade) {
-  Image image;
-  image.width = image.height = size;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const glm::vec4 c = glm::clamp(shade((x + 0.5f) / size, (y + 0.5f) / size), 0.0f, 1.0f) * 255.0f + 0.5f;
-      image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
-                                           static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.a)});
-    }
-  }
-  return image;
-}
-
 Image BlockDiffuse() {
   return Paint(256, [](float u, float v) {
     const float relief = Relief(u, v);
@@ -249,45 +237,15 @@ glm::vec3 CubeDirection(int face, float s, float t) {
   }
 }
 
-void Put32(std::string& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// An uncompressed 32-bit cube-map DDS with a full mip chain.
+// The environment as a cube map of |edge| texels a side.
 std::string CubeDds(int edge) {
-  int levels = 0;
-  for (int e = edge; e > 0; e /= 2)
-    ++levels;
-  std::string out = "DDS ";
-  const uint32_t header[31] = {124,
-                               0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x8,
-                               static_cast<uint32_t>(edge),
-                               static_cast<uint32_t>(edge),
-                               static_cast<uint32_t>(edge * 4),
-                               0,
-                               static_cast<uint32_t>(levels)};
-  for (int i = 0; i < 18; ++i)
-    Put32(out, header[i]);
-  // pixel format: size, RGB + alpha, no four-cc, 32 bits, masks R, G, B, A
-  for (uint32_t value : {32u, 0x41u, 0u, 32u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
-    Put32(out, value);
-  for (uint32_t value : {0x1000u | 0x8u | 0x400000u, 0x200u | 0xFC00u, 0u, 0u, 0u})
-    Put32(out, value);
+  std::vector<Image> faces;
   for (int face = 0; face < 6; ++face) {
-    Image level = Paint(edge, [face](float u, float v) {
+    faces.push_back(Paint(edge, [face](float u, float v) {
       return glm::vec4(glm::min(Environment(CubeDirection(face, u * 2 - 1, v * 2 - 1)), glm::vec3(1.0f)), 1.0f);
-    });
-    for (int n = 0; n < levels; ++n, level = platform::image::HalveBox(level)) {
-      for (size_t i = 0; i < level.rgba.size(); i += 4) {
-        out += static_cast<char>(level.rgba[i + 2]);
-        out += static_cast<char>(level.rgba[i + 1]);
-        out += static_cast<char>(level.rgba[i]);
-        out += static_cast<char>(level.rgba[i + 3]);
-      }
-    }
+    }));
   }
-  return out;
+  return Dds(faces);
 }
 
 Image Particle() {
@@ -303,7 +261,7 @@ Image Particle() {
 
 // A cube of eight blocks seen from a corner, each block in one of the field's colours with a
 // bevelled rim and dark grooves between the blocks, lit from the upper left; transparent around
-// the cube. Each pixel is the mean of 4 x 4 samples, so the edges are smooth.
+// the cube.
 Image Icon(int size) {
   constexpr int kSamples = 4;
   constexpr float kGroove = 0.07f, kBevel = 0.16f;  // in a block face's width
@@ -358,28 +316,10 @@ Image Icon(int size) {
     }
     return false;
   };
-  Image image;
-  image.width = image.height = size;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      glm::vec3 sum(0.0f);
-      int covered = 0;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const glm::vec2 p(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
-          glm::vec3 color;
-          if (!shade(p - centre, color)) continue;
-          sum += glm::clamp(color, 0.0f, 1.0f);
-          ++covered;
-        }
-      }
-      const glm::vec3 c = covered ? sum / static_cast<float>(covered) * 255.0f + 0.5f : glm::vec3(0.0f);
-      const float alpha = static_cast<float>(covered) / (kSamples * kSamples) * 255.0f + 0.5f;
-      image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
-                                           static_cast<uint8_t>(c.b), static_cast<uint8_t>(alpha)});
-    }
-  }
-  return image;
+  return Paint(size, size, kSamples, [&](glm::vec2 p) {
+    glm::vec3 color;
+    return shade(p - centre, color) ? glm::vec4(glm::clamp(color, 0.0f, 1.0f), 1.0f) : glm::vec4(0.0f);
+  });
 }
 
 bool Write(const fs::path& path, const std::string& bytes) {
@@ -416,10 +356,25 @@ int main(int argc, char** argv) {
   ok &= Write(data / "textures" / "particle.png", Bytes(platform::image::EncodePng(Particle())));
   // The window's icon: the resource number start-up asks for (see platform::Window::SetIcon).
   ok &= Write(data / "icons" / "113.png", Bytes(platform::image::EncodePng(Icon(64))));
+  const fs::path textures = data / "textures";
+  const auto png = [&](const char* name, const Image& image) {
+    ok &= Write(textures / name, Bytes(platform::image::EncodePng(image)));
+  };
+  for (auto [icon, name] :
+       {std::pair{BonusIcon::kBadFigure, "figure"}, {BonusIcon::kBomb, "bomb"}, {BonusIcon::kSaw, "saw"}}) {
+    png((std::string(name) + "_on.png").c_str(), PaintBonusIcon(icon, true));
+    png((std::string(name) + "_off.png").c_str(), PaintBonusIcon(icon, false));
+  }
+  png("bounce_bomb.png", PaintBounceBomb());
+  png("score_line.png", PaintScoreLine(false));
+  png("score_line_full.png", PaintScoreLine(true));
+  ok &= Write(textures / "time_rule.dds", Dds({PaintTimeRuleSheet()}));
+  ok &= Write(textures / "cursor.dds", Dds({PaintCursor()}));
   Image font;
   std::string error;
   if (PaintGameFont(argv[2], font, error)) {
-    ok &= Write(data / "textures" / "font.png", Bytes(platform::image::EncodePng(font)));
+    png("font.png", font);
+    ok &= Write(textures / "intro.jpg", Bytes(platform::image::EncodeJpeg(PaintIntro(Icon(400), font), 90)));
   } else {
     std::fprintf(stderr, "cubrix_assets: %s\n", error.c_str());
     ok = false;

@@ -5,11 +5,20 @@
 // the run).
 //
 // Scenes: "well" (the above), "blocks" (the well alone), "sprites" (the 5,000 sprites alone,
-// written straight into one buffer) and "particle-systems" (the same sparks as 20 systems of 250 through the particle
-// systems manager, updated and drawn once per frame).
+// written straight into one buffer), "particle-systems" (the same sparks as 20 systems of 250
+// through the particle systems manager, updated and drawn once per frame) and "text" (a menu
+// page in the game font: 40 strings, 600 glyphs, in one sprite pass).
 //
-//   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png] [--scene well|blocks|sprites|particle-systems]
-//                [--mesh block_high.x] [--shading bump|phong]
+// Shading of the blocks: "bump" (the full path: normal and environment maps per pixel), "phong"
+// (the same vertex shader with plain per-pixel Phong, for comparison) or "basic" (the basic
+// path: lit per vertex, the environment cube map laid over it by the built-in pixel stage).
+//
+//   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png]
+//                [--scene well|blocks|sprites|particle-systems|text] [--mesh block_high.x]
+//                [--shading bump|phong|basic] [--mip point|linear]
+//
+// --mip linear blends the two nearest mip levels on the block textures' stages instead of
+// taking the nearest one (the game's default, point), to compare what the blend costs.
 #include <time.h>
 
 #include <algorithm>
@@ -24,27 +33,23 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/startup.h"
 #include "common/log.h"
 #include "platform/fs/fs.h"
-#include "platform/gfx/shader_files.h"
 #include "platform/image/image.h"
+#include "render/font_manager.h"
 #include "render/graphics_engine_device.h"
 #include "render/mesh_manager.h"
 #include "render/particle_system_manager.h"
+#include "render/render_device.h"
+#include "render/shader_manager.h"
 #include "render/texture_manager.h"
 
 namespace gfx = platform::gfx;
 
 namespace {
 
-// The game's shaders, from the game folder's shader folders (see platform/gfx/shader_files.h
-// for how the Cg names the game asks for become GLSL files): the blocks' full path with the
-// normal and environment maps, or for comparison plain Phong with the same vertex shader; and
-// the particles' point sprites.
-constexpr const char* kBlockVertex = "data\\vertex_shaders\\pp_cube_map_high_vs.cg";
-constexpr const char* kBlockPixel = "data\\pixel_shaders\\pp_cube_map_high_ps.cg";
-constexpr const char* kPhongPixel = "data\\pixel_shaders\\pp_phong_ps.cg";
-constexpr const char* kPointVertex = "data\\vertex_shaders\\point_sprites.cg";
+enum class Shading { kBump, kPhong, kBasic };
 
 constexpr gfx::VertexElement kPointDecl[] = {{0, 0, gfx::kFloat3, 0, gfx::kUsagePosition, 0},
                                              {0, 12, gfx::kFloat1, 0, gfx::kUsagePSize, 0},
@@ -62,7 +67,7 @@ struct Spark {
 };
 constexpr int kSystems = 20;
 
-// The field's eight block colours: diffuse and ambient.
+// The field's eight block colours: diffuse and ambient; every block's specular colour is white.
 constexpr glm::vec4 kDiffuse[8] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 0, 1, 1},
                                    {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0.1f, 0.1f, 0.1f, 1}};
 constexpr glm::vec4 kAmbient[8] = {{0.3f, 0, 0, 1},    {0, 0.3f, 0, 1},    {0.36f, 0.35f, 0, 1},  {0, 0, 0.3f, 1},
@@ -120,22 +125,47 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Registers in the order the program uploads them, as the block drawing does per cell.
+// Registers in the order the program uploads them, as the block drawing does per cell. The
+// colours sit in the pixel shader on the full path and in the vertex shader on the basic one.
 struct BlockRegisters {
-  int clip, world_t, world_it, light, eye, diffuse, ambient;
+  int clip, world_t, world_it, light, eye, diffuse, ambient, specular, range, attenuation;
 };
+
+// A menu page: 40 strings of 15 characters, 600 glyphs in all.
+std::vector<std::string> MenuPage() {
+  static constexpr const char* kWords[] = {"NEW GAME",   "Options", "High scores", "Music volume", "Sound volume",
+                                           "Resolution", "Themes",  "Help",        "Credits",      "Exit"};
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i) {
+    std::string line = std::string(kWords[i % 10]) + " " + std::to_string(1000 + i * 37);
+    line.resize(15, '.');
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 class Scene {
  public:
-  bool Load(CGraphicsDevice& engine, const std::string& mesh, bool phong) {
+  // The shaders come through the shader manager from the game folder, as the game loads them.
+  bool Load(CGraphicsDevice& engine, const std::string& mesh, Shading shading) {
     engine_ = &engine;
     device_ = engine.device();
-    block_vs_ = LoadShader(gfx::ShaderKind::kVertex, kBlockVertex);
-    block_ps_ = LoadShader(gfx::ShaderKind::kPixel, phong ? kPhongPixel : kBlockPixel);
-    point_vs_ = LoadShader(gfx::ShaderKind::kVertex, kPointVertex);
+    shading_ = shading;
+    SetShaderFolders();
+    CShaderManager* shaders = CShaderManager::Instance();
+    const bool basic = shading == Shading::kBasic;
+    block_vs_ =
+        shaders->LoadVertexShader(basic ? "specular.cg" : "pp_cube_map_high_vs.cg", basic ? "vs_1_1" : "vs_2_0");
+    if (!basic)
+      block_ps_ =
+          shaders->LoadPixelShader(shading == Shading::kPhong ? "pp_phong_ps.cg" : "pp_cube_map_high_ps.cg", "ps_2_0");
+    point_vs_ = shaders->LoadVertexShader("point_sprites.cg", "");
     point_decl_ = device_->CreateVertexDeclaration(kPointDecl);
     points_ = device_->CreateVertexBuffer(sizeof(PointVertex) * kParticles, true);
-    if (!block_vs_ || !block_ps_ || !point_vs_) return false;
+    if (!block_vs_ || (!basic && !block_ps_) || !point_vs_) {
+      std::fprintf(stderr, "bench-render: a shader did not load (see log.txt)\n");
+      return false;
+    }
     CTextureManager* textures = CTextureManager::Instance();
     CMeshManager* meshes = CMeshManager::Instance();
     textures->SetPath("data\\textures");
@@ -146,15 +176,17 @@ class Scene {
     cube.cube = true;
     if (!textures->Load("block_diffuse.jpg", diffuse_) || !textures->Load("block_bump.jpg", bump_, bump) ||
         !textures->Load("cube.dds", cube_, cube) || !textures->Load("particle.png", particle_) ||
-        !meshes->Load(mesh.c_str(), 1, block_)) {
+        !meshes->Load(mesh.c_str(), basic ? 0 : 1, block_) || !LoadMainFont()) {
       std::fprintf(stderr, "bench-render: missing game data (see log.txt)\n");
       return false;
     }
-    const gfx::Shader& vs = *block_vs_;
-    const gfx::Shader& ps = *block_ps_;
-    regs_ = {vs.GetRegister("clip_matrix"),    vs.GetRegister("world_matrix_t"), vs.GetRegister("world_matrix_it"),
-             vs.GetRegister("light_position"), vs.GetRegister("eye_position"),   ps.GetRegister("diffuse_color"),
-             ps.GetRegister("ambient_color")};
+    const CShader& vs = *block_vs_;
+    const CShader& colours = basic ? static_cast<const CShader&>(*block_vs_) : *block_ps_;
+    regs_ = {vs.GetRegister("clip_matrix"),        vs.GetRegister("world_matrix_t"),
+             vs.GetRegister("world_matrix_it"),    vs.GetRegister("light_position"),
+             vs.GetRegister("eye_position"),       colours.GetRegister("diffuse_color"),
+             colours.GetRegister("ambient_color"), vs.GetRegister("specular_color"),
+             vs.GetRegister("light_range"),        vs.GetRegister("light_attenuation")};
     MakeParticles();
     return true;
   }
@@ -167,6 +199,10 @@ class Scene {
   }
 
   void Draw(float time, const std::string& scene) {
+    if (scene == "text") {
+      DrawMenuText();
+      return;
+    }
     if (scene == "particle-systems") {
       time_ = time;
       CParticleSystemManager::Instance()->Update();
@@ -178,23 +214,36 @@ class Scene {
   }
 
  private:
-  std::unique_ptr<gfx::Shader> LoadShader(gfx::ShaderKind kind, const char* cg_path) {
-    std::string source, error;
-    std::unique_ptr<gfx::Shader> shader;
-    if (gfx::LoadShaderSource(cg_path, source, error)) shader = device_->CreateShader(kind, source, error);
-    if (!shader) std::fprintf(stderr, "bench-render: %s: %s\n", cg_path, error.c_str());
-    return shader;
+  // Two columns of 20 lines in white and the menu's highlight yellow, as a menu page draws them:
+  // one sprite pass around every line.
+  void DrawMenuText() {
+    static const std::vector<std::string> kLines = MenuPage();
+    gfx::Sprite* sprite = GetRenderSprite();
+    sprite->Begin();
+    for (size_t i = 0; i < kLines.size(); ++i) {
+      const float x = i < 20 ? 0.08f : 0.55f;
+      const float y = 0.06f + 0.044f * static_cast<float>(i % 20);
+      CFontManager::Instance()->DrawText(main_font, x, y, 0.03f, 0.035f, i % 7 == 3 ? 0xFFFFD040 : 0xFFFFFFFF,
+                                         kLines[i].c_str(), 0, 0.0f);
+    }
+    sprite->End();
   }
 
   void DrawWell() {
     const glm::mat4 view_projection = *engine_->GetViewProjection();
     const glm::vec3 eye = glm::vec3(engine_->camera()->inverse_view()[3]);
-    device_->SetVertexShader(block_vs_.get());
-    device_->SetPixelShader(block_ps_.get());
+    const bool basic = shading_ == Shading::kBasic;
+    device_->SetVertexShader(block_vs_->shader.get());
+    device_->SetPixelShader(basic ? nullptr : block_ps_->shader.get());
     CTextureManager* textures = CTextureManager::Instance();
-    textures->Bind(diffuse_, 0);
-    textures->Bind(bump_, 1);
-    textures->Bind(cube_, 2);
+    if (basic) {
+      textures->Bind(cube_, 0);
+    } else {
+      textures->Bind(diffuse_, 0);
+      textures->Bind(bump_, 1);
+      textures->Bind(cube_, 2);
+    }
+    static constexpr glm::vec4 kWhite(1.0f), kRange(50.0f, 0, 0, 0), kAttenuation(0.5f);
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
         const glm::vec3 at(column * kPitch - (kColumns - 1) * kPitch * 0.5f, row * kPitch - (kRows - 1) * kPitch * 0.5f,
@@ -203,7 +252,7 @@ class Scene {
         const glm::mat4 inverse_world = glm::inverse(world);
         const glm::mat4 clip_t = glm::transpose(view_projection * world);
         const glm::mat4 world_t = glm::transpose(world);
-        const glm::vec4 light = inverse_world * glm::vec4(0, 0, 10, 1);
+        const glm::vec4 light = inverse_world * glm::vec4(0, 0, basic ? -10 : 10, 1);
         const glm::vec4 eye_object = inverse_world * glm::vec4(eye, 1);
         const int color = (row * 7 + column * 3 + row / 3) % 8;
         device_->SetVertexShaderConstantF(regs_.clip, glm::value_ptr(clip_t), 4);
@@ -211,8 +260,16 @@ class Scene {
         device_->SetVertexShaderConstantF(regs_.world_it, glm::value_ptr(inverse_world), 4);
         device_->SetVertexShaderConstantF(regs_.light, glm::value_ptr(light), 1);
         device_->SetVertexShaderConstantF(regs_.eye, glm::value_ptr(eye_object), 1);
-        device_->SetPixelShaderConstantF(regs_.diffuse, glm::value_ptr(kDiffuse[color]), 1);
-        device_->SetPixelShaderConstantF(regs_.ambient, glm::value_ptr(kAmbient[color]), 1);
+        if (basic) {
+          device_->SetVertexShaderConstantF(regs_.diffuse, glm::value_ptr(kDiffuse[color]), 1);
+          device_->SetVertexShaderConstantF(regs_.ambient, glm::value_ptr(kAmbient[color]), 1);
+          device_->SetVertexShaderConstantF(regs_.specular, glm::value_ptr(kWhite), 1);
+          device_->SetVertexShaderConstantF(regs_.range, glm::value_ptr(kRange), 1);
+          device_->SetVertexShaderConstantF(regs_.attenuation, glm::value_ptr(kAttenuation), 1);
+        } else {
+          device_->SetPixelShaderConstantF(regs_.diffuse, glm::value_ptr(kDiffuse[color]), 1);
+          device_->SetPixelShaderConstantF(regs_.ambient, glm::value_ptr(kAmbient[color]), 1);
+        }
         block_->Render(*device_, true, false);
       }
     }
@@ -245,7 +302,7 @@ class Scene {
     const glm::mat4 clip_t = glm::transpose(*engine_->GetViewProjection());
     const glm::vec3 eye = engine_->camera()->eye();
     const float eye_and_height[4] = {eye.x, eye.y, eye.z, static_cast<float>(device_->height())};
-    device_->SetVertexShader(point_vs_.get());
+    device_->SetVertexShader(point_vs_->shader.get());
     device_->SetPixelShader(nullptr);
     device_->SetVertexShaderConstantF(point_vs_->GetRegister("clip_matrix"), glm::value_ptr(clip_t), 4);
     device_->SetVertexShaderConstantF(point_vs_->GetRegister("eye_position"), eye_and_height, 1);
@@ -269,7 +326,10 @@ class Scene {
 
   CGraphicsDevice* engine_ = nullptr;
   gfx::Device* device_ = nullptr;
-  std::unique_ptr<gfx::Shader> block_vs_, block_ps_, point_vs_;
+  Shading shading_ = Shading::kBump;
+  CVertexShader* block_vs_ = nullptr;  // the shaders belong to the shader manager
+  CPixelShader* block_ps_ = nullptr;
+  CVertexShader* point_vs_ = nullptr;
   std::unique_ptr<gfx::VertexDeclaration> point_decl_;
   std::unique_ptr<gfx::Buffer> points_;
   CTexture *diffuse_ = nullptr, *bump_ = nullptr, *cube_ = nullptr, *particle_ = nullptr;
@@ -283,7 +343,8 @@ class Scene {
 
 int main(int argc, char** argv) {
   double seconds = 5;
-  std::string game = CUBRIX_GAME_DIR, screenshot, scene_name = "well", mesh = "block_high.x", shading = "bump";
+  std::string game = CUBRIX_GAME_DIR, screenshot, scene_name = "well", mesh = "block_high.x", shading = "bump",
+              mip = "point";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--game") == 0) game = argv[i + 1];
@@ -291,12 +352,19 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--scene") == 0) scene_name = argv[i + 1];
     if (std::strcmp(argv[i], "--mesh") == 0) mesh = argv[i + 1];
     if (std::strcmp(argv[i], "--shading") == 0) shading = argv[i + 1];
+    if (std::strcmp(argv[i], "--mip") == 0) mip = argv[i + 1];
   }
-  if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems") {
-    std::fprintf(stderr, "bench-render: unknown scene %s (well, blocks, sprites, particle-systems)\n",
+  if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems" &&
+      scene_name != "text") {
+    std::fprintf(stderr, "bench-render: unknown scene %s (well, blocks, sprites, particle-systems, text)\n",
                  scene_name.c_str());
     return 1;
   }
+  if (shading != "bump" && shading != "phong" && shading != "basic") {
+    std::fprintf(stderr, "bench-render: unknown shading %s (bump, phong, basic)\n", shading.c_str());
+    return 1;
+  }
+  if (shading == "basic" && mesh == "block_high.x") mesh = "block_high_0.x";  // the basic path's own mesh
   platform::fs::WorkingFolderGuard folder(game);
   if (!folder.ok()) {
     std::fprintf(stderr, "bench-render: no game folder %s\n", game.c_str());
@@ -307,11 +375,19 @@ int main(int argc, char** argv) {
     CGraphicsDevice engine;
     gfx::PresentParams params{true, 1024, 768, false, 32};
     auto scene = std::make_unique<Scene>();  // its device objects go before the device
-    if (!engine.Init(nullptr, params) || !scene->Load(engine, mesh, shading == "phong")) {
+    if (!engine.Init(nullptr, params) || !scene->Load(engine, mesh,
+                                                      shading == "basic"   ? Shading::kBasic
+                                                      : shading == "phong" ? Shading::kPhong
+                                                                           : Shading::kBump)) {
       status = 1;
     } else {
       if (scene_name == "particle-systems") scene->MakeSystems();
+      if (mip == "linear") {
+        for (int stage = 0; stage < 2; ++stage)
+          engine.device()->SetSamplerState(stage, gfx::SamplerState::kMipFilter, gfx::kFilterLinear);
+      }
       std::vector<double> wall_ms, cpu_ms, submit_ms;
+      int text_draw_calls = 0;
       const auto start = std::chrono::steady_clock::now();
       for (int frame = 0;; ++frame) {
         const auto begin = std::chrono::steady_clock::now();
@@ -319,7 +395,9 @@ int main(int argc, char** argv) {
         const double elapsed = std::chrono::duration<double>(begin - start).count();
         const bool last = elapsed >= seconds;
         if (engine.StartRender(true)) {
+          const int sprite_calls = GetRenderSprite()->draw_calls();
           scene->Draw(static_cast<float>(elapsed), scene_name);
+          text_draw_calls = GetRenderSprite()->draw_calls() - sprite_calls;
           submit_ms.push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
           if (last && !screenshot.empty()) {
@@ -338,8 +416,10 @@ int main(int argc, char** argv) {
       }
       const double frame_ms = Median(wall_ms);
       std::printf("bench-render: scene %s, %zu frames, 1024x768", scene_name.c_str(), wall_ms.size());
-      if (scene_name == "well" || scene_name == "blocks") std::printf(", %d blocks (one draw each)", kColumns * kRows);
-      if (scene_name != "blocks")
+      if (scene_name == "well" || scene_name == "blocks")
+        std::printf(", %d blocks (one draw each, %s shading)", kColumns * kRows, shading.c_str());
+      if (scene_name == "text") std::printf(", 40 strings of 600 glyphs, %d draw calls per frame", text_draw_calls);
+      if (scene_name != "blocks" && scene_name != "text")
         std::printf(", %d point sprites%s", kParticles,
                     scene_name == "particle-systems" ? " in 20 particle systems of 250" : "");
       std::printf("\n");

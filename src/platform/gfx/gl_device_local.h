@@ -97,7 +97,9 @@ struct Program {
   uint64_t vertex_version = ~0ull, pixel_version = ~0ull, fixed_version = ~0ull;
 };
 
-constexpr int kFixedPixelVariants = 6;
+// Three texture modes times the point-sprite state, then the two textured modes over a cube.
+constexpr int kFixedPixelCubeVariant = 6;
+constexpr int kFixedPixelVariants = 8;
 
 class GlDevice final : public Device {
  public:

@@ -27,23 +27,34 @@ uniform mat4 cubrix_world;
 uniform mat4 cubrix_view;
 uniform mat4 cubrix_projection;
 out vec2 v_tex;
+out vec3 v_dir;
 out vec4 v_color;
 void main() {
   gl_Position = CubrixClip(cubrix_projection * cubrix_view * cubrix_world * vec4(in_position, 1.0));
   v_tex = in_texcoord0;
+  v_dir = vec3(0.0, 0.0, 1.0);
   v_color = in_color0;
 }
 )";
 // Its pixel half comes in one variant per use of the stage-0 texture (TEXTURE_MODE 0: none,
 // 1: the texel alone, 2: texel times colour) and per point-sprite state, chosen at draw time:
-// llvmpipe would otherwise pay for branches on uniforms in every pixel.
+// llvmpipe would otherwise pay for branches on uniforms in every pixel. A cube texture on stage
+// 0 (an environment map under a vertex shader of the game's own) is read along v_dir, the
+// direction that shader hands over; it has a variant of its own for modes 1 and 2.
 constexpr const char* kFixedPixel = R"(
 in vec2 v_tex;
 in vec4 v_color;
+#if CUBE
+in vec3 v_dir;
+uniform samplerCube stage0;
+#else
 uniform sampler2D stage0;
+#endif
 out vec4 frag_color;
 void main() {
-#if POINT_SPRITE
+#if CUBE
+  vec3 tex = v_dir;
+#elif POINT_SPRITE
   vec2 tex = gl_PointCoord;
 #else
   vec2 tex = v_tex;
@@ -94,8 +105,10 @@ bool GlDevice::CreateFixedShaders(std::string& error) {
   fixed_vertex_ = CreateShader(ShaderKind::kVertex, kFixedVertex, error);
   if (!fixed_vertex_) return false;
   for (int variant = 0; variant < kFixedPixelVariants; ++variant) {
-    const std::string defines = "#define TEXTURE_MODE " + std::to_string(variant / 2) + "\n#define POINT_SPRITE " +
-                                std::to_string(variant % 2) + "\n";
+    const bool cube = variant >= kFixedPixelCubeVariant;
+    const int mode = cube ? variant - kFixedPixelCubeVariant + 1 : variant / 2;
+    const std::string defines = "#define TEXTURE_MODE " + std::to_string(mode) + "\n#define POINT_SPRITE " +
+                                std::to_string(cube ? 0 : variant % 2) + "\n#define CUBE " + (cube ? "1" : "0") + "\n";
     fixed_pixels_[variant] = CreateShader(ShaderKind::kPixel, defines + kFixedPixel, error);
     if (!fixed_pixels_[variant]) return false;
   }
@@ -147,6 +160,7 @@ const Shader* GlDevice::FixedPixelShader() const {
     mode = 0;
   else if (texture_op_ == kOpSelectArg1)
     mode = 1;
+  if (mode > 0 && textures_[0]->cube()) return fixed_pixels_[kFixedPixelCubeVariant + mode - 1].get();
   return fixed_pixels_[mode * 2 + (State(RenderState::kPointSpriteEnable) ? 1 : 0)].get();
 }
 

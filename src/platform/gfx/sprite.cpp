@@ -74,8 +74,7 @@ std::unique_ptr<Sprite> Sprite::Create(Device& device, std::string& error) {
 Sprite::~Sprite() = default;
 
 void Sprite::Begin() {
-  if (active_) return;
-  active_ = true;
+  if (depth_++ > 0) return;
   saved_.clear();
   for (RenderState state : kTouched)
     saved_.push_back({state, device_.GetRenderState(state)});
@@ -90,7 +89,7 @@ void Sprite::Begin() {
 
 void Sprite::Draw(Texture* texture, const Rect* source, glm::vec2 scaling, glm::vec2 rotation_center, float rotation,
                   glm::vec2 translation, uint32_t argb) {
-  if (!active_ || !texture) return;
+  if (depth_ == 0 || !texture) return;
   const uint32_t src = device_.GetRenderState(RenderState::kSrcBlend);
   const uint32_t dest = device_.GetRenderState(RenderState::kDestBlend);
   if (!queue_.empty() && (texture != batch_texture_ || src != batch_src_ || dest != batch_dest_)) Flush();
@@ -135,9 +134,8 @@ void Sprite::Flush() {
 }
 
 void Sprite::End() {
-  if (!active_) return;
+  if (depth_ == 0 || --depth_ > 0) return;
   Flush();
-  active_ = false;
   for (const SavedState& saved : saved_)
     device_.SetRenderState(saved.state, saved.value);
   const Device::Bindings& b = saved_bindings_;

@@ -17,7 +17,9 @@ struct Rect {
 // in one draw call per run of the same texture and blend factors, so a line of text costs one.
 // Begin sets alpha blending with source alpha / inverse source alpha and turns depth test and
 // culling off; blend factors set on the device between Begin and a Draw apply to that Draw.
-// End puts back the states and bindings Begin found.
+// End puts back the states and bindings Begin found. Begin and End nest: inside an outer pair,
+// an inner pair (a DrawText, say) only adds its draws to the outer batches, so a page of text
+// drawn between one Begin and End costs one draw call per texture.
 class Sprite {
  public:
   // Null with |error| set when the device cannot make the sprite's buffers or shaders.
@@ -57,7 +59,7 @@ class Sprite {
   uint32_t batch_src_ = 0, batch_dest_ = 0;
   std::vector<SavedState> saved_;
   Device::Bindings saved_bindings_;
-  bool active_ = false;
+  int depth_ = 0;  // Begin calls not yet ended
   int draw_calls_ = 0;
 };
 

@@ -95,6 +95,7 @@ CellMatrices MakeCellMatrices(const glm::mat4& world, const glm::mat4& view_proj
 }
 
 void CBlockRenderer::Load() {
+  *this = CBlockRenderer();
   const gfx::Device* device = GetRenderDevice();
   if (!device) return;  // headless: nothing will be drawn
   CShaderManager* shaders = CShaderManager::Instance();
@@ -102,24 +103,21 @@ void CBlockRenderer::Load() {
                                 shaders->pixel_shader_major(), shaders->pixel_shader_minor());
   const PathFiles& files = FilesOf(path_);
   CTextureManager* textures = CTextureManager::Instance();
-  if (path_ == BlockShaderPath::kBasic) {
-    // The fixed pixel stage reads a flat texture: a sphere map of the same surroundings.
-    textures->Load("sphere_map.png", environment_);
-  } else {
-    TextureOptions bump, cube;
+  TextureOptions cube;
+  cube.cube = true;
+  textures->Load("cube.dds", environment_, cube);
+  if (path_ != BlockShaderPath::kBasic) {
+    TextureOptions bump;
     bump.normal_map = true;
     bump.amplitude = 3.0f;
-    cube.cube = true;
     textures->Load("block_diffuse.jpg", diffuse_);
     textures->Load("block_bump.jpg", bump_, bump);
-    textures->Load("cube.dds", environment_, cube);
   }
   vertex_shader_ = shaders->LoadVertexShader(files.vertex_shader, files.vertex_profile);
   if (files.pixel_shader) pixel_shader_ = shaders->LoadPixelShader(files.pixel_shader, files.pixel_profile);
   for (int level = 0; level < kDetailLevels; ++level)
     CMeshManager::Instance()->Load(files.meshes[level], files.mesh_kind, meshes_[static_cast<size_t>(level)]);
 
-  registers_ = {};
   if (vertex_shader_) {
     const CShader& vs = *vertex_shader_;
     registers_.eye = vs.GetRegister("eye_position");

@@ -11,7 +11,7 @@ class CD3DFile_Mesh;
 
 // How blocks are shaded, by the shader versions the device reports: per-pixel lighting with
 // normal and environment maps compiled for the 2.0 or the 1.1 shader models, or the basic path
-// (a lit vertex shader and the device's fixed pixel stage with a flat environment map).
+// (a lit vertex shader and the device's fixed pixel stage reading the environment map).
 enum class BlockShaderPath { kVs20, kVs11, kBasic };
 
 // Both majors at least 2 take the 2.0 models; otherwise all four numbers at least 1 take the
@@ -78,7 +78,7 @@ class CBlockRenderer {
   BlockShaderPath path_ = BlockShaderPath::kBasic;
   CTexture* diffuse_ = nullptr;      // stage 0 on the full paths
   CTexture* bump_ = nullptr;         // stage 1: the normal map
-  CTexture* environment_ = nullptr;  // stage 2 cube map on the full paths, the flat map on stage 0 on the basic path
+  CTexture* environment_ = nullptr;  // the cube map: stage 2 on the full paths, stage 0 on the basic path
   CVertexShader* vertex_shader_ = nullptr;
   CPixelShader* pixel_shader_ = nullptr;
   std::array<CD3DFile_Mesh*, kDetailLevels> meshes_{};

@@ -89,6 +89,7 @@ class CField : public Singleton<CField> {
   // The block resources the well and the block figures draw with.
   CBlockRenderer& blocks() { return blocks_; }
   const CFieldDebris& debris() const { return debris_; }
+  const CFieldDestroyer& destroyer(int i) const { return destroyers_[static_cast<size_t>(i)]; }
   // The drawn ambient colour of a marked block in the flash style at engine time |now|.
   static glm::vec4 FlashAmbient(const glm::vec4& ambient, float now);
 

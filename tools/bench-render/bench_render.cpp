@@ -40,8 +40,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/startup.h"
-#include "field_scene.h"
 #include "common/log.h"
+#include "field_scene.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "render/font_manager.h"
@@ -446,7 +446,8 @@ int main(int argc, char** argv) {
       std::printf("bench-render: scene %s, %zu frames, 1024x768", scene_name.c_str(), wall_ms.size());
       if (scene_name == "well" || scene_name == "blocks")
         std::printf(", %d blocks (one draw each, %s shading)", kColumns * kRows, shading.c_str());
-      if (field) std::printf(", %d blocks through the field's drawing (%s path)", field->blocks(), FieldScene::PathName());
+      if (field)
+        std::printf(", %d blocks through the field's drawing (%s path)", field->blocks(), FieldScene::PathName());
       if (scene_name == "text") std::printf(", 40 strings of 600 glyphs, %d draw calls per frame", text_draw_calls);
       if (scene_name != "blocks" && scene_name != "text" && !field)
         std::printf(", %d point sprites%s", kParticles,

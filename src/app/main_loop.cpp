@@ -108,7 +108,7 @@ void MusicBoxStep(bool next) {
   if (next)
     music_box->Next();
   else
-    music_box->Previous();
+    music_box->Prev();
 }
 
 // The key table of the window procedure; false = no default processing.

@@ -15,6 +15,7 @@
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_flow.h"
+#include "game/game_play_host.h"
 #include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
@@ -62,7 +63,9 @@ GeneralParams ReadGeneralParams() {
 }  // namespace
 
 void CreateGameObjects() {
-  CSoundEngine::Instance()->Start();
+  CSoundEngine* sound = CSoundEngine::Instance();
+  sound->Start();
+  sound->SetAudioPath("data\\audio");
   g_startup.random_theme = ReadIniInt(kConfig, "preloader_themes", "random") != 0;
   CThemesManager::Instance();
   // The menu lives above the game and the engine: the game reaches it through its port, and
@@ -79,6 +82,7 @@ void CreateGameObjects() {
   CCursor::Instance();
   CGameStat::Instance();
   CMouse::Instance()->speed = 0.005f;
+  CGamePlayHost::LoadSamples();
   // The menu starts appearing on its first page with no game.
   CStates::Instance()->menu = CStates::kMenuHidden;
   ActivateMenu();
@@ -124,6 +128,8 @@ void RunStages(platform::InstanceLock& instance) {
   g_loading.loaded_resources = 0;
   CreateGameObjects();
   engine->GetViewProjection();
+  StartMusicBox(g_startup.use_playlist);
+  gameover_sample = CSoundEngine::Instance()->LoadSample("gameover.ogg");
   engine->ResumeTime();
   WriteIniInt(kConfig, "game", "res_count", g_loading.loaded_resources);
   g_loading.loaded_resources = g_loading.expected_resources;
@@ -242,6 +248,7 @@ void DeleteGameObjects() {
 void ReleaseProcess() {
   DeleteGameObjects();
   CSoundEngine::Delete();
+  gameover_sample = 0;
   CHighScores::Delete();
   CGraphicsEngine::Delete();
   ScriptHost::Delete();
@@ -271,8 +278,10 @@ void Main_Exit() {
   WriteIniFloat(kConfig, "game", "frame_opacity", game.frame_opacity);
   WriteIniInt(kConfig, "game", "draw_fps", game.draw_fps ? 1 : 0);
   DeleteGameObjects();
-  if (CSoundEngine* sound = CSoundEngine::Existing(); sound && g_startup.use_playlist && sound->music_box())
+  if (CSoundEngine* sound = CSoundEngine::Existing(); sound && g_startup.use_playlist && sound->music_box()) {
     sound->music_box()->Stop();
+    sound->SetMusicBox(nullptr);
+  }
   CSoundEngine::Delete();
   const platform::WindowHandle window = CGraphicsEngine::Existing() ? CGraphicsEngine::Existing()->window() : nullptr;
   CGraphicsEngine::Delete();

@@ -1,11 +1,94 @@
 #pragma once
 
-// The user's playlist player. Not built yet: the sound engine has none.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CMidiSegment;
+
+// A playlist file (profile format, section [playlist]): num = N, song1..songN = the files (a
+// name relative to the working folder, or an absolute path), current = 1-based position of
+// the song to start with.
+struct Playlist {
+  std::vector<std::string> songs;
+  int current = 0;
+};
+
+// Reads |file| (relative to the working folder). A song key that the count promises but the
+// file lacks is logged and left out; a count beyond what the file can hold is logged and cut
+// to the song keys present. A missing file gives an empty playlist.
+Playlist ReadPlaylist(const char* file);
+// Writes |playlist| into |file| in one atomic replacement, keeping the file's other sections,
+// keys and comments and removing song keys past the new count. False (and the file
+// untouched) when it cannot be written.
+bool WritePlaylist(const char* file, const Playlist& playlist);
+
+// Plays the songs of a playlist one after another, looping over the list: streams, tracker
+// modules and MIDI songs (through the MIDI player). Owned by the sound engine; main thread only.
 class CMusicBox {
  public:
-  void Resume() {}
-  void Pause() {}
-  void Stop() {}
-  void Next() {}
-  void Previous() {}
+  enum class Kind : int32_t { kStream = 1, kModule = 2, kMidi = 3 };
+  struct Entry {
+    Kind kind;
+    uint32_t handle;        // stream or module
+    CMidiSegment* segment;  // MIDI
+    std::string file;
+  };
+
+  // Reads the start position from |playlist_file|'s [playlist] current.
+  explicit CMusicBox(std::string playlist_file);
+  // Writes the position of the song playing into the playlist file as [playlist] current.
+  ~CMusicBox();
+  CMusicBox(const CMusicBox&) = delete;
+  CMusicBox& operator=(const CMusicBox&) = delete;
+
+  // Loads every song of the playlist file; songs that fail to load are logged and left out.
+  void LoadPlaylist();
+  // Loads one song by its extension (lower case: mid; mo3 it xm s3m mtm mod umx; mp3 mp2 mp1
+  // ogg wav); other files are skipped. An absolute path is loaded from its own folder.
+  void AddFile(const std::string& file);
+
+  void Play();
+  void Stop();
+  void Next();
+  void Prev();
+  // Once per update step: starts the next song when the current one has ended.
+  void Update();
+  void Pause();
+  void Resume();
+  // |factor| is the music volume setting.
+  void SetVolume(float factor);
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  int index() const { return index_; }
+  bool paused() const { return paused_; }
+
+  // Seconds after a MIDI song starts or resumes before its end is looked for: the MIDI output
+  // reports a song as not playing until it has really begun.
+  static constexpr float kMidiGrace = 5.0f;
+
+ private:
+  bool InRange() const { return index_ >= 0 && index_ < static_cast<int>(entries_.size()); }
+  void StartMidiGrace();
+
+  std::string playlist_file_;
+  std::vector<Entry> entries_;
+  int index_ = -1;
+  bool paused_ = false;
+  bool midi_grace_ = false;
+  float midi_start_ = 0.0f;
 };
+
+// The music of a new start: the user's playlist.ini when |use_playlist| (it lists songs),
+// otherwise the current theme's playlist when the theme brings one. The box becomes the sound
+// engine's and starts playing; the sound folder is "data\\audio" afterwards.
+void StartMusicBox(bool use_playlist);
+
+// Where the current theme's playlist.ini lies: the theme's folder, or nothing when the theme
+// brings no playlist (or no theme is loaded). The theme manager installs the source; until it
+// does there is none.
+using ThemePlaylistSource = std::function<std::optional<std::filesystem::path>()>;
+void SetThemePlaylistSource(ThemePlaylistSource source);

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "audio/sound_engine.h"
 #include "common/singleton.h"
 #include "game/figure.h"
 #include "game/figure_input.h"
@@ -46,8 +45,6 @@ class CFiguresManager : public Singleton<CFiguresManager> {
   void RequestBounceBomb() { pending_.bounce_bomb = true; }
   bool IsBounceBombPending() const { return pending_.bounce_bomb; }
   bool NextIsBounceBomb() const { return next_ && next_->kind == kFigureBounceBomb; }
-  // "empty.ogg", played when no bounce bomb can be launched; the sound engine loads it once it plays samples.
-  CSoundEngine::Sample empty_sample() const { return 0; }
   // Draws the falling figure, then the preview; nothing while the menu is not hidden.
   void Draw();
   const Pending& pending() const { return pending_; }

@@ -126,7 +126,7 @@ void Main_GameOver() {
   states->field_state = CStates::kFieldOutro;
   states->game = CStates::kNoGame;
   ShowGameOverTexts();
-  CSoundEngine::Instance()->PlaySampleScaled(gameover_sample, 1.0f);
+  CSoundEngine::Instance()->PlaySample(gameover_sample, CSoundEngine::kGame);
   CField::Instance()->StartOutro();
 }
 
@@ -235,7 +235,7 @@ void LaunchBounceBomb() {
       figures->IsBounceBombPending())
     return;
   if (g_flow.bounce_bombs_left == 0 || figures->NextIsBounceBomb()) {
-    CSoundEngine::Instance()->PlaySampleScaled(figures->empty_sample(), 0.7f);
+    PlayHost().PlaySample("empty.ogg", 0.7f);
     return;
   }
   figures->RequestBounceBomb();

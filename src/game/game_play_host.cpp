@@ -1,5 +1,6 @@
 #include "game/game_play_host.h"
 
+#include "audio/sound_engine.h"
 #include "game/game_flow.h"
 #include "game/game_rules.h"
 #include "game/game_settings.h"
@@ -82,4 +83,18 @@ bool CGamePlayHost::MouseButton(int button) const {
 
 void CGamePlayHost::GameOver() {
   Main_GameOver();
+}
+
+void CGamePlayHost::PlaySample(const char* name, float scale) {
+  CSoundEngine* sound = CSoundEngine::Instance();
+  sound->PlaySampleScaled(sound->NamedSample(name), scale, CSoundEngine::kGame);
+}
+
+void CGamePlayHost::LoadSamples() {
+  static constexpr const char* kSamples[] = {
+      "boxhit.ogg", "empty.ogg",  "timer.ogg",  "drop.ogg",   "next_level.ogg",
+      "voice4.ogg", "voice1.ogg", "voice2.ogg", "voice3.ogg", "animal_block_destroy.ogg"};
+  CSoundEngine* sound = CSoundEngine::Instance();
+  for (const char* name : kSamples)
+    sound->NamedSample(name);
 }

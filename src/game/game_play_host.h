@@ -27,11 +27,15 @@ class CGamePlayHost final : public CPlayHost {
   float MouseDx() const override;
   bool MouseButton(int button) const override;
 
-  // The sound engine plays samples by handle once it loads them, and flying texts belong to
-  // the animated objects; neither exists yet, so these calls end here for now.
-  void PlaySample(const char*, float) override {}
+  // Through the sound engine, at the game-sound volume; each file is loaded once.
+  void PlaySample(const char* name, float scale) override;
+  // Flying texts belong to the animated objects, which do not exist yet: they end here for now.
   void ShowFlyingText(const FlyingText&) override {}
   void GameOver() override;
+
+  // Loads the samples the well, the figures and the statistics play, so that none is read
+  // from disk in the middle of a game and each counts on the loading screen.
+  static void LoadSamples();
 
  private:
   mutable PlaySettings settings_;

@@ -1,0 +1,294 @@
+#include "audio/music_box.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+#include "audio/midi_player.h"
+#include "audio/sound_engine.h"
+#include "common/config.h"
+#include "common/ini_file.h"
+#include "common/log.h"
+#include "platform/fs/fs.h"
+#include "render/graphics_engine.h"
+
+namespace {
+
+constexpr const char* kSection = "playlist";
+
+std::string SongKey(int number) {
+  char key[32];
+  std::snprintf(key, sizeof(key), "song%d", number);
+  return key;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A drive letter ("C:") counts as absolute too, so a playlist written on Windows fails to load
+// its songs rather than looking for them below the game folder.
+bool IsAbsolute(const std::string& file) {
+  const bool drive = file.size() >= 2 && file[1] == ':' && std::isalpha(static_cast<unsigned char>(file[0]));
+  return drive || platform::fs::ToNativePath(file).is_absolute();
+}
+
+float Now() {
+  return CGraphicsEngine::Instance()->game_time();
+}
+
+ThemePlaylistSource& ThemeSource() {
+  static ThemePlaylistSource source;
+  return source;
+}
+
+}  // namespace
+
+Playlist ReadPlaylist(const char* file) {
+  const IniFile ini(FileText(platform::fs::ResolvePath(file)));
+  auto number = [&](const char* key) { return std::atoi(ini.Get(kSection, key).value_or("").c_str()); };
+  Playlist playlist;
+  playlist.current = number("current");
+  int count = number("num");
+  // Every song takes a line of its own, so no more can be listed than the file has lines; a
+  // larger count is a damaged file, not a reason to look for millions of keys.
+  const std::string text = ini.Text();
+  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  if (count > lines) {
+    LogMessage("Playlist %s: num = %d, but the file cannot hold more than %d songs", file, count, lines);
+    count = lines;
+  }
+  for (int i = 1; i <= count; ++i) {
+    const auto song = ini.Get(kSection, SongKey(i));
+    if (!song || song->empty()) {
+      LogMessage("Playlist %s: %s is missing, left out", file, SongKey(i).c_str());
+      continue;
+    }
+    playlist.songs.push_back(*song);
+  }
+  return playlist;
+}
+
+bool WritePlaylist(const char* file, const Playlist& playlist) {
+  const std::filesystem::path path = platform::fs::ResolvePath(file);
+  IniFile ini(FileText(path));
+  const int count = static_cast<int>(playlist.songs.size());
+  for (int i = 1; i <= count; ++i)
+    if (!ini.Set(kSection, SongKey(i), playlist.songs[static_cast<size_t>(i) - 1])) {
+      LogMessage("Error, couldn't write playlist %s: %s", file,
+                 IniFile::WhyUnstorable(kSection, SongKey(i), playlist.songs[static_cast<size_t>(i) - 1]));
+      return false;
+    }
+  for (int i = count + 1; ini.Remove(kSection, SongKey(i)); ++i) {
+  }
+  ini.Set(kSection, "num", IntToText(count));
+  ini.Set(kSection, "current", IntToText(playlist.current));
+  return platform::fs::ReplaceFileAtomically(path, ini.Text());
+}
+
+CMusicBox::CMusicBox(std::string playlist_file)
+    : playlist_file_(std::move(playlist_file)), index_(ReadIniInt(playlist_file_.c_str(), kSection, "current") - 1) {}
+
+CMusicBox::~CMusicBox() {
+  WriteIniInt(playlist_file_.c_str(), kSection, "current", index_ + 1);
+}
+
+void CMusicBox::LoadPlaylist() {
+  LogMessage("Loading playlist:");
+  entries_.clear();
+  for (const std::string& song : ReadPlaylist(playlist_file_.c_str()).songs)
+    AddFile(song);
+  // A stored position outside the songs that loaded starts the list from its first song.
+  if (!InRange()) index_ = 0;
+  LogMessage("complete:");
+}
+
+void CMusicBox::AddFile(const std::string& file) {
+  std::string name = file;
+  std::filesystem::path folder;
+  if (IsAbsolute(file)) {
+    const std::filesystem::path native = platform::fs::ToNativePath(file);
+    folder = native.parent_path();
+    name = native.filename().string();
+  }
+  const auto dot = name.rfind('.');
+  std::string type = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  for (char& c : type)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool midi = type == "mid";
+  const bool module =
+      type == "mo3" || type == "it" || type == "xm" || type == "s3m" || type == "mtm" || type == "mod" || type == "umx";
+  const bool stream = type == "mp3" || type == "mp2" || type == "mp1" || type == "ogg" || type == "wav";
+  if (!midi && !module && !stream) return;
+
+  // A song of another folder is read from there, by its bare name; a folder that cannot be
+  // entered fails the song.
+  std::optional<platform::fs::WorkingFolderGuard> guard;
+  if (!folder.empty()) guard.emplace(folder);
+  const bool reachable = !guard || guard->ok();
+  CSoundEngine* sound = CSoundEngine::Instance();
+  if (midi) {
+    MidiPlayer* player = GetMidiPlayer();
+    CMidiSegment* segment = reachable && player ? player->Load(name.c_str()) : nullptr;
+    if (segment) {
+      entries_.push_back({Kind::kMidi, 0, segment, file});
+      LogMessage("Loading midi music: (%s) complete.", file.c_str());
+    } else {
+      LogMessage("Loading midi music: (%s) failed.", file.c_str());
+    }
+  } else if (module) {
+    const uint32_t handle = reachable ? sound->LoadMusic(name.c_str()) : 0;
+    if (handle) {
+      entries_.push_back({Kind::kModule, handle, nullptr, file});
+      LogMessage("Loading mod music: (%s) complete.", file.c_str());
+    } else {
+      LogMessage("Loading mod music: (%s) failed.", file.c_str());
+    }
+  } else {
+    const uint32_t handle = reachable ? sound->LoadStream(name.c_str()) : 0;
+    if (handle) {
+      entries_.push_back({Kind::kStream, handle, nullptr, file});
+      LogMessage("Loading stream music: (%s) complete.", file.c_str());
+    } else {
+      LogMessage("Loading mod music: (%s) failed.", file.c_str());
+    }
+  }
+}
+
+void CMusicBox::StartMidiGrace() {
+  midi_grace_ = true;
+  midi_start_ = Now();
+}
+
+void CMusicBox::Play() {
+  if (!InRange()) return;
+  const Entry& entry = entries_[static_cast<size_t>(index_)];
+  CSoundEngine* sound = CSoundEngine::Instance();
+  switch (entry.kind) {
+    case Kind::kStream:
+      sound->PlayStream(entry.handle, CSoundEngine::kMusic, false);
+      break;
+    case Kind::kModule:
+      sound->PlayMusic(CSoundEngine::kMusic, entry.handle);
+      break;
+    case Kind::kMidi:
+      if (MidiPlayer* player = GetMidiPlayer()) player->Play(entry.segment);
+      StartMidiGrace();
+      break;
+  }
+}
+
+void CMusicBox::Stop() {
+  if (!InRange()) return;
+  const Entry& entry = entries_[static_cast<size_t>(index_)];
+  if (entry.kind == Kind::kMidi) {
+    if (MidiPlayer* player = GetMidiPlayer()) player->StopAll();
+  } else {
+    CSoundEngine::Instance()->StopChannel(entry.handle);
+  }
+}
+
+void CMusicBox::Next() {
+  Stop();
+  ++index_;
+  if (index_ >= static_cast<int>(entries_.size())) index_ = 0;
+  Play();
+}
+
+void CMusicBox::Prev() {
+  Stop();
+  --index_;
+  if (index_ < 0) index_ = static_cast<int>(entries_.size()) - 1;
+  if (index_ >= 0) Play();
+}
+
+void CMusicBox::Update() {
+  if (midi_grace_) {
+    if (Now() - midi_start_ < kMidiGrace) return;
+    midi_grace_ = false;
+  }
+  if (!InRange()) return;
+  const Entry& entry = entries_[static_cast<size_t>(index_)];
+  bool playing = false;
+  if (entry.kind == Kind::kMidi) {
+    MidiPlayer* player = GetMidiPlayer();
+    playing = player && player->IsPlaying(entry.segment);
+  } else {
+    playing = CSoundEngine::Instance()->IsChannelActive(entry.handle);
+  }
+  if (!playing) Next();
+}
+
+void CMusicBox::Pause() {
+  paused_ = true;
+  if (!InRange()) return;
+  const Entry& entry = entries_[static_cast<size_t>(index_)];
+  if (entry.kind == Kind::kMidi)
+    if (MidiPlayer* player = GetMidiPlayer()) player->Pause(entry.segment);
+}
+
+void CMusicBox::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  if (!InRange()) return;
+  const Entry& entry = entries_[static_cast<size_t>(index_)];
+  if (entry.kind != Kind::kMidi) return;
+  if (MidiPlayer* player = GetMidiPlayer()) player->Resume(entry.segment);
+  StartMidiGrace();
+}
+
+void CMusicBox::SetVolume(float factor) {
+  if (!InRange()) return;
+  const Entry& entry = entries_[static_cast<size_t>(index_)];
+  if (entry.kind == Kind::kMidi) {
+    if (MidiPlayer* player = GetMidiPlayer()) player->SetVolume(factor);
+  } else {
+    CSoundEngine::Instance()->SetChannelVolume(entry.handle, factor);
+  }
+}
+
+void SetThemePlaylistSource(ThemePlaylistSource source) {
+  ThemeSource() = std::move(source);
+}
+
+namespace {
+
+// Songs of a playlist are named relative to the folder the playlist lies in, which is the
+// working folder while they load.
+void StartBox(const std::string& playlist_file) {
+  CSoundEngine* sound = CSoundEngine::Instance();
+  sound->SetAudioPath(".");
+  auto box = std::make_unique<CMusicBox>(playlist_file);
+  CMusicBox* started = box.get();
+  sound->SetMusicBox(std::move(box));
+  started->LoadPlaylist();
+  started->Play();
+  sound->SetAudioPath("data\\audio");
+}
+
+}  // namespace
+
+void StartMusicBox(bool use_playlist) {
+  if (use_playlist) {
+    StartBox("playlist.ini");
+    return;
+  }
+  const auto folder = ThemeSource() ? ThemeSource()() : std::nullopt;
+  if (!folder) return;
+  // The box keeps the full name, so that its position goes back to the theme's playlist at exit
+  // whatever the working folder is then.
+  const std::string playlist_file = std::filesystem::absolute(*folder / "playlist.ini").string();
+  const platform::fs::WorkingFolderGuard in_theme(*folder);
+  if (!in_theme.ok()) {
+    LogMessage("Error: couldn't enter the theme folder %s for its playlist", folder->string().c_str());
+    return;
+  }
+  StartBox(playlist_file);
+}

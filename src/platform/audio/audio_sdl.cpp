@@ -1,0 +1,327 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cassert>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/audio/audio.h"
+
+namespace platform::audio {
+
+namespace {
+
+constexpr int kChannelCount = 32;
+// Channels that only streams take, so that a burst of effects never keeps the music from starting.
+constexpr int kStreamOnlyChannels = 4;
+// Frames per mixing pass: about 12 ms at 44.1 kHz, so a sound starts soon after its call.
+constexpr int kChunkFrames = 512;
+constexpr int kBytesPerFrame = kOutputChannels * 2;
+
+int ClampVolume(int volume) {
+  return std::clamp(volume, 0, kMaxVolume);
+}
+
+// What the audio thread reads of one playing channel. The volume is applied here rather than
+// through SDL_mixer's channel volume, so that a looped stream's new volume can be set from the
+// audio thread at the exact frame its next pass begins.
+struct Voice {
+  std::atomic<int> volume{kMaxVolume};
+  uint32_t pass_bytes = 0;  // length of one pass of a looped stream, 0 when not looped
+  uint32_t played = 0;      // bytes of the current pass already mixed (audio thread only)
+  LoopVolume at_loop_end;
+};
+
+void ApplyVoice(int /*channel*/, void* stream, int length, void* user) {
+  Voice& voice = *static_cast<Voice*>(user);
+  const int volume = voice.volume.load(std::memory_order_relaxed);
+  auto* frames = static_cast<int16_t*>(stream);
+  if (volume < kMaxVolume)
+    for (int i = 0; i < length / 2; ++i)
+      frames[i] = static_cast<int16_t>(frames[i] * volume / kMaxVolume);
+  if (voice.pass_bytes == 0) return;
+  // SDL_mixer hands the end of a pass and the start of the next in separate calls, so a pass
+  // ends exactly at the end of a call.
+  voice.played += static_cast<uint32_t>(length);
+  if (voice.played < voice.pass_bytes) return;
+  voice.played = 0;
+  if (voice.at_loop_end) voice.volume.store(ClampVolume(voice.at_loop_end()), std::memory_order_relaxed);
+}
+
+struct ChunkFree {
+  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+struct MusicFree {
+  void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
+using MusicPtr = std::unique_ptr<Mix_Music, MusicFree>;
+
+struct Sample {
+  ChunkPtr chunk;
+  int max_playbacks = 1;
+};
+
+struct Stream {
+  ChunkPtr chunk;
+  Voice voice;
+  int channel = -1;  // the channel it last started on
+};
+
+struct Module {
+  MusicPtr music;
+  int volume = kMaxVolume;
+};
+
+// Who plays on a mixer channel: a sample playback (its own handle and its sample's) or a stream.
+struct ChannelUse {
+  Handle playback = 0;
+  Handle owner = 0;
+};
+
+struct Extra {
+  ExtraMixer mixer;
+  const std::atomic<bool>* paused;
+};
+
+bool g_open = false;
+
+void PostMix(void* user, Uint8* stream, int length) {
+  const Extra& extra = *static_cast<const Extra*>(user);
+  if (extra.paused->load(std::memory_order_relaxed)) return;
+  extra.mixer(reinterpret_cast<int16_t*>(stream), length / kBytesPerFrame);
+}
+
+class SdlDevice final : public Device {
+ public:
+  SdlDevice() { g_open = true; }
+
+  ~SdlDevice() override {
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    samples_.clear();
+    streams_.clear();
+    modules_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_open = false;
+  }
+
+  bool audible() const override { return true; }
+
+  bool Start() override {
+    paused_.store(false);
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+    return true;
+  }
+
+  bool Pause() override {
+    paused_.store(true);
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+    return true;
+  }
+
+  Handle LoadSample(const std::filesystem::path& path, int max_playbacks) override {
+    ChunkPtr chunk(Mix_LoadWAV(path.string().c_str()));
+    if (!chunk) return 0;
+    const Handle handle = NewHandle();
+    samples_[handle] = Sample{std::move(chunk), std::max(max_playbacks, 1)};
+    return handle;
+  }
+
+  Handle PlaySample(Handle sample, int volume, bool loop) override {
+    const auto found = samples_.find(sample);
+    if (found == samples_.end()) return 0;
+    int playing = 0;
+    for (int c = 0; c < kChannelCount; ++c)
+      if (uses_[c].owner == sample && Mix_Playing(c)) ++playing;
+    if (playing >= found->second.max_playbacks) return 0;
+    const int channel = FreeChannel(kStreamOnlyChannels);
+    if (channel < 0) return 0;
+    Voice& voice = channel_voices_[channel];
+    voice.volume.store(ClampVolume(volume));
+    voice.pass_bytes = 0;
+    voice.at_loop_end = nullptr;
+    const Handle playback = NewHandle();
+    if (!StartChannel(channel, found->second.chunk.get(), loop, voice)) return 0;
+    uses_[channel] = {playback, sample};
+    return playback;
+  }
+
+  void StopSample(Handle sample) override {
+    if (sample == 0) return;
+    for (int c = 0; c < kChannelCount; ++c)
+      if (uses_[c].owner == sample) Mix_HaltChannel(c);
+  }
+
+  void FreeSample(Handle sample) override {
+    StopSample(sample);
+    samples_.erase(sample);
+  }
+
+  Handle LoadStream(const std::filesystem::path& path) override {
+    ChunkPtr chunk(Mix_LoadWAV(path.string().c_str()));
+    if (!chunk) return 0;
+    const Handle handle = NewHandle();
+    auto stream = std::make_unique<Stream>();
+    stream->chunk = std::move(chunk);
+    streams_[handle] = std::move(stream);
+    return handle;
+  }
+
+  void PlayStream(Handle handle, bool loop, LoopVolume at_loop_end) override {
+    Stream* stream = FindStream(handle);
+    if (!stream) return;
+    Stop(handle);
+    const int channel = FreeChannel(0);
+    if (channel < 0) return;
+    stream->voice.pass_bytes = loop ? stream->chunk->alen : 0;
+    stream->voice.played = 0;
+    stream->voice.at_loop_end = loop ? std::move(at_loop_end) : nullptr;
+    if (!StartChannel(channel, stream->chunk.get(), loop, stream->voice)) return;
+    uses_[channel] = {0, handle};
+    stream->channel = channel;
+  }
+
+  void FreeStream(Handle handle) override {
+    Stop(handle);
+    streams_.erase(handle);
+  }
+
+  Handle LoadModule(const std::filesystem::path& path) override {
+    MusicPtr music(Mix_LoadMUS(path.string().c_str()));
+    if (!music) return 0;
+    const Handle handle = NewHandle();
+    modules_[handle] = Module{std::move(music), kMaxVolume};
+    return handle;
+  }
+
+  void PlayModule(Handle handle) override {
+    const auto found = modules_.find(handle);
+    if (found == modules_.end()) return;
+    Mix_VolumeMusic(found->second.volume * MIX_MAX_VOLUME / kMaxVolume);
+    if (Mix_PlayMusic(found->second.music.get(), 0) == 0) current_module_ = handle;
+  }
+
+  void FreeModule(Handle handle) override {
+    Stop(handle);
+    modules_.erase(handle);
+  }
+
+  void SetVolume(Handle channel, int volume) override {
+    volume = ClampVolume(volume);
+    if (Stream* stream = FindStream(channel)) {
+      stream->voice.volume.store(volume);
+    } else if (const auto module = modules_.find(channel); module != modules_.end()) {
+      module->second.volume = volume;
+      if (current_module_ == channel) Mix_VolumeMusic(volume * MIX_MAX_VOLUME / kMaxVolume);
+    } else if (const int c = PlaybackChannel(channel); c >= 0) {
+      channel_voices_[c].volume.store(volume);
+    }
+  }
+
+  void Stop(Handle channel) override {
+    if (channel == 0) return;
+    if (current_module_ == channel) {
+      Mix_HaltMusic();
+      current_module_ = 0;
+      return;
+    }
+    if (const int c = ChannelOf(channel); c >= 0) Mix_HaltChannel(c);
+  }
+
+  bool IsActive(Handle channel) const override {
+    if (channel == 0) return false;
+    if (current_module_ == channel) return Mix_PlayingMusic() != 0;
+    return ChannelOf(channel) >= 0;
+  }
+
+  void SetExtraMixer(ExtraMixer mixer) override {
+    auto next = mixer ? std::make_unique<Extra>(Extra{std::move(mixer), &paused_}) : nullptr;
+    // Mix_SetPostMix holds the audio thread while it swaps, so the old mixer is out of use after.
+    if (next)
+      Mix_SetPostMix(PostMix, next.get());
+    else
+      Mix_SetPostMix(nullptr, nullptr);
+    extra_ = std::move(next);
+  }
+
+ private:
+  Handle NewHandle() { return ++last_handle_; }
+
+  Stream* FindStream(Handle handle) const {
+    const auto found = streams_.find(handle);
+    return found == streams_.end() ? nullptr : found->second.get();
+  }
+
+  static int FreeChannel(int first) {
+    for (int c = first; c < kChannelCount; ++c)
+      if (!Mix_Playing(c)) return c;
+    return -1;
+  }
+
+  // The voice goes on before the channel starts, so no frame of it plays without its volume.
+  // An idle channel has no effects left: SDL_mixer drops them when a channel ends.
+  static bool StartChannel(int channel, Mix_Chunk* chunk, bool loop, Voice& voice) {
+    if (!Mix_RegisterEffect(channel, ApplyVoice, nullptr, &voice)) return false;
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0) return true;
+    Mix_UnregisterAllEffects(channel);
+    return false;
+  }
+
+  // The channel a sample playback or a stream plays on now, or -1.
+  int ChannelOf(Handle handle) const {
+    if (const Stream* stream = FindStream(handle)) {
+      const int c = stream->channel;
+      return c >= 0 && uses_[c].owner == handle && uses_[c].playback == 0 && Mix_Playing(c) ? c : -1;
+    }
+    return PlaybackChannel(handle);
+  }
+
+  int PlaybackChannel(Handle playback) const {
+    for (int c = 0; c < kChannelCount; ++c)
+      if (uses_[c].playback == playback) return Mix_Playing(c) ? c : -1;
+    return -1;
+  }
+
+  std::unordered_map<Handle, Sample> samples_;
+  std::unordered_map<Handle, std::unique_ptr<Stream>> streams_;
+  std::unordered_map<Handle, Module> modules_;
+  std::array<ChannelUse, kChannelCount> uses_{};
+  std::array<Voice, kChannelCount> channel_voices_;
+  Handle current_module_ = 0;
+  Handle last_handle_ = 0;
+  std::atomic<bool> paused_{false};
+  std::unique_ptr<Extra> extra_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> OpenDevice(std::string& error) {
+  assert(!g_open && "one audio output at a time");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  // Formats whose decoder is missing fail at their load; the others still play.
+  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_MOD);
+  // The exact format is asked for (no changes allowed) so that the voices and an extra mixer
+  // always see 16-bit stereo; SDL converts to the hardware's own.
+  if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, kOutputChannels, kChunkFrames, nullptr, 0) != 0) {
+    error = Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(kChannelCount);
+  return std::make_unique<SdlDevice>();
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using platform::audio::Device;
+using platform::audio::Handle;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+// A 16-bit stereo WAV of |frames| frames all at |level|: whatever overlaps in the output adds
+// up exactly, so the output's peak tells how many playbacks sound and at what volume.
+std::string ConstantWav(int frames, int16_t level) {
+  auto le = [](uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+      out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  const uint32_t data = static_cast<uint32_t>(frames) * 4;
+  std::string wav = "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) +
+                    le(platform::audio::kSampleRate, 4) + le(platform::audio::kSampleRate * 4, 4) + le(4, 2) +
+                    le(16, 2) + "data" + le(data, 4);
+  for (int i = 0; i < frames * 2; ++i)
+    wav += le(static_cast<uint16_t>(level), 2);
+  return wav;
+}
+
+// A four-channel tracker module: one pattern whose first row plays a square-wave instrument.
+std::string TinyModule() {
+  std::string mod(20, '\0');
+  for (int s = 0; s < 31; ++s) {
+    std::string header(30, '\0');
+    if (s == 0) {
+      header[22] = 0x01;  // 256 words
+      header[25] = 64;    // full volume
+      header[29] = 1;     // repeat length 1: no loop
+    }
+    mod += header;
+  }
+  mod += '\x01';
+  mod += '\x7f';
+  mod += std::string(128, '\0');
+  mod += "M.K.";
+  std::string pattern(1024, '\0');
+  pattern[0] = 0x01;                     // instrument 1 (high part 0), period 0x1AC
+  pattern[1] = static_cast<char>(0xAC);  // C-2
+  pattern[2] = 0x10;
+  mod += pattern;
+  for (int i = 0; i < 512; ++i)
+    mod += static_cast<char>(i % 64 < 32 ? 100 : -100);
+  return mod;
+}
+
+// Waits for |done| with a deadline that only stops a hung output from hanging the suite.
+template <class Done>
+bool WaitFor(Done done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class SdlOutputTest : public ::testing::Test {
+ public:
+  SdlOutputTest() {
+    std::string error;
+    device_ = platform::audio::OpenDevice(error);
+    EXPECT_NE(device_, nullptr) << error;
+  }
+
+ protected:
+  // The highest level of the mixed output from now on, read through an extra mixer.
+  void WatchPeak() {
+    peak_ = 0;
+    device_->SetExtraMixer([this](int16_t* frames, int count) {
+      int peak = peak_.load();
+      for (int i = 0; i < count * platform::audio::kOutputChannels; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(frames[i])));
+      peak_.store(peak);
+      ++mixes_;
+    });
+  }
+
+  std::filesystem::path Write(const char* name, const std::string& contents) {
+    WriteFile(dir_ / name, contents);
+    return dir_ / name;
+  }
+
+  ScratchDir dir_;
+  std::unique_ptr<Device> device_;
+  std::atomic<int> peak_{0};
+  std::atomic<int> mixes_{0};
+};
+
+TEST_F(SdlOutputTest, APlayedSampleReachesTheOutputAtItsVolume) {
+  ASSERT_TRUE(device_);
+  ASSERT_TRUE(device_->audible());
+  const Handle sample = device_->LoadSample(Write("level.wav", ConstantWav(4410, 10000)), 5);
+  ASSERT_NE(sample, 0u);
+  WatchPeak();
+  const Handle full = device_->PlaySample(sample, platform::audio::kMaxVolume, false);
+  ASSERT_NE(full, 0u);
+  EXPECT_TRUE(device_->IsActive(full));
+  ASSERT_TRUE(WaitFor([&] { return !device_->IsActive(full); }));
+  EXPECT_EQ(peak_.load(), 10000);
+
+  WatchPeak();
+  const Handle half = device_->PlaySample(sample, 50, false);
+  ASSERT_TRUE(WaitFor([&] { return !device_->IsActive(half); }));
+  EXPECT_EQ(peak_.load(), 5000);
+}
+
+TEST_F(SdlOutputTest, PlaybacksOfOneSampleOverlapUpToItsLimit) {
+  ASSERT_TRUE(device_);
+  // Long enough that all start before the first ends, on any machine.
+  const Handle sample = device_->LoadSample(Write("long.wav", ConstantWav(44100 * 5, 3000)), 3);
+  ASSERT_NE(sample, 0u);
+  WatchPeak();
+  std::vector<Handle> playbacks;
+  playbacks.reserve(4);
+  for (int i = 0; i < 4; ++i)
+    playbacks.push_back(device_->PlaySample(sample, platform::audio::kMaxVolume, false));
+  EXPECT_NE(playbacks[0], 0u);
+  EXPECT_NE(playbacks[1], playbacks[0]);
+  EXPECT_NE(playbacks[2], 0u);
+  EXPECT_EQ(playbacks[3], 0u) << "a fourth playback of a sample limited to three";
+  ASSERT_TRUE(WaitFor([&] { return peak_.load() >= 9000; }));
+  EXPECT_EQ(peak_.load(), 9000);
+
+  device_->StopSample(sample);
+  for (const Handle playback : playbacks)
+    EXPECT_FALSE(device_->IsActive(playback));
+}
+
+TEST_F(SdlOutputTest, ABurstOfEffectsLeavesRoomForTheMusic) {
+  ASSERT_TRUE(device_);
+  const auto wav = Write("long.wav", ConstantWav(44100 * 5, 100));
+  const Handle stream = device_->LoadStream(wav);
+  int effects = 0;
+  for (int s = 0; s < 8; ++s) {
+    const Handle sample = device_->LoadSample(wav, 5);
+    for (int i = 0; i < 5; ++i)
+      effects += device_->PlaySample(sample, platform::audio::kMaxVolume, false) != 0 ? 1 : 0;
+  }
+  EXPECT_EQ(effects, 28) << "every channel but the music's four";
+  device_->PlayStream(stream, false, nullptr);
+  EXPECT_TRUE(device_->IsActive(stream));
+}
+
+TEST_F(SdlOutputTest, ALoopedStreamAsksForItsVolumeAtEachPass) {
+  ASSERT_TRUE(device_);
+  const Handle stream = device_->LoadStream(Write("loop.wav", ConstantWav(441, 8000)));
+  ASSERT_NE(stream, 0u);
+  std::atomic<int> passes{0};
+  device_->SetVolume(stream, 100);
+  WatchPeak();
+  device_->PlayStream(stream, true, [&] {
+    ++passes;
+    return 25;
+  });
+  ASSERT_TRUE(WaitFor([&] { return passes.load() >= 3; }));
+  EXPECT_TRUE(device_->IsActive(stream));
+  // From the second pass on it plays at the volume the first pass's end gave.
+  WatchPeak();
+  const int mixes = mixes_.load();
+  ASSERT_TRUE(WaitFor([&] { return mixes_.load() > mixes + 2; }));
+  EXPECT_EQ(peak_.load(), 2000);
+  device_->Stop(stream);
+  EXPECT_FALSE(device_->IsActive(stream));
+}
+
+TEST_F(SdlOutputTest, TrackerModulePlaysAndStops) {
+  ASSERT_TRUE(device_);
+  const Handle module = device_->LoadModule(Write("tiny.mod", TinyModule()));
+  ASSERT_NE(module, 0u);
+  WatchPeak();
+  device_->PlayModule(module);
+  EXPECT_TRUE(device_->IsActive(module));
+  ASSERT_TRUE(WaitFor([&] { return peak_.load() > 0; })) << "the module is heard";
+  device_->Stop(module);
+  EXPECT_FALSE(device_->IsActive(module));
+}
+
+TEST_F(SdlOutputTest, MissingAndDamagedFilesLoadAsNothing) {
+  ASSERT_TRUE(device_);
+  const auto damaged = Write("damaged.ogg", "OggS but nothing after");
+  const auto missing = dir_ / "missing.wav";
+  for (const auto& path : {damaged, missing}) {
+    EXPECT_EQ(device_->LoadSample(path, 5), 0u) << path;
+    EXPECT_EQ(device_->LoadStream(path), 0u) << path;
+    EXPECT_EQ(device_->LoadModule(path), 0u) << path;
+  }
+  // Handle 0 and unknown handles are ignored.
+  EXPECT_EQ(device_->PlaySample(0, 100, false), 0u);
+  device_->PlayStream(12345, true, nullptr);
+  device_->SetVolume(0, 50);
+  device_->Stop(12345);
+  EXPECT_FALSE(device_->IsActive(0));
+}
+
+}  // namespace

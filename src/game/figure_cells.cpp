@@ -50,8 +50,8 @@ void PlaceFigureCells(const FigureGridPlace& place, std::span<FieldCell> cells, 
   for (size_t i = 0; i < cells.size(); ++i) {
     FieldCell& cell = cells[i];
     if (cell.value == -1) continue;
-    const float r = static_cast<float>(i / static_cast<size_t>(columns));
-    const float c = static_cast<float>(i % static_cast<size_t>(columns));
+    const size_t grid_row = i / static_cast<size_t>(columns), grid_column = i % static_cast<size_t>(columns);
+    const float r = static_cast<float>(grid_row), c = static_cast<float>(grid_column);
     const glm::mat4 shaped = glm::scale(glm::mat4(1.0f), cell.scale) * orientation;
     glm::mat4 world;
     if (place.is_next) {

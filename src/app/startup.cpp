@@ -5,6 +5,7 @@
 #include "app/cursor.h"
 #include "app/main_font_glyphs.h"
 #include "app/main_loop.h"
+#include "audio/midi_music_manager.h"
 #include "audio/sound_engine.h"
 #include "common/config.h"
 #include "common/loading_progress.h"
@@ -12,6 +13,7 @@
 #include "common/message_box.h"
 #include "common/script_host.h"
 #include "fx/animated_objects_manager.h"
+#include "fx/trace_emitter.h"
 #include "game/block_renderer.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
@@ -61,10 +63,23 @@ GeneralParams ReadGeneralParams() {
   return params;
 }
 
+// The sound engine with MIDI music on the port the player chose.
+CSoundEngine* StartSound() {
+  SetMidiPlayer(CMidiMusicManager::Instance());
+  return CSoundEngine::Instance();
+}
+
+// The engine first (it stops the music box and unhooks the synthesizer), then the MIDI music.
+void ReleaseSound() {
+  CSoundEngine::Delete();
+  SetMidiPlayer(nullptr);
+  CMidiMusicManager::Delete();
+}
+
 }  // namespace
 
 void CreateGameObjects() {
-  CSoundEngine* sound = CSoundEngine::Instance();
+  CSoundEngine* sound = StartSound();
   sound->Start();
   sound->SetAudioPath("data\\audio");
   g_startup.random_theme = ReadIniInt(kConfig, "preloader_themes", "random") != 0;
@@ -77,6 +92,8 @@ void CreateGameObjects() {
       SetMenuPort(nullptr);
       CMenuManager::Delete();
     });
+  // Trails stand still while the menu is open; the emitters live below the game's states.
+  CTraceEmitter::SetMenuOpenQuery([] { return CStates::Instance()->menu != CStates::kMenuHidden; });
   CField::Instance();
   varframe::Instance();
   CFiguresManager::Instance();
@@ -248,12 +265,13 @@ void DeleteGameObjects() {
 
 void ReleaseProcess() {
   DeleteGameObjects();
-  CSoundEngine::Delete();
+  ReleaseSound();
   gameover_sample = 0;
   CHighScores::Delete();
   CGraphicsEngine::Delete();
   ScriptHost::Delete();
   SetPlayHost(nullptr);
+  CTraceEmitter::SetMenuOpenQuery(nullptr);
   SetLoadingScreenDraw(nullptr);
   g_flow = {};
   g_loop = {};
@@ -283,7 +301,7 @@ void Main_Exit() {
     sound->music_box()->Stop();
     sound->SetMusicBox(nullptr);
   }
-  CSoundEngine::Delete();
+  ReleaseSound();
   const platform::WindowHandle window = CGraphicsEngine::Existing() ? CGraphicsEngine::Existing()->window() : nullptr;
   CGraphicsEngine::Delete();
   Main_WindowProc(window, platform::WM_DESTROY, 0, 0);

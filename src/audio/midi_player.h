@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdint>
 
 // A loaded MIDI song of the MIDI music manager (which defines it).
 class CMidiSegment;
@@ -12,8 +13,9 @@ class MidiPlayer {
  public:
   virtual ~MidiPlayer() = default;
 
-  // Opens the output port named by config.ini [sound] midi_port (empty: the default port).
-  virtual bool Init(const std::string& port_text) = 0;
+  // Opens the output port named by config.ini [sound] midi_port (empty: the default port),
+  // rendering at the sound output's rate when the port is the software synthesizer.
+  virtual bool Init(const char* port_text) = 0;
   // The song of |file| (a name relative to the working folder); nullptr and a log line on failure.
   // Loading a file twice gives the same song.
   virtual CMidiSegment* Load(const char* file) = 0;
@@ -26,6 +28,9 @@ class MidiPlayer {
   // Master volume from a volume factor (0 = -40 dB, 0.8 = 0 dB, 1 = +10 dB).
   virtual void SetVolume(float factor) = 0;
   virtual void StopAll() = 0;
+  // Adds the next |frames| stereo frames of synthesized music to |stereo|; the sound output
+  // calls it on its own thread.
+  virtual void Mix(int16_t* stereo, size_t frames) = 0;
 };
 
 // The installed MIDI player (not owned), or nullptr when there is none.

@@ -42,7 +42,10 @@ CSoundEngine::CSoundEngine() {
   device_ = OpenOutput();
   for (int i = 0; i < 3; ++i)
     volumes[i] = ReadIniFloat(kConfig, "sound", kVolumeKeys[i]);
-  if (MidiPlayer* midi = GetMidiPlayer()) midi->Init(ReadIniString(kConfig, "sound", "midi_port"));
+  if (MidiPlayer* midi = GetMidiPlayer()) {
+    midi->Init(ReadIniString(kConfig, "sound", "midi_port").c_str());
+    device_->SetExtraMixer([midi](int16_t* stereo, int frames) { midi->Mix(stereo, static_cast<size_t>(frames)); });
+  }
   LogMessage("Complete");
 }
 
@@ -50,6 +53,7 @@ CSoundEngine::~CSoundEngine() {
   for (int i = 0; i < 3; ++i)
     WriteIniFloat(kConfig, "sound", kVolumeKeys[i], volumes[i]);
   music_box_.reset();
+  device_->SetExtraMixer(nullptr);
   if (MidiPlayer* midi = GetMidiPlayer()) midi->StopAll();
 }
 

@@ -1,12 +1,17 @@
 #include "game/game_play_host.h"
 
+#include <memory>
+
 #include "audio/sound_engine.h"
+#include "fx/animated_objects_manager.h"
+#include "fx/text_message.h"
 #include "game/game_flow.h"
 #include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
 #include "game/states.h"
+#include "render/font_manager.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
 #include "render/mouse.h"
@@ -97,4 +102,23 @@ void CGamePlayHost::LoadSamples() {
   CSoundEngine* sound = CSoundEngine::Instance();
   for (const char* name : kSamples)
     sound->NamedSample(name);
+}
+
+void CGamePlayHost::ShowFlyingText(const FlyingText& flying) {
+  auto message = std::make_shared<CTextMessage>();
+  message->text = flying.text;
+  message->font = main_font;
+  message->scale_x = flying.letter_w;
+  message->scale_y = flying.letter_h;
+  message->start_position = glm::vec2(flying.x[0], flying.y[0]);
+  message->shown_position = glm::vec2(flying.x[1], flying.y[1]);
+  message->end_position = glm::vec2(flying.x[2], flying.y[2]);
+  message->appear_time = flying.phase_time[0];
+  message->hold_time = flying.phase_time[1];
+  message->leave_time = flying.phase_time[2];
+  // The second effect value is the trace's lifetime: 0 (text details off) leaves no trace.
+  message->trace_lifetime = flying.effect[1];
+  message->Place(message->start_position);
+  message->Update();
+  CAnimatedObjectsManager::Instance()->Add(std::move(message));
 }

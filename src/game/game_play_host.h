@@ -29,8 +29,8 @@ class CGamePlayHost final : public CPlayHost {
 
   // Through the sound engine, at the game-sound volume; each file is loaded once.
   void PlaySample(const char* name, float scale) override;
-  // Flying texts belong to the animated objects, which do not exist yet: they end here for now.
-  void ShowFlyingText(const FlyingText&) override {}
+  // A text message in the main font, handed to the animated objects.
+  void ShowFlyingText(const FlyingText& text) override;
   void GameOver() override;
 
   // Loads the samples the well, the figures and the statistics play, so that none is read

@@ -182,7 +182,9 @@ TEST(MainLoopTest, F12EndsTheLoopThroughMainExitWhichSavesTheSettings) {
   EXPECT_EQ(ReadIniInt("config.ini", "game", "frame_type"), 1);
   const std::string log = game.Log();
   EXPECT_EQ(Count(log, "Main: Main_Exit\n"), 2u);
-  EXPECT_NE(log.find("Main: Main_Exit\n--------------------------------\n            Exiting             \n"),
+  // The MIDI music goes with the sound engine, before the graphics engine.
+  EXPECT_NE(log.find("Main: Main_Exit\nCMidiMusicManager: destroying\nCMidiMusicManager: complete\n"
+                     "--------------------------------\n            Exiting             \n"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("Release keyboard device\nComplete\nRelease mouse device\nComplete\n"), std::string::npos);

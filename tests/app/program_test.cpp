@@ -66,7 +66,8 @@ class ProgramTest : public testing::Test {
   // The end of a clean run: Main_Exit with the engine's release lines, was_error back to 0.
   void ExpectCleanEnd() {
     const std::string text = Log();
-    EXPECT_NE(text.find("Main: Main_Exit\n--------------------------------\n            Exiting             \n"),
+    EXPECT_NE(text.find("Main: Main_Exit\nCMidiMusicManager: destroying\nCMidiMusicManager: complete\n"
+                        "--------------------------------\n            Exiting             \n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Release keyboard device\nComplete\nRelease mouse device\nComplete\n"), std::string::npos);

@@ -24,10 +24,11 @@ using testing_support::WriteFile;
 // Songs that the test tells when they end; loads succeed for names listed in |known|.
 class FakeMidi final : public MidiPlayer {
  public:
-  bool Init(const std::string& port) override {
+  bool Init(const char* port) override {
     port_text = port;
     return true;
   }
+  void Mix(int16_t* /*stereo*/, size_t /*frames*/) override {}
   CMidiSegment* Load(const char* file) override {
     for (size_t i = 0; i < known.size(); ++i)
       if (known[i] == file) return Segment(i);

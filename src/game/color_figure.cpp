@@ -63,7 +63,7 @@ void CColorFigure::Draw() {
 
 // The column never turns; its cells' offsets carry the colour roll.
 void CColorFigure::UpdateTransforms() {
-  PlaceFigureCells({is_next, {x, y, z}, {0.0f, 0.0f}, 0.0f, 0.0f}, GridCells(cells), kCols);
+  PlaceFigureCells({is_next, {x, y, z}, {0.0f, 0.0f}, 0.0f, 0.0f}, GridCells(cells), kCols, trails_);
 }
 
 bool CColorFigure::CanPlace(int px, int py, int, int) {

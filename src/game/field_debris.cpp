@@ -11,12 +11,15 @@ float Random(float low, float high) {
 }
 
 constexpr float kBlockHalf = 0.48f;  // half a cell: fragments start on the block
+constexpr glm::vec4 kAgedTrail(0.7f, 0.9f, 1.0f, 0.2f);
+constexpr float kTrailSize = 0.3f, kAgedTrailSize = 0.1f;
 
 }  // namespace
 
 void CFieldDebris::Spawn(const glm::vec3& centre, const glm::vec4& color, int style_type, float now) {
   Burst burst;
   burst.color = color;
+  burst.style_type = style_type;
   const int count = style_type == 1 ? kFragmentsOrign : kFragments;
   burst.fragments.resize(static_cast<size_t>(count));
   for (Fragment& f : burst.fragments) {
@@ -29,6 +32,16 @@ void CFieldDebris::Spawn(const glm::vec3& centre, const glm::vec4& color, int st
     f.gravity = 6.0f;
     f.spin_rate = glm::vec3(Random(-6.0f, 6.0f), Random(-6.0f, 6.0f), Random(-6.0f, 6.0f));
     f.position = f.start;
+    if (CTraceEmitter* trail = f.trail.Get()) {
+      trail->position = f.start;
+      trail->start_color = color;
+      trail->end_color = glm::vec4(glm::vec3(color), 0.0f);
+      trail->start_size = kTrailSize;
+      trail->end_size = 0.05f;
+      trail->spacing = 0.08f;
+      trail->lifetime = 0.3f;
+      trail->active = true;
+    }
   }
   bursts_.push_back(std::move(burst));
 }
@@ -41,7 +54,16 @@ void CFieldDebris::Update(float now, float dt) {
       f.position = glm::vec3(f.start.x + f.velocity.x * age, f.start.y + (f.velocity.y - f.gravity * age) * age,
                              f.start.z + f.velocity.z * age);
       f.spin += f.spin_rate * dt;
-      return f.position.y < kFloor;
+      if (f.position.y < kFloor) return true;
+      if (CTraceEmitter* trail = f.trail.Get()) {
+        trail->position = f.position;
+        if (burst.style_type != 1) {
+          const float aged = age / f.lifetime;
+          trail->start_color = glm::mix(burst.color, kAgedTrail, aged);
+          trail->start_size = glm::mix(kTrailSize, kAgedTrailSize, aged);
+        }
+      }
+      return false;
     });
   }
   std::erase_if(bursts_, [](const Burst& burst) { return burst.fragments.empty(); });

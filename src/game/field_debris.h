@@ -4,8 +4,11 @@
 
 #include <glm/glm.hpp>
 
+#include "game/trail.h"
+
 // The debris of destroyed blocks: each destroyed block bursts into fragments that fly apart,
-// fall and spin for a while. A fragment's trail is what shows of it.
+// fall and spin for a while. A fragment's trail is what shows of it: in the block's colour, in
+// the "improved" style fading towards a pale blue as the fragment ages.
 class CFieldDebris {
  public:
   static constexpr float kLifetime = 2.0f;  // seconds a fragment flies
@@ -21,9 +24,11 @@ class CFieldDebris {
     glm::vec3 spin{0.0f};  // angles
     glm::vec3 spin_rate{0.0f};
     glm::vec3 position{0.0f};
+    CTrail trail;
   };
   struct Burst {
     glm::vec4 color{1.0f};  // the destroyed block's diffuse colour
+    int style_type = 0;
     std::vector<Fragment> fragments;
   };
 

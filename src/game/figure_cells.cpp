@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/field.h"
+#include "game/figures_manager.h"
 #include "game/play_host.h"
 #include "game/row_math.h"
 #include "render/graphics_engine_device.h"
@@ -18,6 +19,34 @@ constexpr glm::vec3 kPreviewLight(-5.0f, 10.0f, 10.0f);
 constexpr glm::vec3 kFallingLight(0.0f, 0.0f, 10.0f);
 // Rows above the stack over which a cell's wave grows from the blocks' to the figures' amplitude.
 constexpr float kWaveBlendRows = 2.0f;
+constexpr float kTrailSpacing = 0.2f, kTrailLifetime = 0.2f;
+
+void SwitchOff(FigureTrails& trails) {
+  for (auto& column : trails.columns) {
+    for (CTrail& trail : column) {
+      if (CTraceEmitter* emitter = trail.Existing()) emitter->active = false;
+    }
+  }
+}
+
+// Places the trails of grid column |c| along the upper edge of its topmost cell, |placement|
+// carrying points around the cell's centre (in world units, unturned) into the world.
+void PlaceTrails(std::array<CTrail, FigureTrails::kPerColumn>& trails, const glm::mat4& placement,
+                 const glm::vec2& pitch, const glm::vec4& color, bool on) {
+  for (int k = 0; k < FigureTrails::kPerColumn; ++k) {
+    CTraceEmitter* emitter = trails[static_cast<size_t>(k)].Get();
+    if (!emitter) return;
+    const float across = (static_cast<float>(k) + 0.5f) / FigureTrails::kPerColumn - 0.5f;
+    emitter->position = rowmath::TransformCoord(glm::vec3(across * pitch.x, -0.5f * pitch.y, 0.0f), placement);
+    emitter->start_color = glm::vec4(glm::vec3(color), 0.5f);
+    emitter->end_color = glm::vec4(glm::vec3(color), 0.0f);
+    emitter->start_size = 0.35f;
+    emitter->end_size = 0.1f;
+    emitter->spacing = kTrailSpacing;
+    emitter->lifetime = kTrailLifetime;
+    emitter->active = on;
+  }
+}
 
 // The highest row holding a block; the well's height when none does.
 int StackTop(const CField& field) {
@@ -36,8 +65,12 @@ glm::mat4 ViewProjection() {
 
 }  // namespace
 
-void PlaceFigureCells(const FigureGridPlace& place, std::span<FieldCell> cells, int columns) {
+void PlaceFigureCells(const FigureGridPlace& place, std::span<FieldCell> cells, int columns, FigureTrails& trails) {
   const CField& field = *CField::Instance();
+  SwitchOff(trails);
+  const bool trails_on =
+      !place.is_next && (PlayHost().Settings().style_type == 0 || CFiguresManager::Instance()->input().held());
+  std::array<bool, FigureTrails::kMaxColumns> column_placed{};
   const glm::vec2 p = field.block_size + field.block_gap;
   const glm::mat4 view_projection = ViewProjection();
   const glm::mat4 orientation = rowmath::RotationYawPitchRoll(0.0f, 0.0f, place.base_angle);
@@ -67,7 +100,13 @@ void PlaceFigureCells(const FigureGridPlace& place, std::span<FieldCell> cells, 
       const glm::vec3 from_pivot = glm::vec3((c - place.pivot.x) * p.x, (r - place.pivot.y) * p.y, 0.0f) + cell.offset;
       const glm::vec3 pivot((place.position.x + place.pivot.x) * p.x - centre.x + wave,
                             (place.position.y + place.pivot.y) * p.y - centre.y, 0.0f);
-      world = shaped * rowmath::Translation(from_pivot) * turn * rowmath::Translation(pivot) * field.world;
+      const glm::mat4 placement = rowmath::Translation(from_pivot) * turn * rowmath::Translation(pivot) * field.world;
+      world = shaped * placement;
+      if (grid_column < column_placed.size() && !column_placed[grid_column]) {
+        column_placed[grid_column] = true;
+        PlaceTrails(trails.columns[grid_column], placement, p,
+                    field.materials[static_cast<size_t>(cell.value % kBlockMaterialCount)].diffuse, trails_on);
+      }
     }
     cell.matrices = MakeCellMatrices(world, view_projection);
   }

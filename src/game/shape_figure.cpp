@@ -80,7 +80,7 @@ void CShapeFigure::UpdateTransforms() {
   // start where the old ones were and sweep into place, back and forth for two-way shapes.
   const float turn = entry.turn_positive ? -angle : angle;
   PlaceFigureCells({is_next, {x, y, z}, {entry.pivot_x, entry.pivot_y}, entry.base_angle, turn}, GridCells(cells),
-                   kMaxSize);
+                   kMaxSize, trails_);
 }
 
 bool CShapeFigure::CanPlace(int px, int py, int for_shape, int for_rotation) {

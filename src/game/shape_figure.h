@@ -5,6 +5,7 @@
 
 #include "game/field.h"
 #include "game/figure.h"
+#include "game/figure_cells.h"
 
 // One rotation of a shape: its grid as rows from the top separated by spaces ('#' filled,
 // '.' empty; "" for a rotation the shape does not have), the pivot of its turn, the turn
@@ -63,9 +64,12 @@ class CShapeFigure : public CFigure {
   // Info().size rows and columns are used.
   std::array<std::array<FieldCell, kMaxSize>, kMaxSize> cells;
 
+  const FigureTrails& trails() const { return trails_; }
+
  private:
   void FillCells();
 
   const char* name_;
   std::span<const ShapeInfo> shapes_;
+  FigureTrails trails_;
 };

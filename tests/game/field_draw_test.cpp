@@ -347,4 +347,65 @@ TEST_F(FieldDrawTest, DebrisBurstsByStyleAndVanishesAfterTwoSecondsOrBelowTheFlo
   EXPECT_TRUE(debris.bursts().empty());
 }
 
+// Each fragment trails an emitter in its block's colour that follows it, and lets it go (to
+// fade out) when it is gone.
+TEST_F(FieldDrawTest, DebrisFragmentsTrailEmittersThatFollowThemAndFinishWithThem) {
+  Put(19, {"2........."});
+  host.game_time = 5.0f;
+  field.DestroyCell(0, 19, false);
+  ASSERT_EQ(field.debris().bursts().size(), 1u);
+  const CFieldDebris::Fragment& fragment = field.debris().bursts()[0].fragments[0];
+  CTraceEmitter* trail = fragment.trail.Existing();
+  ASSERT_NE(trail, nullptr);
+  EXPECT_TRUE(trail->active);
+  EXPECT_EQ(trail->start_color, field.materials[2].diffuse);
+  host.Advance(0.5f);
+  field.Update();
+  EXPECT_EQ(trail->position, field.debris().bursts()[0].fragments[0].position);
+  host.Advance(2.0f);
+  field.Update();
+  EXPECT_TRUE(field.debris().bursts().empty());
+  EXPECT_TRUE(trail->finished);  // the particle systems still hold it while its samples fade
+  EXPECT_FALSE(trail->active);
+}
+
+// A falling figure trails four emitters along the top edge of each column's topmost cell, in
+// that cell's colour; "orign" switches them off unless the figure is held down; the preview has none.
+TEST_F(FieldDrawTest, FallingFiguresTrailTheirTopCellsByStyle) {
+  CSimpleFigure figure;
+  figure.SetShape(4);  // "###. .#..": columns 0, 1 and 2, all topped in row 0
+  figure.is_next = false;
+  figure.x = 3.0f;
+  figure.y = 5.0f;
+  const auto active = [&] {
+    std::vector<int> per_column;
+    for (const auto& column : figure.trails().columns) {
+      int n = 0;
+      for (const CTrail& trail : column)
+        n += trail.Existing() && trail.Existing()->active;
+      per_column.push_back(n);
+    }
+    return per_column;
+  };
+  figure.UpdateTransforms();
+  EXPECT_EQ(active(), (std::vector<int>{4, 4, 4, 0, 0}));
+  const CTraceEmitter& edge = *figure.trails().columns[1][0].Existing();
+  EXPECT_EQ(glm::vec3(edge.start_color), glm::vec3(field.materials[4].diffuse));
+  // On the row above the cell's centre: half a pitch up the well (its y grows downwards).
+  const glm::vec3 centre = field.CellWorldPosition(4, 5);
+  EXPECT_NEAR(edge.position.y, centre.y - 0.48f, 1e-4f);
+
+  host.settings.style_type = 1;
+  figure.UpdateTransforms();
+  EXPECT_EQ(active(), (std::vector<int>{0, 0, 0, 0, 0}));
+
+  CSimpleFigure preview;
+  preview.CreateNext();
+  preview.UpdateTransforms();
+  for (const auto& column : preview.trails().columns) {
+    for (const CTrail& trail : column)
+      EXPECT_EQ(trail.Existing(), nullptr);
+  }
+}
+
 }  // namespace

@@ -404,7 +404,6 @@ int main(int argc, char** argv) {
       if (scene_name == "particle-systems") scene->MakeSystems();
       std::unique_ptr<FieldScene> field;
       if (scene_name == "field") field = std::make_unique<FieldScene>(rows, style == "flash");
-      double previous = 0;
       if (mip == "linear") {
         for (int stage = 0; stage < 2; ++stage)
           engine.device()->SetSamplerState(stage, gfx::SamplerState::kMipFilter, gfx::kFilterLinear);
@@ -420,8 +419,7 @@ int main(int argc, char** argv) {
         if (engine.StartRender(true)) {
           const int sprite_calls = GetRenderSprite()->draw_calls();
           if (field) {
-            field->Frame(static_cast<float>(elapsed - previous));
-            previous = elapsed;
+            field->Frame();
           } else {
             scene->Draw(static_cast<float>(elapsed), scene_name);
           }

@@ -1,9 +1,11 @@
 #include "field_scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/startup.h"
 #include "game/field.h"
+#include "render/graphics_engine.h"
 #include "render/particle_system_manager.h"
 
 FieldScene::FieldScene(int rows, bool flash) {
@@ -15,6 +17,8 @@ FieldScene::FieldScene(int rows, bool flash) {
   host_.settings.lines_destruction = flash;
   host_.settings.blocks_details = 2;
   SetPlayHost(&host_);
+  // The engine's clock is the game time the trails age by; its update steps drive the scene.
+  CGraphicsEngine::Instance()->SetUpdateDriver([this] { Step(); }, 0.1f);
 
   CField& field = *CField::Instance();
   field.PrepareForNewGame();
@@ -38,29 +42,36 @@ FieldScene::FieldScene(int rows, bool flash) {
   falling_->Rotate();
   falling_->is_next = false;
   falling_->x = 4.0f;
-  falling_->y = static_cast<float>(std::max(0, first - 4));
   falling_->angle = 0.5f;  // a third of the way into the turn the plug-in started
+  top_row_ = static_cast<float>(std::max(0, first - 6));
   blocks_ += 8;
 }
 
 FieldScene::~FieldScene() {
+  CGraphicsEngine::Instance()->DropUpdateCallback();
   falling_.reset();
   preview_.reset();
   CField::Delete();
   SetPlayHost(nullptr);
 }
 
-void FieldScene::Frame(float dt) {
-  host_.Advance(dt);
-  CField& field = *CField::Instance();
+void FieldScene::Step() {
+  const CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  host_.game_time = engine->game_time();
+  host_.frame_time = engine->frame_time();
+  // The figure glides down three rows and starts over, so its trails show.
+  falling_->y = top_row_ + std::fmod(host_.game_time, 1.0f) * 3.0f;
   falling_->UpdateTransforms();
   preview_->UpdateTransforms();
-  field.Update();
+  CField::Instance()->Update();
   CParticleSystemManager::Instance()->Update();
+}
 
+void FieldScene::Frame() {
+  CGraphicsEngine::Instance()->UpdateTime();
   falling_->Draw();
   preview_->Draw();
-  field.Draw();
+  CField::Instance()->Draw();
   CParticleSystemManager::Instance()->Draw();
 }
 

@@ -38,7 +38,7 @@ void CFieldDebris::Spawn(const glm::vec3& centre, const glm::vec4& color, int st
       trail->end_color = glm::vec4(glm::vec3(color), 0.0f);
       trail->start_size = kTrailSize;
       trail->end_size = 0.05f;
-      trail->spacing = 0.08f;
+      trail->spacing = 0.15f;
       trail->lifetime = 0.3f;
       trail->active = true;
     }

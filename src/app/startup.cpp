@@ -15,6 +15,7 @@
 #include "common/script_host.h"
 #include "fx/animated_objects_manager.h"
 #include "fx/trace_emitter.h"
+#include "game/block_renderer.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_flow.h"
@@ -177,7 +178,7 @@ void ReadGameSettings() {
 }
 
 bool ShadersCapable(int vs_major, int vs_minor, int ps_major, int ps_minor) {
-  return (vs_major >= 1 && ps_major >= 1 && vs_minor >= 1 && ps_minor >= 1) || (vs_major >= 2 && ps_major >= 2);
+  return ChooseBlockShaderPath(vs_major, vs_minor, ps_major, ps_minor) != BlockShaderPath::kBasic;
 }
 
 void ReadControlSettings(bool shaders_capable) {

@@ -7,6 +7,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "common/log.h"
+#include "game/figure_cells.h"
 #include "game/figures_manager.h"
 #include "game/play_host.h"
 
@@ -54,6 +55,15 @@ void CColorFigure::CreateNext() {
 bool CColorFigure::MakeCurrent() {
   LogMessage("Figures: color MakeCurrent");
   return EnterWell();
+}
+
+void CColorFigure::Draw() {
+  DrawFigureCells(is_next, GridCells(cells));
+}
+
+// The column never turns; its cells' offsets carry the colour roll.
+void CColorFigure::UpdateTransforms() {
+  PlaceFigureCells({is_next, {x, y, z}, {0.0f, 0.0f}, 0.0f, 0.0f}, GridCells(cells), kCols, trails_);
 }
 
 bool CColorFigure::CanPlace(int px, int py, int, int) {

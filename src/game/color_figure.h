@@ -4,6 +4,7 @@
 
 #include "game/field.h"
 #include "game/figure.h"
+#include "game/figure_cells.h"
 
 // The figure of the color game type: a column of three cells of random colours (the bad
 // variant: two columns of six). It does not turn; the player rolls its colours up or down
@@ -19,6 +20,8 @@ class CColorFigure : public CFigure {
 
   void CreateNext() override;
   bool MakeCurrent() override;
+  void Draw() override;
+  void UpdateTransforms() override;
   bool Update(bool, bool, bool, bool, bool) override { return true; }
   void Land() override;
   bool CanPlace(int x, int y, int shape, int rotation) override;
@@ -44,9 +47,12 @@ class CColorFigure : public CFigure {
   // The colours where the layout is filled, -1 elsewhere; the offsets carry the roll.
   std::array<std::array<FieldCell, kCols>, kRows> cells;
 
+  const FigureTrails& trails() const { return trails_; }
+
  private:
   void Animate();
   void CompleteCycle();
 
   bool bad_;
+  FigureTrails trails_;
 };

@@ -34,6 +34,7 @@ void ClearCell(FieldCell& cell) {
 
 CField::CField() {
   LogMessage("CField: creating CField instance");
+  blocks_.Load();
 }
 
 bool CField::Create(const char* file) {
@@ -86,6 +87,7 @@ void CField::PrepareForNewGame() {
   block_size = glm::vec2(0.96f, 0.96f);
   LogMessage("PrepareForNewGame_3");
   block_gap = glm::vec2(0.0f);
+  materials = DefaultBlockMaterials();
   for (int step = 4; step <= 11; ++step)
     LogMessage("PrepareForNewGame_%d", step);  // one per material
   Create(kMatrixFile);

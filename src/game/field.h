@@ -7,6 +7,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "common/singleton.h"
+#include "game/block_renderer.h"
+#include "game/field_debris.h"
 #include "game/field_destroyer.h"
 
 // One cell of the well. |value| is -1 for empty, 0..7 the colour index of a block, -2 or less
@@ -23,6 +25,7 @@ struct FieldCell {
   glm::vec3 offset{0.0f};  // set by figure code (bombs)
   glm::vec3 angles{0.0f};  // extra yaw/pitch/roll set by figure code
   glm::vec3 scale{0.1f};
+  CellMatrices matrices;  // of the block as drawn, from UpdateTransforms
 
   bool IsWall() const { return value <= -2; }
   bool IsBlock() const { return value >= 0; }
@@ -74,8 +77,21 @@ class CField : public Singleton<CField> {
   void StartOutro();
   bool StepOutro();
 
-  // The well's look comes with the field drawing; the main loop already calls it every frame.
-  void Draw() {}
+  // The matrices of every block as drawn this frame: its place, wobble, fall, turns and, in
+  // the fuss style, the jitter of a marked block. Every update step.
+  void UpdateTransforms();
+  // Draws the blocks (walls and empty cells are not drawn); marked blocks pulse in the flash
+  // style. Nothing while the menu is not hidden. Once per frame.
+  void Draw();
+  // A burst of debris where the block of cell (column, row) is; DestroyCell calls it.
+  void SpawnDebris(int column, int row);
+
+  // The block resources the well and the block figures draw with.
+  CBlockRenderer& blocks() { return blocks_; }
+  const CFieldDebris& debris() const { return debris_; }
+  const CFieldDestroyer& destroyer(int i) const { return destroyers_[static_cast<size_t>(i)]; }
+  // The drawn ambient colour of a marked block in the flash style at engine time |now|.
+  static glm::vec4 FlashAmbient(const glm::vec4& ambient, float now);
 
   // Centre of a cell in world space.
   glm::vec3 CellWorldPosition(int column, int row) const;
@@ -109,6 +125,9 @@ class CField : public Singleton<CField> {
   float block_wobble = 0.5f;
   float figure_wobble = 1.0f;
 
+  // Indexed by a block's value.
+  std::array<BlockMaterial, kBlockMaterialCount> materials = DefaultBlockMaterials();
+
   int spin_kind = 0;  // 0 none, 1 a row, 2 a column
   int spin_axis = 0;
   bool spin_positive = false;
@@ -136,6 +155,8 @@ class CField : public Singleton<CField> {
   bool StepFlight();
 
   std::vector<FieldCell> cells_;
+  CBlockRenderer blocks_;
+  CFieldDebris debris_;
   std::array<CFieldDestroyer, 2> destroyers_{CFieldDestroyer(0.125f), CFieldDestroyer(0.625f)};
 
   struct Flight {

@@ -5,6 +5,7 @@
 #include "game/field.h"
 #include "game/play_host.h"
 #include "game/row_math.h"
+#include "render/render_device.h"
 
 namespace {
 
@@ -29,6 +30,54 @@ bool HoldsMarkedBlock(const CField& field, int column, int row) {
 }
 
 }  // namespace
+
+CDestroyerChain::CDestroyerChain(CFieldDestroyer* destroyer)
+    : CParticleSystem(nullptr, kLinks, false, true), destroyer_(destroyer) {
+  for (int i = 0; i < kLinks; ++i) {
+    // From a bright, large head to a small, faint blue tail.
+    const float f = static_cast<float>(i) * 0.01f;
+    auto* p = new CParticle;
+    p->red = p->green = 0.8f - 0.8f * f;
+    p->blue = 1.0f;
+    p->alpha = 1.0f - f;
+    p->size = (1.0f - f) * 0.5f + 0.1f;
+    AddParticle(p);
+  }
+}
+
+CDestroyerChain::~CDestroyerChain() {
+  if (destroyer_) destroyer_->chain_ = nullptr;
+}
+
+int CDestroyerChain::Update() {
+  const bool active = destroyer_ && PlayHost().MenuState() == kMenuHidden;
+  if (active) {
+    const glm::vec3& head = destroyer_->head();
+    particles[0]->x = head.x;
+    particles[0]->y = head.y;
+    particles[0]->z = head.z;
+    for (size_t i = 1; i < particles.size(); ++i) {
+      const CParticle& before = *particles[i - 1];
+      CParticle& p = *particles[i];
+      const glm::vec3 to(p.x - before.x, p.y - before.y, p.z - before.z);
+      const float length = glm::length(to);
+      if (length <= kLinkLength) continue;
+      const glm::vec3 at = glm::vec3(before.x, before.y, before.z) + to * (kLinkLength / length);
+      p.x = at.x;
+      p.y = at.y;
+      p.z = at.z;
+    }
+  }
+  for (CParticle* p : particles)
+    p->alive = active;
+  return CParticleSystem::Update();
+}
+
+CFieldDestroyer::~CFieldDestroyer() {
+  if (!chain_) return;
+  chain_->destroyer_ = nullptr;
+  delete chain_;
+}
 
 void CFieldDestroyer::FlyTo(const glm::vec3& destination, MoveMode mode, float value) {
   mode_ = mode;
@@ -82,6 +131,8 @@ glm::vec3 CFieldDestroyer::IdleGoal(const CField& field) const {
 void CFieldDestroyer::Update(CField& field) {
   CPlayHost& host = PlayHost();
   if (host.MenuState() != kMenuHidden) return;  // inactive: the head rests
+  // The chain is made once there is a device to draw it (again when the particle systems let it go).
+  if (!chain_ && GetRenderDevice()) chain_ = new CDestroyerChain(this);
   phase_ += host.FrameTime() * kPhaseSpeed;
   while (phase_ > 1.0f)
     phase_ -= 1.0f;

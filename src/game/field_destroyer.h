@@ -2,7 +2,31 @@
 
 #include <glm/glm.hpp>
 
+#include "render/particle_system.h"
+
 class CField;
+class CFieldDestroyer;
+
+// The chain of glowing points that trails a destroyer's head: particle 0 sits on the head and
+// every further one keeps within one link of the one before. A registered particle system, so
+// the particle systems manager owns, updates and draws it; it and its destroyer tell each other
+// when they go.
+class CDestroyerChain : public CParticleSystem {
+ public:
+  static constexpr int kLinks = 100;
+  static constexpr float kLinkLength = 0.1f;
+
+  explicit CDestroyerChain(CFieldDestroyer* destroyer);
+  ~CDestroyerChain() override;
+  // Follows the head while the menu is hidden; hidden otherwise.
+  int Update() override;
+
+  const CParticle& link(int i) const { return *particles[static_cast<size_t>(i)]; }
+
+ private:
+  friend class CFieldDestroyer;
+  CFieldDestroyer* destroyer_;
+};
 
 // One of the two destroyers that fly to marked blocks and destroy them. This is its head's
 // flight and choice of targets; the chain of particles that trails the head is drawn by the
@@ -10,12 +34,17 @@ class CField;
 class CFieldDestroyer {
  public:
   explicit CFieldDestroyer(float start_phase) : phase_(start_phase) {}
+  ~CFieldDestroyer();
+  CFieldDestroyer(const CFieldDestroyer&) = delete;
+  CFieldDestroyer& operator=(const CFieldDestroyer&) = delete;
 
   // One update step against |field|.
   void Update(CField& field);
 
   const glm::vec3& head() const { return head_; }
   bool has_target() const { return has_target_; }
+  // The drawn chain; null without a render device, or once the particle systems let it go.
+  const CDestroyerChain* chain() const { return chain_; }
 
  private:
   enum class MoveMode { kSpeed, kDuration };
@@ -37,4 +66,7 @@ class CFieldDestroyer {
   float duration_ = 1.0f;
   glm::vec3 flight_start_{0.0f};
   float flight_start_time_ = 0.0f;
+
+  friend class CDestroyerChain;
+  CDestroyerChain* chain_ = nullptr;  // owned by the particle systems manager
 };

@@ -160,7 +160,7 @@ bool CField::IsEmpty() const {
 
 void CField::DestroyCell(int column, int row, bool make_fall) {
   if (!Cell(column, row).IsBlock()) return;
-  // The debris burst of the destroyed block belongs to the field's drawing.
+  SpawnDebris(column, row);
   if (make_fall) {
     for (int above = 0; above < row; ++above) {
       FieldCell& cell = Cell(column, above);

@@ -31,9 +31,11 @@ void CField::Update() {
     ScanForSimpleGame();
   }
   StepFalls();
+  debris_.Update(host.GameTime(), host.FrameTime());
   for (CFieldDestroyer& destroyer : destroyers_)
     destroyer.Update(*this);
   RebuildWorld();
+  UpdateTransforms();
 }
 
 void CField::StepFlip() {

@@ -14,6 +14,10 @@ class CFigure {
   // Turns the preview into the falling figure at the top of the well; block figures return
   // whether they fit there.
   virtual bool MakeCurrent() = 0;
+  // Draws the figure where its last UpdateTransforms put it; once per frame.
+  virtual void Draw() = 0;
+  // Recomputes the drawn cells' matrices from position and angle; every update step.
+  virtual void UpdateTransforms() = 0;
   // Own movement of the special figures; false when the figure is finished. Block figures
   // return true.
   virtual bool Update(bool left, bool right, bool rotate, bool down, bool drop) = 0;

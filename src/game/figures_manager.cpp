@@ -87,13 +87,22 @@ void CFiguresManager::Update() {
         host.GameOver();
         return;
       }
+      if (current_) current_->UpdateTransforms();
     }
   }
 
   if (pending_.Any()) next_.reset();
-  if (next_) return;
-  next_ = CreateFigure(TakeNextKind(pending_, game_type), game_type);
-  next_->CreateNext();
+  if (!next_) {
+    next_ = CreateFigure(TakeNextKind(pending_, game_type), game_type);
+    next_->CreateNext();
+  }
+  next_->UpdateTransforms();
+}
+
+void CFiguresManager::Draw() {
+  if (PlayHost().MenuState() != kMenuHidden) return;
+  if (current_) current_->Draw();
+  if (next_) next_->Draw();
 }
 
 bool CFiguresManager::StepCurrent(const FigureControls& controls) {
@@ -114,6 +123,7 @@ bool CFiguresManager::StepCurrent(const FigureControls& controls) {
     const float dy = current_->y - y;
     const int direction = std::abs(dy) < 0.00001f ? 0 : (dy > 0 ? -1 : 1);
     CField::Instance()->Feedback(direction, given.drop || (IsLineGame(host.Settings().game_type) && given.down));
+    current_->UpdateTransforms();
   }
   return current_->kind >= kFigureBombOrSaw &&
          !current_->Update(controls.left, controls.right, controls.rotate, controls.down, controls.drop);

@@ -45,8 +45,8 @@ class CFiguresManager : public Singleton<CFiguresManager> {
   void RequestBounceBomb() { pending_.bounce_bomb = true; }
   bool IsBounceBombPending() const { return pending_.bounce_bomb; }
   bool NextIsBounceBomb() const { return next_ && next_->kind == kFigureBounceBomb; }
-  // The figures' look comes with the figure drawing; the main loop already calls it every frame.
-  void Draw() {}
+  // Draws the falling figure, then the preview; nothing while the menu is not hidden.
+  void Draw();
   const Pending& pending() const { return pending_; }
 
   CFigure* GetCurrentFigure() { return current_.get(); }

@@ -40,6 +40,8 @@ const PlaySettings& CGamePlayHost::Settings() const {
   settings_.control_device = g_controls.control_device;
   settings_.mouse_sen = g_controls.mouse_sen;
   settings_.text_details = g_details.text_details;
+  settings_.lines_destruction = g_game_settings.lines_destruction;
+  settings_.blocks_details = g_details.blocks_details;
   return settings_;
 }
 

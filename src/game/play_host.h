@@ -9,7 +9,8 @@
 // installs the host that forwards to its clock, states, settings, statistics, input devices,
 // sounds and animated texts; tests and tools install a host they drive by hand.
 
-// The settings a game is played with (config.ini [game] and [controls], [graphics] text_details).
+// The settings a game is played with (config.ini [game] and [controls], [graphics] text_details
+// and blocks_details).
 struct PlaySettings {
   int game_type = 0;  // 0 simple, 1 color, 2 pentix
   int difficulty = 0;
@@ -18,6 +19,8 @@ struct PlaySettings {
   int control_device = 0;  // 1: the mouse steers too
   float mouse_sen = 0.5f;
   bool text_details = true;
+  bool lines_destruction = true;  // marked blocks: true "flash" (they pulse), false "fuss" (they jitter)
+  int blocks_details = 2;         // block mesh: 0 low, 1 medium, 2 high
 };
 
 // A text that flies in, rests and flies out (an animated object of the game).

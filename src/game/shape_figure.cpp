@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "common/log.h"
+#include "game/figure_cells.h"
 #include "game/play_host.h"
 
 namespace {
@@ -67,6 +68,19 @@ void CShapeFigure::CreateNext() {
 bool CShapeFigure::MakeCurrent() {
   LogMessage("Figures: %s MakeCurrent", name_);
   return EnterWell();
+}
+
+void CShapeFigure::Draw() {
+  DrawFigureCells(is_next, GridCells(cells));
+}
+
+void CShapeFigure::UpdateTransforms() {
+  const ShapeRotation& entry = Info().rotations[static_cast<size_t>(rotation)];
+  // The plug-in's angle runs from a quarter turn down to 0 after a rotation: the new cells
+  // start where the old ones were and sweep into place, back and forth for two-way shapes.
+  const float turn = entry.turn_positive ? -angle : angle;
+  PlaceFigureCells({is_next, {x, y, z}, {entry.pivot_x, entry.pivot_y}, entry.base_angle, turn}, GridCells(cells),
+                   kMaxSize, trails_);
 }
 
 bool CShapeFigure::CanPlace(int px, int py, int for_shape, int for_rotation) {

@@ -5,6 +5,7 @@
 
 #include "game/field.h"
 #include "game/figure.h"
+#include "game/figure_cells.h"
 
 // One rotation of a shape: its grid as rows from the top separated by spaces ('#' filled,
 // '.' empty; "" for a rotation the shape does not have), the pivot of its turn, the turn
@@ -44,6 +45,8 @@ class CShapeFigure : public CFigure {
 
   void CreateNext() override;
   bool MakeCurrent() override;
+  void Draw() override;
+  void UpdateTransforms() override;
   bool Update(bool, bool, bool, bool, bool) override { return true; }
   void Land() override;
   bool CanPlace(int x, int y, int shape, int rotation) override;
@@ -61,9 +64,12 @@ class CShapeFigure : public CFigure {
   // Info().size rows and columns are used.
   std::array<std::array<FieldCell, kMaxSize>, kMaxSize> cells;
 
+  const FigureTrails& trails() const { return trails_; }
+
  private:
   void FillCells();
 
   const char* name_;
   std::span<const ShapeInfo> shapes_;
+  FigureTrails trails_;
 };

@@ -7,7 +7,9 @@
 // Scenes: "well" (the above), "blocks" (the well alone), "sprites" (the 5,000 sprites alone,
 // written straight into one buffer), "particle-systems" (the same sparks as 20 systems of 250
 // through the particle systems manager, updated and drawn once per frame) and "text" (a menu
-// page in the game font: 40 strings, 600 glyphs, in one sprite pass).
+// page in the game font: 40 strings, 600 glyphs, in one sprite pass) and "field" (the well through
+// the game's own field and figure drawing, see field_scene.h: --rows filled rows, --style flash
+// or fuss for the marked row).
 //
 // Shading of the blocks: "bump" (the full path: normal and environment maps per pixel), "phong"
 // (the same vertex shader with plain per-pixel Phong, for comparison) or "basic" (the basic
@@ -16,6 +18,10 @@
 //   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png]
 //                [--scene well|blocks|sprites|particle-systems|text] [--mesh block_high.x]
 //                [--shading bump|phong|basic] [--mip point|linear]
+//                [--rows 0..20] [--style flash|fuss] [--shader-version 2.0|1.1|1.0]
+//
+// --shader-version caps the versions the device reports, as config.ini's shader_version_limit
+// does, so the field scene takes the 2.0, the 1.1 or the basic path.
 //
 // --mip linear blends the two nearest mip levels on the block textures' stages instead of
 // taking the nearest one (the game's default, point), to compare what the blend costs.
@@ -35,6 +41,7 @@
 
 #include "app/startup.h"
 #include "common/log.h"
+#include "field_scene.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "render/font_manager.h"
@@ -344,7 +351,9 @@ class Scene {
 int main(int argc, char** argv) {
   double seconds = 5;
   std::string game = CUBRIX_GAME_DIR, screenshot, scene_name = "well", mesh = "block_high.x", shading = "bump",
-              mip = "point";
+              mip = "point", style = "flash";
+  int rows = 20;
+  float shader_version = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--game") == 0) game = argv[i + 1];
@@ -353,10 +362,13 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--mesh") == 0) mesh = argv[i + 1];
     if (std::strcmp(argv[i], "--shading") == 0) shading = argv[i + 1];
     if (std::strcmp(argv[i], "--mip") == 0) mip = argv[i + 1];
+    if (std::strcmp(argv[i], "--rows") == 0) rows = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--style") == 0) style = argv[i + 1];
+    if (std::strcmp(argv[i], "--shader-version") == 0) shader_version = static_cast<float>(std::atof(argv[i + 1]));
   }
   if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems" &&
-      scene_name != "text") {
-    std::fprintf(stderr, "bench-render: unknown scene %s (well, blocks, sprites, particle-systems, text)\n",
+      scene_name != "text" && scene_name != "field") {
+    std::fprintf(stderr, "bench-render: unknown scene %s (well, blocks, sprites, particle-systems, text, field)\n",
                  scene_name.c_str());
     return 1;
   }
@@ -373,6 +385,14 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     CGraphicsDevice engine;
+    if (shader_version > 0) {
+      engine.SetDeviceFactory([shader_version](platform::Window* window, const gfx::PresentParams& p, std::string& e) {
+        auto device = gfx::CreateGlDevice(window, p, e);
+        const int major = static_cast<int>(shader_version);
+        if (device) device->LimitShaderVersion(major, static_cast<int>((shader_version - major) * 10.0f + 0.5f));
+        return device;
+      });
+    }
     gfx::PresentParams params{true, 1024, 768, false, 32};
     auto scene = std::make_unique<Scene>();  // its device objects go before the device
     if (!engine.Init(nullptr, params) || !scene->Load(engine, mesh,
@@ -382,6 +402,8 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       if (scene_name == "particle-systems") scene->MakeSystems();
+      std::unique_ptr<FieldScene> field;
+      if (scene_name == "field") field = std::make_unique<FieldScene>(rows, style == "flash");
       if (mip == "linear") {
         for (int stage = 0; stage < 2; ++stage)
           engine.device()->SetSamplerState(stage, gfx::SamplerState::kMipFilter, gfx::kFilterLinear);
@@ -396,7 +418,11 @@ int main(int argc, char** argv) {
         const bool last = elapsed >= seconds;
         if (engine.StartRender(true)) {
           const int sprite_calls = GetRenderSprite()->draw_calls();
-          scene->Draw(static_cast<float>(elapsed), scene_name);
+          if (field) {
+            field->Frame();
+          } else {
+            scene->Draw(static_cast<float>(elapsed), scene_name);
+          }
           text_draw_calls = GetRenderSprite()->draw_calls() - sprite_calls;
           submit_ms.push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
@@ -418,8 +444,10 @@ int main(int argc, char** argv) {
       std::printf("bench-render: scene %s, %zu frames, 1024x768", scene_name.c_str(), wall_ms.size());
       if (scene_name == "well" || scene_name == "blocks")
         std::printf(", %d blocks (one draw each, %s shading)", kColumns * kRows, shading.c_str());
+      if (field)
+        std::printf(", %d blocks through the field's drawing (%s path)", field->blocks(), FieldScene::PathName());
       if (scene_name == "text") std::printf(", 40 strings of 600 glyphs, %d draw calls per frame", text_draw_calls);
-      if (scene_name != "blocks" && scene_name != "text")
+      if (scene_name != "blocks" && scene_name != "text" && !field)
         std::printf(", %d point sprites%s", kParticles,
                     scene_name == "particle-systems" ? " in 20 particle systems of 250" : "");
       std::printf("\n");

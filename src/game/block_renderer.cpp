@@ -1,0 +1,201 @@
+#include "game/block_renderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "render/graphics_engine_device.h"
+#include "render/mesh_manager.h"
+#include "render/render_device.h"
+#include "render/shader_manager.h"
+#include "render/texture_manager.h"
+
+namespace gfx = platform::gfx;
+
+namespace {
+
+// The basic path's light, in world space: between the viewer and the well.
+constexpr glm::vec4 kBasicLight(0.0f, 0.0f, -10.0f, 1.0f);
+constexpr glm::vec4 kLightRange(50.0f, 0.0f, 0.0f, 0.0f);
+constexpr glm::vec4 kLightAttenuation(0.5f, 0.5f, 0.5f, 0.5f);
+
+struct PathFiles {
+  const char* vertex_shader;
+  const char* vertex_profile;
+  const char* pixel_shader;  // null: the device's fixed pixel stage
+  const char* pixel_profile;
+  int mesh_kind;  // 1 brings the tangents the normal map needs
+  const char* meshes[CBlockRenderer::kDetailLevels];
+};
+
+const PathFiles& FilesOf(BlockShaderPath path) {
+  static constexpr PathFiles kVs20 = {"pp_cube_map_high_vs.cg",
+                                      "vs_2_0",
+                                      "pp_cube_map_high_ps.cg",
+                                      "ps_2_0",
+                                      1,
+                                      {"block_low.x", "block_medium.x", "block_high.x"}};
+  static constexpr PathFiles kVs11 = {"pp_cube_map_high_vs.cg",
+                                      "vs_1_1",
+                                      "pp_cube_map_high_ps.cg",
+                                      "ps_1_1",
+                                      1,
+                                      {"block_low.x", "block_medium.x", "block_high.x"}};
+  static constexpr PathFiles kBasic = {"specular.cg", "vs_1_1", nullptr,
+                                       nullptr,       0,        {"block_low.x", "block_medium.x", "block_high_0.x"}};
+  switch (path) {
+    case BlockShaderPath::kVs20:
+      return kVs20;
+    case BlockShaderPath::kVs11:
+      return kVs11;
+    case BlockShaderPath::kBasic:
+      break;
+  }
+  return kBasic;
+}
+
+void SetVertex(gfx::Device& device, int reg, const float* data, int count) {
+  if (reg >= 0) device.SetVertexShaderConstantF(reg, data, count);
+}
+
+void SetPixel(gfx::Device& device, int reg, const float* data, int count) {
+  if (reg >= 0) device.SetPixelShaderConstantF(reg, data, count);
+}
+
+}  // namespace
+
+BlockShaderPath ChooseBlockShaderPath(int vs_major, int vs_minor, int ps_major, int ps_minor) {
+  if (vs_major >= 2 && ps_major >= 2) return BlockShaderPath::kVs20;
+  if (vs_major >= 1 && vs_minor >= 1 && ps_major >= 1 && ps_minor >= 1) return BlockShaderPath::kVs11;
+  return BlockShaderPath::kBasic;
+}
+
+std::array<BlockMaterial, kBlockMaterialCount> DefaultBlockMaterials() {
+  const auto make = [](glm::vec4 diffuse, glm::vec4 ambient) {
+    BlockMaterial m;
+    m.diffuse = diffuse;
+    m.ambient = ambient;
+    m.specular = glm::vec4(1.0f);
+    return m;
+  };
+  return {make({1, 0, 0, 1}, {0.3f, 0, 0, 1}),       make({0, 1, 0, 1}, {0, 0.3f, 0, 1}),
+          make({1, 1, 0, 1}, {0.36f, 0.35f, 0, 1}),  make({0, 0, 1, 1}, {0, 0, 0.3f, 1}),
+          make({0, 1, 1, 1}, {0, 0.2f, 0.2f, 1}),    make({1, 0, 1, 1}, {0.2f, 0, 0.2f, 1}),
+          make({1, 1, 1, 1}, {0.3f, 0.3f, 0.3f, 1}), make({0.1f, 0.1f, 0.1f, 1}, {0, 0, 0, 1})};
+}
+
+CellMatrices MakeCellMatrices(const glm::mat4& world, const glm::mat4& view_projection) {
+  // |world| is the transpose of the same turn for column vectors.
+  const glm::mat4 column_world = glm::transpose(world);
+  CellMatrices m;
+  m.clip = glm::transpose(view_projection * column_world);
+  m.world_t = world;
+  m.world_inverse = glm::inverse(column_world);
+  return m;
+}
+
+void CBlockRenderer::Load() {
+  *this = CBlockRenderer();
+  const gfx::Device* device = GetRenderDevice();
+  if (!device) return;  // headless: nothing will be drawn
+  CShaderManager* shaders = CShaderManager::Instance();
+  path_ = ChooseBlockShaderPath(shaders->vertex_shader_major(), shaders->vertex_shader_minor(),
+                                shaders->pixel_shader_major(), shaders->pixel_shader_minor());
+  const PathFiles& files = FilesOf(path_);
+  CTextureManager* textures = CTextureManager::Instance();
+  TextureOptions cube;
+  cube.cube = true;
+  textures->Load("cube.dds", environment_, cube);
+  if (path_ != BlockShaderPath::kBasic) {
+    TextureOptions bump;
+    bump.normal_map = true;
+    bump.amplitude = 3.0f;
+    textures->Load("block_diffuse.jpg", diffuse_);
+    textures->Load("block_bump.jpg", bump_, bump);
+  }
+  vertex_shader_ = shaders->LoadVertexShader(files.vertex_shader, files.vertex_profile);
+  if (files.pixel_shader) pixel_shader_ = shaders->LoadPixelShader(files.pixel_shader, files.pixel_profile);
+  for (int level = 0; level < kDetailLevels; ++level)
+    CMeshManager::Instance()->Load(files.meshes[level], files.mesh_kind, meshes_[static_cast<size_t>(level)]);
+
+  if (vertex_shader_) {
+    const CShader& vs = *vertex_shader_;
+    registers_.eye = vs.GetRegister("eye_position");
+    registers_.light = vs.GetRegister("light_position");
+    registers_.clip = vs.GetRegister("clip_matrix");
+    registers_.world_t = vs.GetRegister("world_matrix_t");
+    registers_.world_inverse = vs.GetRegister("world_matrix_it");
+    registers_.specular = vs.GetRegister("specular_color");
+    registers_.light_range = vs.GetRegister("light_range");
+    registers_.light_attenuation = vs.GetRegister("light_attenuation");
+  }
+  // The colours go to the pixel shader on the full paths, to the vertex shader on the basic one.
+  const CShader* colours = path_ == BlockShaderPath::kBasic ? static_cast<const CShader*>(vertex_shader_)
+                                                            : static_cast<const CShader*>(pixel_shader_);
+  if (colours) {
+    registers_.diffuse = colours->GetRegister("diffuse_color");
+    registers_.ambient = colours->GetRegister("ambient_color");
+  }
+}
+
+bool CBlockRenderer::Begin() {
+  gfx::Device* device = GetRenderDevice();
+  const bool full = path_ != BlockShaderPath::kBasic;
+  if (!device || !vertex_shader_ || (full && !pixel_shader_)) return false;
+  const CGraphicsDevice* graphics = GetRenderGraphics();
+  eye_ = graphics ? glm::vec3(graphics->camera()->inverse_view()[3]) : glm::vec3(0.0f);
+  device->SetVertexShader(vertex_shader_->shader.get());
+  CTextureManager* textures = CTextureManager::Instance();
+  if (full) {
+    device->SetPixelShader(pixel_shader_->shader.get());
+    textures->Bind(diffuse_, 0);
+    textures->Bind(bump_, 1);
+    textures->Bind(environment_, 2);
+  } else {
+    device->SetPixelShader(nullptr);
+    textures->Bind(environment_, 0);
+  }
+  return true;
+}
+
+void CBlockRenderer::DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light,
+                              int detail) const {
+  CD3DFile_Mesh* mesh = meshes_[static_cast<size_t>(std::clamp(detail, 0, kDetailLevels - 1))];
+  gfx::Device* device = GetRenderDevice();
+  if (!mesh || !device) return;
+  if (path_ == BlockShaderPath::kBasic) {
+    DrawBasicPath(m, material);
+  } else {
+    DrawFullPath(m, material, light);
+  }
+  mesh->Render(*device, true, false);
+}
+
+void CBlockRenderer::DrawFullPath(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light) const {
+  gfx::Device& device = *GetRenderDevice();
+  const glm::vec4 light_object = m.world_inverse * glm::vec4(light, 1.0f);
+  const glm::vec4 eye_object = m.world_inverse * glm::vec4(eye_, 1.0f);
+  SetVertex(device, registers_.light, glm::value_ptr(light_object), 1);
+  SetVertex(device, registers_.eye, glm::value_ptr(eye_object), 1);
+  SetVertex(device, registers_.clip, glm::value_ptr(m.clip), 4);
+  SetVertex(device, registers_.world_t, glm::value_ptr(m.world_t), 4);
+  SetVertex(device, registers_.world_inverse, glm::value_ptr(m.world_inverse), 4);
+  SetPixel(device, registers_.diffuse, glm::value_ptr(material.diffuse), 1);
+  SetPixel(device, registers_.ambient, glm::value_ptr(material.ambient), 1);
+}
+
+void CBlockRenderer::DrawBasicPath(const CellMatrices& m, const BlockMaterial& material) const {
+  gfx::Device& device = *GetRenderDevice();
+  const glm::vec4 light_object = m.world_inverse * kBasicLight;
+  const glm::vec4 eye_object = m.world_inverse * glm::vec4(eye_, 1.0f);
+  SetVertex(device, registers_.diffuse, glm::value_ptr(material.diffuse), 1);
+  SetVertex(device, registers_.light, glm::value_ptr(light_object), 1);
+  SetVertex(device, registers_.light_range, glm::value_ptr(kLightRange), 1);
+  SetVertex(device, registers_.light_attenuation, glm::value_ptr(kLightAttenuation), 1);
+  SetVertex(device, registers_.eye, glm::value_ptr(eye_object), 1);
+  SetVertex(device, registers_.clip, glm::value_ptr(m.clip), 4);
+  SetVertex(device, registers_.world_inverse, glm::value_ptr(m.world_inverse), 4);
+  SetVertex(device, registers_.world_t, glm::value_ptr(m.world_t), 4);
+  SetVertex(device, registers_.ambient, glm::value_ptr(material.ambient), 1);
+  SetVertex(device, registers_.specular, glm::value_ptr(material.specular), 1);
+}

@@ -1,0 +1,88 @@
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "game/field.h"
+#include "game/play_host.h"
+#include "game/row_math.h"
+#include "render/graphics_engine_device.h"
+#include "render/render_device.h"
+
+namespace {
+
+constexpr glm::vec3 kLight(0.0f, 0.0f, 10.0f);  // world space: in front of the well, on the viewer's side
+constexpr float kFussGrowth = 0.2f;             // jitter amplitude per second since the block was marked
+
+// The engine's view x projection; identity without a device (headless runs draw nothing).
+glm::mat4 ViewProjection() {
+  CGraphicsDevice* graphics = GetRenderGraphics();
+  return graphics ? *graphics->GetViewProjection() : glm::mat4(1.0f);
+}
+
+float Jitter(float amplitude) {
+  return amplitude * (2.0f * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 1.0f);
+}
+
+// The row-vector matrix of the turn |q|.
+glm::mat4 Rotation(const glm::quat& q) {
+  return glm::transpose(glm::mat4_cast(q));
+}
+
+}  // namespace
+
+glm::vec4 CField::FlashAmbient(const glm::vec4& ambient, float now) {
+  const float glow = 3.0f * std::abs(std::sin(5.0f * now));
+  return glm::vec4(glm::vec3(ambient) * glow, (std::abs(std::sin(10.0f * now)) + 1.0f) * 0.5f);
+}
+
+void CField::UpdateTransforms() {
+  const CPlayHost& host = PlayHost();
+  const bool fuss = !host.Settings().lines_destruction;
+  const float now = host.GameTime();
+  const glm::mat4 view_projection = ViewProjection();
+  const glm::vec2 p = Pitch();
+  for (int row = 0; row < size_h; ++row) {
+    for (int column = 0; column < size_w; ++column) {
+      FieldCell& cell = Cell(column, row);
+      if (!cell.IsBlock()) continue;
+      const glm::vec3 local(p.x * static_cast<float>(column) - static_cast<float>(size_w - 1) * p.x * 0.5f +
+                                cell.wobble.x + cell.offset.x,
+                            p.y * static_cast<float>(row) - static_cast<float>(size_h - 1) * p.y * 0.5f +
+                                cell.wobble.y + cell.fall_progress + cell.offset.y,
+                            cell.wobble.z + cell.offset.z);
+      glm::mat4 m = glm::scale(glm::mat4(1.0f), cell.scale) *
+                    rowmath::RotationYawPitchRoll(cell.angles.y, cell.angles.x, cell.angles.z) *
+                    Rotation(cell.shown_rotation) * rowmath::Translation(local);
+      if (fuss && cell.destroying) {
+        // A marked block shakes harder the longer it waits for its destroyer.
+        const float j = (now - cell.destroy_time) * kFussGrowth;
+        m = m * rowmath::Translation(glm::vec3(Jitter(j), Jitter(j), Jitter(j)));
+      }
+      cell.matrices = MakeCellMatrices(m * world, view_projection);
+    }
+  }
+}
+
+void CField::Draw() {
+  const CPlayHost& host = PlayHost();
+  if (host.MenuState() != kMenuHidden) return;
+  if (!blocks_.Begin()) return;
+  const bool flash = host.Settings().lines_destruction;
+  const int detail = host.Settings().blocks_details;
+  const float now = host.GameTime();
+  for (const FieldCell& cell : cells_) {
+    if (!cell.IsBlock()) continue;
+    assert(cell.value < kBlockMaterialCount && "a block's value is one of the materials");
+    BlockMaterial material = materials[static_cast<size_t>(cell.value % kBlockMaterialCount)];
+    if (flash && cell.destroying) material.ambient = FlashAmbient(material.ambient, now);
+    blocks_.DrawCell(cell.matrices, material, kLight, detail);
+  }
+}
+
+void CField::SpawnDebris(int column, int row) {
+  const FieldCell& cell = Cell(column, row);
+  const glm::vec4 color = materials[static_cast<size_t>(cell.value % kBlockMaterialCount)].diffuse;
+  debris_.Spawn(CellWorldPosition(column, row), color, PlayHost().Settings().style_type, PlayHost().GameTime());
+}

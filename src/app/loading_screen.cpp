@@ -48,7 +48,6 @@ void DrawLoadingScreen() {
     fonts->DrawText(main_font, 0.95f, 0.018f, 0.02f, 0.02f, 0xFFFFFFFF, g_startup.version_text.c_str(), kTextCentred,
                     0.001f);
   CFrameSprite& dial = CGameStat::Instance()->time_rule;
-  dial.SetPosition(0.94f, 0.92f);
   dial.a = 1.0f;
   dial.current_frame = LoadingDialFrame(g_loading.loaded_resources, g_loading.expected_resources);
   dial.Draw();
@@ -77,7 +76,9 @@ void LoadLoadingScreen() {
   dial.LoadSheet("time_rule.dds", 10, 50, kDialLastFrame + 1, 50);
   dial.SetColor(1.0f, 1.0f, 1.0f);
   dial.SetScale(1.0f);
-  dial.SetPosition(0.95f, 0.95f);
+  // Where the loading screen shows it, and where it stays for the statistics panel: a whole
+  // dial fits there on every screen.
+  dial.SetPosition(0.94f, 0.92f);
 }
 
 void BeginLoadingScreen() {

@@ -7,16 +7,17 @@
 // Scenes: "well" (the above), "blocks" (the well alone), "sprites" (the 5,000 sprites alone,
 // written straight into one buffer), "particle-systems" (the same sparks as 20 systems of 250
 // through the particle systems manager, updated and drawn once per frame) and "text" (a menu
-// page in the game font: 40 strings, 600 glyphs, in one sprite pass) and "field" (the well through
+// page in the game font: 40 strings, 600 glyphs, in one sprite pass), "field" (the well through
 // the game's own field and figure drawing, see field_scene.h: --rows filled rows, --style flash
-// or fuss for the marked row).
+// or fuss for the marked row) and "game" (the real game frame through the main loop, see
+// game_scene.h; --style as for "field").
 //
 // Shading of the blocks: "bump" (the full path: normal and environment maps per pixel), "phong"
 // (the same vertex shader with plain per-pixel Phong, for comparison) or "basic" (the basic
 // path: lit per vertex, the environment cube map laid over it by the built-in pixel stage).
 //
 //   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png]
-//                [--scene well|blocks|sprites|particle-systems|text] [--mesh block_high.x]
+//                [--scene well|blocks|sprites|particle-systems|text|field|game] [--mesh block_high.x]
 //                [--shading bump|phong|basic] [--mip point|linear]
 //                [--rows 0..20] [--style flash|fuss] [--shader-version 2.0|1.1|1.0]
 //
@@ -42,6 +43,7 @@
 #include "app/startup.h"
 #include "common/log.h"
 #include "field_scene.h"
+#include "game_scene.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "render/font_manager.h"
@@ -367,8 +369,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--shader-version") == 0) shader_version = static_cast<float>(std::atof(argv[i + 1]));
   }
   if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems" &&
-      scene_name != "text" && scene_name != "field") {
-    std::fprintf(stderr, "bench-render: unknown scene %s (well, blocks, sprites, particle-systems, text, field)\n",
+      scene_name != "text" && scene_name != "field" && scene_name != "game") {
+    std::fprintf(stderr,
+                 "bench-render: unknown scene %s (well, blocks, sprites, particle-systems, text, field, game)\n",
                  scene_name.c_str());
     return 1;
   }
@@ -382,6 +385,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench-render: no game folder %s\n", game.c_str());
     return 1;
   }
+  if (scene_name == "game") return RunGameScene(seconds, screenshot, style == "flash");
   int status = 0;
   {
     CGraphicsDevice engine;

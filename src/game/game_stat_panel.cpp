@@ -99,9 +99,10 @@ void CGameStat::DrawBonusPanel(const CPlayHost& host) {
   const platform::gfx::Device* device = GetRenderDevice();
   if (!sprite || !device) return;
   const float width = static_cast<float>(device->width()), height = static_cast<float>(device->height());
-  sprite->Begin();
+  // The dial draws in a sprite pass of its own, which ends with blending off.
   time_rule.current_frame = static_cast<int>(static_cast<float>(time_rule.frame_count - 1) * period_fraction);
   time_rule.Draw();
+  sprite->Begin();
   const float tint = gauge * 0.9f + 0.1f;
   DrawPicture(pictures_[kLine], kPanelX + 0.05f, kPanelY + 0.032f, width * 0.000375f, height * 0.0005f,
               PackColor(tint, tint, tint, 1.0f));

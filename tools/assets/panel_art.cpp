@@ -147,7 +147,11 @@ glm::vec4 Dimmed(glm::vec4 c) {
 }  // namespace
 
 Image PaintBonusIcon(BonusIcon icon, bool on) {
-  return Paint(128, 128, kSamples, [&](glm::vec2 p) {
+  // The icon fills the upper 60 % of its picture: the panel lays the bonus gauge just below
+  // the icons' row, within the pictures' height.
+  constexpr float kShrink = 0.6f;
+  return Paint(128, 128, kSamples, [&](glm::vec2 at) {
+    const glm::vec2 p = (at - glm::vec2(64.0f * (1 - kShrink), 0.0f)) / kShrink;
     glm::vec4 colour(0.0f);
     glm::vec3 glow(1.0f);
     switch (icon) {

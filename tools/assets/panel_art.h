@@ -6,8 +6,8 @@
 
 enum class BonusIcon { kBadFigure, kBomb, kSaw };
 
-// The icon of what a bonus period brings (128 x 128): lit and glowing when |on|, dim grey
-// when not.
+// The icon of what a bonus period brings (128 x 128, drawn in its upper part): lit and glowing
+// when |on|, dim grey when not.
 platform::image::Image PaintBonusIcon(BonusIcon icon, bool on);
 // One bounce bomb left (64 x 64): a dark glossy core in a bright ring.
 platform::image::Image PaintBounceBomb();

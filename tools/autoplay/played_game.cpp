@@ -1,0 +1,108 @@
+#include "played_game.h"
+
+#include <algorithm>
+
+#include "app/loading_screen.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "common/log.h"
+#include "common/script_host.h"
+#include "game/field.h"
+#include "game/game_flow.h"
+#include "game/game_settings.h"
+#include "game/game_stat.h"
+#include "game/play_host.h"
+#include "game/states.h"
+#include "render/graphics_engine.h"
+
+namespace {
+
+constexpr int kRows = 12;  // over half the well: the figures need room to fall at level 10
+
+// Fills the well's lower rows in all eight colours, one gap in each, and makes the top one of
+// them full, so the game's own scan marks it for the destroyers; what landed above is cleared.
+void FillWell() {
+  CField& field = *CField::Instance();
+  const int first = std::max(field.size_h - kRows, 0);
+  for (int row = 0; row < first; ++row)
+    for (int column = 0; column < field.size_w; ++column)
+      if (!field.Cell(column, row).IsWall()) field.Cell(column, row).value = -1;
+  for (int row = first; row < field.size_h; ++row) {
+    const int gap = row == first ? -1 : 1 + (row * 7) % (field.size_w - 2);
+    for (int column = 0; column < field.size_w; ++column) {
+      FieldCell& cell = field.Cell(column, row);
+      if (cell.IsWall()) continue;
+      cell.value = column == gap ? -1 : (row * 3 + column) % kBlockMaterialCount;
+    }
+  }
+}
+
+// The start-up steps that make the window, the renderer and the game objects.
+bool StartUp(CGraphicsEngine& engine) {
+  GeneralParams params;
+  params.caption = "cubrix";
+  params.icon_id = 113;
+  params.window_proc = Main_WindowProc;
+  params.width = 1024;
+  params.height = 768;
+  params.vsync = false;
+  params.update_callback = Main_Update;
+  if (!StartScriptHost()) return false;
+  ReadGameSettings();
+  CurrentScheme() = DefaultScheme();
+  if (!engine.Init(&params)) return false;
+  ReadControlSettings(true);
+  SetManagerFolders();
+  if (!LoadMainFont()) return false;
+  SetShaderFolders();
+  LoadLoadingScreen();
+  CreateGameObjects();
+  engine.GetViewProjection();
+  engine.ResumeTime();
+  Main_WindowProc(nullptr, platform::WM_ACTIVATEAPP, 1, 0);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CPlayedGame> CPlayedGame::Start(bool flash) {
+  CLog::Instance().SetBuffered(false);
+  std::unique_ptr<CPlayedGame> game(new CPlayedGame);
+  CGraphicsEngine& engine = *CGraphicsEngine::Instance();
+  if (!StartUp(engine)) {
+    LogMessage("CPlayedGame: the game did not start");
+    return nullptr;  // the destructor releases what was made
+  }
+  g_game_settings.lines_destruction = flash;
+  g_game_settings.draw_fps = true;
+  Main_NewGame();
+  // Through the well's intro, as a player would wait for it.
+  const auto intro_end = std::chrono::steady_clock::now() + std::chrono::duration<double>(CField::kIntroTime + 0.2);
+  while (std::chrono::steady_clock::now() < intro_end)
+    Main_Turn(*engine.messages());
+  CStates::Instance()->menu = CStates::kMenuHidden;
+  CGameStat::Instance()->level = 10;
+  game->start_ = std::chrono::steady_clock::now();
+  return game;
+}
+
+CPlayedGame::~CPlayedGame() {
+  ReleaseProcess();
+}
+
+bool CPlayedGame::Turn() {
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  if (elapsed >= next_fill_) {
+    FillWell();
+    next_fill_ += 1.0;
+  }
+  if (elapsed >= next_text_) {
+    PlayHost().ShowFlyingText(CentredFlyingText("Level 10", 0.3f, 0.05f));
+    next_text_ += 2.0;
+  }
+  return Main_Turn(*CGraphicsEngine::Instance()->messages()) == TurnResult::kFrame;
+}
+
+platform::gfx::Device& CPlayedGame::device() const {
+  return *CGraphicsEngine::Instance()->device();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "platform/gfx/gfx.h"
+
+// A game played on the real engine as a player sees it: the game's own start-up in a 1024 x 768
+// window, a game started through the game flow, every frame drawn by the main loop. The well is
+// kept twelve rows full at level 10 with a full line on top, so the destroyers stay busy and
+// debris flies, figures fall with their trails, and a flying text comes every two seconds. Runs
+// from the game folder, on a display.
+class CPlayedGame {
+ public:
+  // Null, logged, when the engine or the game cannot start; everything made is released then.
+  static std::unique_ptr<CPlayedGame> Start(bool flash);
+  // Releases the whole process's game, as the end of a run does.
+  ~CPlayedGame();
+  CPlayedGame(const CPlayedGame&) = delete;
+  CPlayedGame& operator=(const CPlayedGame&) = delete;
+
+  // One turn of the main loop after keeping the well busy; true when it drew a frame.
+  bool Turn();
+  platform::gfx::Device& device() const;
+
+ private:
+  CPlayedGame() = default;
+
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  double next_fill_ = 0, next_text_ = 0;
+};

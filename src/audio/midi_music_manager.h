@@ -35,7 +35,7 @@ int MidiMasterVolume(float factor);
 // except Mix.
 class CMidiMusicManager : public Singleton<CMidiMusicManager>, public MidiPlayer {
  public:
-  ~CMidiMusicManager();
+  ~CMidiMusicManager() override;
 
   // Lists the output ports, the software synthesizer first; |default_index| is its position.
   void EnumPorts(std::vector<MidiPortInfo>& ports, int& default_index);

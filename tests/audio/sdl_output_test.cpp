@@ -224,6 +224,17 @@ TEST_F(SdlOutputTest, ASongStreamsFromItsFileOneAtATime) {
   EXPECT_TRUE(device_->IsActive(module));
 }
 
+// The bundled OGG song, as the build renders it, streams to the output.
+TEST_F(SdlOutputTest, TheShippedOggSongPlays) {
+  ASSERT_TRUE(device_);
+  const Handle song = device_->LoadSong(std::filesystem::path(CUBRIX_GAME_DIR) / "data" / "music" / "skyline.ogg");
+  ASSERT_NE(song, 0u);
+  WatchPeak();
+  device_->PlaySong(song);
+  ASSERT_TRUE(WaitFor([&] { return peak_.load() > 1000; }));
+  EXPECT_TRUE(device_->IsActive(song));
+}
+
 // The music slider at 0: a stream, a song and a tracker module all play in silence.
 TEST_F(SdlOutputTest, VolumeZeroIsSilentForEveryKindOfMusic) {
   ASSERT_TRUE(device_);

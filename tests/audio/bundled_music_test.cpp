@@ -43,13 +43,13 @@ uint32_t BigEndian(const std::string& b, size_t at, int size) {
 Walk WalkMidi(const std::string& b) {
   Walk w;
   if (b.size() < 22 || b.compare(0, 4, "MThd") != 0 || BigEndian(b, 10, 2) != 1 || b.compare(14, 4, "MTrk") != 0) {
-    w.faults.push_back("not a one-track standard MIDI file");
+    w.faults.emplace_back("not a one-track standard MIDI file");
     return w;
   }
   w.division = static_cast<int>(BigEndian(b, 12, 2));
   const size_t end = 22 + BigEndian(b, 18, 4);
   if (end > b.size()) {
-    w.faults.push_back("track cut off");
+    w.faults.emplace_back("track cut off");
     return w;
   }
   std::map<std::pair<int, int>, int> sounding;  // (channel, key) -> tick of its note-on
@@ -89,16 +89,17 @@ Walk WalkMidi(const std::string& b) {
     at += data2 < 0 ? 1 : 2;
     if (kind == 0x90 && data2 > 0) {
       if (sounding.count({channel, key}))
-        w.faults.push_back("note " + std::to_string(key) + " struck again before its end at " + std::to_string(tick));
+        w.faults.emplace_back("note " + std::to_string(key) + " struck again before its end at " +
+                              std::to_string(tick));
       sounding[{channel, key}] = tick;
       ++w.notes;
     } else if (kind == 0x80 || kind == 0x90) {
-      if (!sounding.erase({channel, key})) w.faults.push_back("note-off without a note at " + std::to_string(tick));
+      if (!sounding.erase({channel, key})) w.faults.emplace_back("note-off without a note at " + std::to_string(tick));
     }
   }
-  if (w.end_tick < 0) w.faults.push_back("no end of track");
+  if (w.end_tick < 0) w.faults.emplace_back("no end of track");
   for (const auto& [note, start] : sounding)
-    w.faults.push_back("note " + std::to_string(note.second) + " from " + std::to_string(start) + " never ends");
+    w.faults.emplace_back("note " + std::to_string(note.second) + " from " + std::to_string(start) + " never ends");
   return w;
 }
 

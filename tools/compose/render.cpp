@@ -51,7 +51,8 @@ std::vector<int16_t> RenderLoop(const Score& score, std::string& error) {
     return {};
   }
   for (size_t i = 0; i < 2 * kJoinFrames; ++i) {
-    const double weight = static_cast<double>(i / 2) / kJoinFrames;
+    const size_t frame = i / 2;  // both samples of a frame take one weight
+    const double weight = static_cast<double>(frame) / kJoinFrames;
     loop[i] = static_cast<int16_t>(std::lround(loop[i] * weight + after[i] * (1.0 - weight)));
   }
   return loop;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace compose {
 namespace {
@@ -173,11 +174,11 @@ std::vector<uint8_t> WriteMidi(const Score& score, int passes) {
   events.push_back({0, 0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}});  // 4/4
   std::vector<uint8_t> name = {0xFF, 0x03, static_cast<uint8_t>(score.name().size())};
   name.insert(name.end(), score.name().begin(), score.name().end());
-  events.push_back({0, 0, name});
+  events.emplace_back(0, 0, std::move(name));
   for (const Setup& s : score.setup()) {
     std::vector<uint8_t> bytes = {static_cast<uint8_t>(s.status | s.channel), static_cast<uint8_t>(s.data1)};
     if (s.data2 >= 0) bytes.push_back(static_cast<uint8_t>(s.data2));
-    events.push_back({0, 1, bytes});
+    events.emplace_back(0, 1, std::move(bytes));
   }
   for (int pass = 0; pass < passes; ++pass) {
     const int offset = pass * score.length_ticks();

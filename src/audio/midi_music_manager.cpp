@@ -7,6 +7,9 @@
 #include "platform/fs/fs.h"
 
 int MidiMasterVolume(float factor) {
+  // The formula leaves -40 dB at the bottom of the slider, which is still heard; a player who
+  // pulls it down to 0 wants silence.
+  if (factor <= 0.0f) return platform::midi::kMuted;
   return static_cast<int>(100.0f * (50.0f * factor - 40.0f));
 }
 

@@ -27,7 +27,8 @@ struct MidiPortInfo {
 };
 
 // The master volume, in hundredths of a decibel, that a music volume factor gives:
-// 50 x factor - 40 dB, truncated toward zero (0 -> -4000, 0.8 -> 0, 1.0 -> +1000).
+// 50 x factor - 40 dB, truncated toward zero (0.5 -> -1500, 0.8 -> 0, 1.0 -> +1000); a factor
+// of 0 (or less) gives platform::midi::kMuted, silence.
 int MidiMasterVolume(float factor);
 
 // Plays standard MIDI files for the music box on the chosen output port: the software

@@ -25,7 +25,7 @@ class MidiPlayer {
   virtual void Pause(CMidiSegment* segment) = 0;
   virtual void Resume(CMidiSegment* segment) = 0;
   virtual bool IsPlaying(CMidiSegment* segment) = 0;
-  // Master volume from a volume factor (0 = -40 dB, 0.8 = 0 dB, 1 = +10 dB).
+  // Master volume from a volume factor (0 = silence, 0.5 = -15 dB, 0.8 = 0 dB, 1 = +10 dB).
   virtual void SetVolume(float factor) = 0;
   virtual void StopAll() = 0;
   // Adds the next |frames| stereo frames of synthesized music to |stereo|; the sound output

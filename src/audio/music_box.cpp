@@ -152,7 +152,9 @@ void CMusicBox::AddFile(const std::string& file) {
       LogMessage("Loading mod music: (%s) failed.", file.c_str());
     }
   } else {
-    const uint32_t handle = reachable ? sound->LoadStream(name.c_str()) : 0;
+    // A song is read from its file as it plays: a playlist of long songs loads at once and
+    // holds no more than one song's decoder.
+    const uint32_t handle = reachable ? sound->LoadStream(name.c_str(), CSoundEngine::StreamKind::kSong) : 0;
     if (handle) {
       entries_.push_back({Kind::kStream, handle, nullptr, file});
       LogMessage("Loading stream music: (%s) complete.", file.c_str());
@@ -173,8 +175,6 @@ void CMusicBox::Play() {
   CSoundEngine* sound = CSoundEngine::Instance();
   switch (entry.kind) {
     case Kind::kStream:
-      sound->PlayStream(entry.handle, CSoundEngine::kMusic, false);
-      break;
     case Kind::kModule:
       sound->PlayMusic(CSoundEngine::kMusic, entry.handle);
       break;

@@ -121,7 +121,7 @@ void CSoundEngine::FreeSample(Sample sample) {
 
 CSoundEngine::Sample CSoundEngine::LoadMusic(const char* file) {
   CountLoadedResource(true);
-  return device_->LoadModule(platform::fs::ResolvePath(FullPath(file)));
+  return device_->LoadSong(platform::fs::ResolvePath(FullPath(file)));
 }
 
 void CSoundEngine::PlayMusic(int volume_index, Sample music) {
@@ -129,12 +129,13 @@ void CSoundEngine::PlayMusic(int volume_index, Sample music) {
   // The output counts in the same hundredths as tracker music, so the module's 100 maps 1:1.
   static_assert(platform::audio::kMaxVolume == kModuleMaxVolume);
   device_->SetVolume(music, static_cast<int>(volumes[volume_index] * static_cast<float>(kModuleMaxVolume)));
-  device_->PlayModule(music);
+  device_->PlaySong(music);
 }
 
-CSoundEngine::Sample CSoundEngine::LoadStream(const char* file) {
+CSoundEngine::Sample CSoundEngine::LoadStream(const char* file, StreamKind kind) {
   CountLoadedResource(true);
-  const Sample stream = device_->LoadStream(platform::fs::ResolvePath(FullPath(file)));
+  const std::filesystem::path path = platform::fs::ResolvePath(FullPath(file));
+  const Sample stream = kind == StreamKind::kSong ? device_->LoadSong(path) : device_->LoadStream(path);
   LogMessage("loading stream (%s) complete", file);
   return stream;
 }

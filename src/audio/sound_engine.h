@@ -49,11 +49,16 @@ class CSoundEngine : public Singleton<CSoundEngine> {
 
   // A tracker module; 0 on failure, nothing logged (the music box logs).
   Sample LoadMusic(const char* file);
-  // From its start at volumes[volume_index] out of kModuleMaxVolume.
+  // A tracker module or a song of LoadStream(kSong), from its start at volumes[volume_index]
+  // out of kModuleMaxVolume.
   void PlayMusic(int volume_index, Sample music);
 
+  // How a stream is held: kDecoded whole in memory, for short sounds that loop without a gap
+  // and play several at once (PlayStream); kSong read from its file while it plays, for long
+  // music that plays one song at a time with tracker music (PlayMusic).
+  enum class StreamKind { kDecoded, kSong };
   // A stream; logs "loading stream (%s) complete" whatever the result, 0 on failure.
-  Sample LoadStream(const char* file);
+  Sample LoadStream(const char* file, StreamKind kind = StreamKind::kDecoded);
   // From its start at volumes[volume_index]; a looped one takes up a changed volume setting
   // at the start of each pass.
   void PlayStream(Sample stream, int volume_index, bool loop);

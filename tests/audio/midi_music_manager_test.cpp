@@ -166,22 +166,37 @@ TEST_F(MidiMusicManagerTest, MasterVolumeFollowsTheFactorInDecibels) {
   const struct {
     float factor;
     int centibels;
-  } cases[] = {{0.0f, -4000}, {0.5f, -1500}, {0.8f, 0}, {1.0f, 1000}};
+  } cases[] = {{0.0f, platform::midi::kMuted}, {0.25f, -2750}, {0.5f, -1500}, {0.8f, 0}, {1.0f, 1000}};
   for (const auto& c : cases)
     EXPECT_EQ(MidiMasterVolume(c.factor), c.centibels) << c.factor;
 
-  // The sound itself: 0.8 is the synthesizer's normal level, 0.0 is 40 dB (a hundredth) below.
+  // The sound itself: 0.8 is the synthesizer's normal level, 0.4 is 20 dB (a tenth) below, and
+  // 0 is silence, not the formula's -40 dB.
   ASSERT_TRUE(manager->Init(""));
   CMidiSegment* song = manager->Load("song.mid");
-  CSoundEngine::Instance()->volumes[2] = 0.8f;
-  manager->Play(song);
-  const double normal = Render(0.4);
-  CSoundEngine::Instance()->volumes[2] = 0.0f;
-  ASSERT_TRUE(manager->Init(""));  // a fresh synthesizer: no notes left sounding from before
-  manager->Play(song);
-  const double quiet = Render(0.4);
+  const auto level = [&](float factor) {
+    CSoundEngine::Instance()->volumes[2] = factor;
+    EXPECT_TRUE(manager->Init(""));  // a fresh synthesizer: no notes left sounding from before
+    manager->Play(song);
+    return Render(0.4);
+  };
+  const double normal = level(0.8f);
   ASSERT_GT(normal, 0.0);
-  EXPECT_NEAR(quiet / normal, 0.01, 0.003);
+  EXPECT_NEAR(level(0.4f) / normal, 0.1, 0.01);
+  EXPECT_EQ(level(0.0f), 0.0);
+}
+
+// The music slider pulled down while a song plays silences it at once, and pushed up brings it back.
+TEST_F(MidiMusicManagerTest, VolumeZeroSilencesThePlayingSong) {
+  ASSERT_TRUE(manager->Init(""));
+  CMidiSegment* song = manager->Load("song.mid");
+  manager->Play(song);
+  EXPECT_GT(Render(0.2), 0.01);
+  manager->SetVolume(0.0f);
+  EXPECT_EQ(Render(0.2), 0.0);
+  EXPECT_TRUE(manager->IsPlaying(song));
+  manager->SetVolume(0.8f);
+  EXPECT_GT(Render(0.2), 0.01);
 }
 
 TEST_F(MidiMusicManagerTest, PauseKeepsThePositionAndResumeGoesOnFromIt) {

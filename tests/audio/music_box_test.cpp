@@ -247,6 +247,8 @@ TEST_F(MusicBoxTest, StreamsPlayAtTheMusicVolumeOnceAndFollowItsChanges) {
   box.Next();
   ASSERT_EQ(device().plays.size(), 2u);
   EXPECT_FALSE(device().plays[0].loop);
+  // Read from its file while it plays, not decoded whole at load.
+  EXPECT_EQ(device().songs.count(box.entries()[0].handle), 1u);
   EXPECT_EQ(device().plays[1].volume, 50);
   box.SetVolume(0.3f);
   EXPECT_EQ(device().volume_of[device().plays[1].handle], 30);

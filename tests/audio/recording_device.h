@@ -47,12 +47,16 @@ class RecordingDevice final : public platform::audio::Device {
   }
   void FreeStream(Handle /*stream*/) override {}
 
-  Handle LoadModule(const std::filesystem::path& path) override { return Load(path); }
-  void PlayModule(Handle module) override {
-    plays.push_back({module, volume_of[module], false});
-    active.insert(module);
+  Handle LoadSong(const std::filesystem::path& path) override {
+    const Handle song = Load(path);
+    if (song) songs.insert(song);
+    return song;
   }
-  void FreeModule(Handle /*module*/) override {}
+  void PlaySong(Handle song) override {
+    plays.push_back({song, volume_of[song], false});
+    active.insert(song);
+  }
+  void FreeSong(Handle /*song*/) override {}
 
   void SetVolume(Handle channel, int volume) override { volume_of[channel] = volume; }
   void Stop(Handle channel) override { active.erase(channel); }
@@ -64,6 +68,7 @@ class RecordingDevice final : public platform::audio::Device {
   std::vector<Play> plays;
   std::map<Handle, int> volume_of;
   std::set<Handle> active;
+  std::set<Handle> songs;  // handles LoadSong gave
   platform::audio::LoopVolume loop_volume;
   bool started = false;
   bool every_file_exists = false;  // loads succeed for missing files too

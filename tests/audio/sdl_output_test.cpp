@@ -187,14 +187,75 @@ TEST_F(SdlOutputTest, ALoopedStreamAsksForItsVolumeAtEachPass) {
 
 TEST_F(SdlOutputTest, TrackerModulePlaysAndStops) {
   ASSERT_TRUE(device_);
-  const Handle module = device_->LoadModule(Write("tiny.mod", TinyModule()));
+  const Handle module = device_->LoadSong(Write("tiny.mod", TinyModule()));
   ASSERT_NE(module, 0u);
   WatchPeak();
-  device_->PlayModule(module);
+  device_->PlaySong(module);
   EXPECT_TRUE(device_->IsActive(module));
   ASSERT_TRUE(WaitFor([&] { return peak_.load() > 0; })) << "the module is heard";
   device_->Stop(module);
   EXPECT_FALSE(device_->IsActive(module));
+}
+
+// A song read from its file while it plays reaches the output at its volume, changes volume
+// while it plays, and gives way to the next song.
+TEST_F(SdlOutputTest, ASongStreamsFromItsFileOneAtATime) {
+  ASSERT_TRUE(device_);
+  const Handle song = device_->LoadSong(Write("song.wav", ConstantWav(44100 * 5, 10000)));
+  const Handle module = device_->LoadSong(Write("tiny.mod", TinyModule()));
+  ASSERT_NE(song, 0u);
+  device_->SetVolume(song, 50);
+  WatchPeak();
+  device_->PlaySong(song);
+  ASSERT_TRUE(WaitFor([&] { return mixes_.load() > 3; }));
+  EXPECT_EQ(peak_.load(), 5000);
+  // Pulled down to 0 it falls silent; pushed up again it goes on.
+  for (const int volume : {0, 25}) {
+    device_->SetVolume(song, volume);
+    WatchPeak();
+    const int mixes = mixes_.load();
+    ASSERT_TRUE(WaitFor([&] { return mixes_.load() > mixes + 3; }));
+    EXPECT_EQ(peak_.load(), volume * 100) << volume;
+    EXPECT_TRUE(device_->IsActive(song));
+  }
+
+  device_->PlaySong(module);
+  EXPECT_FALSE(device_->IsActive(song));
+  EXPECT_TRUE(device_->IsActive(module));
+}
+
+// The bundled OGG song, as the build renders it, streams to the output.
+TEST_F(SdlOutputTest, TheShippedOggSongPlays) {
+  ASSERT_TRUE(device_);
+  const Handle song = device_->LoadSong(std::filesystem::path(CUBRIX_GAME_DIR) / "data" / "music" / "skyline.ogg");
+  ASSERT_NE(song, 0u);
+  WatchPeak();
+  device_->PlaySong(song);
+  ASSERT_TRUE(WaitFor([&] { return peak_.load() > 1000; }));
+  EXPECT_TRUE(device_->IsActive(song));
+}
+
+// The music slider at 0: a stream, a song and a tracker module all play in silence.
+TEST_F(SdlOutputTest, VolumeZeroIsSilentForEveryKindOfMusic) {
+  ASSERT_TRUE(device_);
+  const auto wav = Write("level.wav", ConstantWav(44100 * 5, 10000));
+  const Handle stream = device_->LoadStream(wav);
+  const Handle song = device_->LoadSong(wav);
+  const Handle module = device_->LoadSong(Write("tiny.mod", TinyModule()));
+  for (const Handle music : {stream, song, module}) {
+    ASSERT_NE(music, 0u);
+    device_->SetVolume(music, 0);
+    WatchPeak();
+    if (music == stream)
+      device_->PlayStream(stream, true, [] { return 0; });
+    else
+      device_->PlaySong(music);
+    const int mixes = mixes_.load();
+    ASSERT_TRUE(WaitFor([&] { return mixes_.load() > mixes + 5; }));
+    EXPECT_TRUE(device_->IsActive(music)) << music;
+    EXPECT_EQ(peak_.load(), 0) << music;
+    device_->Stop(music);
+  }
 }
 
 TEST_F(SdlOutputTest, MissingAndDamagedFilesLoadAsNothing) {
@@ -204,7 +265,7 @@ TEST_F(SdlOutputTest, MissingAndDamagedFilesLoadAsNothing) {
   for (const auto& path : {damaged, missing}) {
     EXPECT_EQ(device_->LoadSample(path, 5), 0u) << path;
     EXPECT_EQ(device_->LoadStream(path), 0u) << path;
-    EXPECT_EQ(device_->LoadModule(path), 0u) << path;
+    EXPECT_EQ(device_->LoadSong(path), 0u) << path;
   }
   // Handle 0 and unknown handles are ignored.
   EXPECT_EQ(device_->PlaySample(0, 100, false), 0u);

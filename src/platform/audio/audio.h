@@ -8,7 +8,7 @@
 
 namespace platform::audio {
 
-// A loaded sound or a playing channel: 0 is none. Samples, streams, modules and the
+// A loaded sound or a playing channel: 0 is none. Samples, streams, songs and the
 // playbacks of samples share one space of handles, so a channel call takes any of them.
 using Handle = uint32_t;
 
@@ -28,9 +28,9 @@ using ExtraMixer = std::function<void(int16_t* frames, int frame_count)>;
 using LoopVolume = std::function<int()>;
 
 // The sound output: samples that play several times at once, streams (OGG, MP3, WAV, FLAC),
-// tracker modules (MOD, XM, S3M, IT), channel volumes, and pause and resume of the whole
-// output. Every call is made on one thread (the game's). Loads return 0 on failure; a call
-// with handle 0 or a freed handle does nothing.
+// songs (those formats and tracker modules: MOD, XM, S3M, IT), channel volumes, and pause and
+// resume of the whole output. Every call is made on one thread (the game's). Loads return 0 on
+// failure; a call with handle 0 or a freed handle does nothing.
 class Device {
  public:
   virtual ~Device() = default;
@@ -58,12 +58,14 @@ class Device {
   virtual void PlayStream(Handle stream, bool loop, LoopVolume at_loop_end) = 0;
   virtual void FreeStream(Handle stream) = 0;
 
-  // Tracker modules play one at a time: playing one stops the one before.
-  virtual Handle LoadModule(const std::filesystem::path& path) = 0;
-  virtual void PlayModule(Handle module) = 0;  // from its start, once
-  virtual void FreeModule(Handle module) = 0;
+  // A song: a tracker module, or a stream read from its file while it plays, which loads at
+  // once and holds little memory however long the song is. Songs play one at a time: playing
+  // one stops the one before. Its volume changes at once, while it plays.
+  virtual Handle LoadSong(const std::filesystem::path& path) = 0;
+  virtual void PlaySong(Handle song) = 0;  // from its start, once
+  virtual void FreeSong(Handle song) = 0;
 
-  // Channel calls take a stream, a module or a sample playback.
+  // Channel calls take a stream, a song or a sample playback.
   virtual void SetVolume(Handle channel, int volume) = 0;
   virtual void Stop(Handle channel) = 0;
   virtual bool IsActive(Handle channel) const = 0;

@@ -23,9 +23,9 @@ class NullDevice final : public Device {
   void PlayStream(Handle /*stream*/, bool /*loop*/, LoopVolume /*at_loop_end*/) override {}
   void FreeStream(Handle /*stream*/) override {}
 
-  Handle LoadModule(const std::filesystem::path& path) override { return Load(path); }
-  void PlayModule(Handle /*module*/) override {}
-  void FreeModule(Handle /*module*/) override {}
+  Handle LoadSong(const std::filesystem::path& path) override { return Load(path); }
+  void PlaySong(Handle /*song*/) override {}
+  void FreeSong(Handle /*song*/) override {}
 
   void SetVolume(Handle /*channel*/, int /*volume*/) override {}
   void Stop(Handle /*channel*/) override {}

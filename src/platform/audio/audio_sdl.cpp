@@ -71,7 +71,7 @@ struct Stream {
   int channel = -1;  // the channel it last started on
 };
 
-struct Module {
+struct Song {
   MusicPtr music;
   int volume = kMaxVolume;
 };
@@ -105,7 +105,7 @@ class SdlDevice final : public Device {
     Mix_HaltMusic();
     samples_.clear();
     streams_.clear();
-    modules_.clear();
+    songs_.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -117,7 +117,7 @@ class SdlDevice final : public Device {
   bool Start() override {
     paused_.store(false);
     Mix_Resume(-1);
-    Mix_ResumeMusic();
+    if (!SongHeld()) Mix_ResumeMusic();
     return true;
   }
 
@@ -195,33 +195,35 @@ class SdlDevice final : public Device {
     streams_.erase(handle);
   }
 
-  Handle LoadModule(const std::filesystem::path& path) override {
+  // SDL_mixer's music decodes from the file as it plays; opening it reads no more than headers.
+  Handle LoadSong(const std::filesystem::path& path) override {
     MusicPtr music(Mix_LoadMUS(path.string().c_str()));
     if (!music) return 0;
     const Handle handle = NewHandle();
-    modules_[handle] = Module{std::move(music), kMaxVolume};
+    songs_[handle] = Song{std::move(music), kMaxVolume};
     return handle;
   }
 
-  void PlayModule(Handle handle) override {
-    const auto found = modules_.find(handle);
-    if (found == modules_.end()) return;
-    Mix_VolumeMusic(found->second.volume * MIX_MAX_VOLUME / kMaxVolume);
-    if (Mix_PlayMusic(found->second.music.get(), 0) == 0) current_module_ = handle;
+  void PlaySong(Handle handle) override {
+    if (songs_.find(handle) == songs_.end()) return;
+    Mix_HaltMusic();
+    current_song_ = handle;
+    song_started_ = false;
+    ApplySongVolume();
   }
 
-  void FreeModule(Handle handle) override {
+  void FreeSong(Handle handle) override {
     Stop(handle);
-    modules_.erase(handle);
+    songs_.erase(handle);
   }
 
   void SetVolume(Handle channel, int volume) override {
     volume = ClampVolume(volume);
     if (Stream* stream = FindStream(channel)) {
       stream->voice.volume.store(volume);
-    } else if (const auto module = modules_.find(channel); module != modules_.end()) {
-      module->second.volume = volume;
-      if (current_module_ == channel) Mix_VolumeMusic(volume * MIX_MAX_VOLUME / kMaxVolume);
+    } else if (const auto song = songs_.find(channel); song != songs_.end()) {
+      song->second.volume = volume;
+      if (current_song_ == channel) ApplySongVolume();
     } else if (const int c = PlaybackChannel(channel); c >= 0) {
       channel_voices_[c].volume.store(volume);
     }
@@ -229,9 +231,9 @@ class SdlDevice final : public Device {
 
   void Stop(Handle channel) override {
     if (channel == 0) return;
-    if (current_module_ == channel) {
+    if (current_song_ == channel) {
       Mix_HaltMusic();
-      current_module_ = 0;
+      current_song_ = 0;
       return;
     }
     if (const int c = ChannelOf(channel); c >= 0) Mix_HaltChannel(c);
@@ -239,7 +241,7 @@ class SdlDevice final : public Device {
 
   bool IsActive(Handle channel) const override {
     if (channel == 0) return false;
-    if (current_module_ == channel) return Mix_PlayingMusic() != 0;
+    if (current_song_ == channel) return !song_started_ || Mix_PlayingMusic() != 0;
     return ChannelOf(channel) >= 0;
   }
 
@@ -255,6 +257,27 @@ class SdlDevice final : public Device {
 
  private:
   Handle NewHandle() { return ++last_handle_; }
+
+  // A song at volume 0 is held: not started yet, or paused where it is, and it goes on when its
+  // volume rises. Music volume 0 alone is not silence: the tracker module decoder still lets
+  // a trace of sound through.
+  bool SongHeld() const {
+    const auto found = songs_.find(current_song_);
+    return found != songs_.end() && found->second.volume == 0;
+  }
+
+  void ApplySongVolume() {
+    const Song& song = songs_.at(current_song_);
+    Mix_VolumeMusic(song.volume * MIX_MAX_VOLUME / kMaxVolume);
+    if (song.volume == 0) {
+      if (song_started_) Mix_PauseMusic();
+    } else if (!song_started_) {
+      song_started_ = Mix_PlayMusic(song.music.get(), 0) == 0;
+      if (!song_started_) current_song_ = 0;
+    } else if (!paused_.load()) {
+      Mix_ResumeMusic();
+    }
+  }
 
   Stream* FindStream(Handle handle) const {
     const auto found = streams_.find(handle);
@@ -293,10 +316,11 @@ class SdlDevice final : public Device {
 
   std::unordered_map<Handle, Sample> samples_;
   std::unordered_map<Handle, std::unique_ptr<Stream>> streams_;
-  std::unordered_map<Handle, Module> modules_;
+  std::unordered_map<Handle, Song> songs_;
   std::array<ChannelUse, kChannelCount> uses_{};
   std::array<Voice, kChannelCount> channel_voices_;
-  Handle current_module_ = 0;
+  Handle current_song_ = 0;
+  bool song_started_ = false;  // Mix_PlayMusic has taken the current song
   Handle last_handle_ = 0;
   std::atomic<bool> paused_{false};
   std::unique_ptr<Extra> extra_;

@@ -52,6 +52,9 @@ struct SynthOptions {
   int sample_rate = 44100;
 };
 
+// A master volume that stands for no sound at all rather than a level.
+inline constexpr int kMuted = -10000;
+
 // One open port and the player that feeds it. Not copyable. Play, Stop, the queries and the
 // volume are called from the main thread; Mix from the audio output's thread.
 class Output {
@@ -69,7 +72,8 @@ class Output {
   virtual int Tick() = 0;
   // True from Play until the song's end or Stop.
   virtual bool IsPlaying() = 0;
-  // Master volume in hundredths of a decibel relative to the port's normal level.
+  // Master volume in hundredths of a decibel relative to the port's normal level; kMuted or
+  // less silences the port.
   virtual void SetMasterVolume(int centibels) = 0;
   // Renders |frames| stereo frames of the port's sound and adds them to |stereo| (interleaved,
   // saturating). Advances the playback of the software synthesizer; ports that sound

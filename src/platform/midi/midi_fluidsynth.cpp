@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 #include <fluidsynth.h>
@@ -82,11 +83,15 @@ class FluidOutput final : public Output {
   bool IsPlaying() override { return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING; }
 
   void SetMasterVolume(int centibels) override {
+    const bool muted = centibels <= kMuted;
     if (!sink_) {
+      // The reverb rings on after the gain drops, so a muted synthesizer is still rendered (its
+      // song moves on) but adds nothing to the output.
+      muted_.store(muted);
       fluid_synth_set_gain(synth_.get(), static_cast<float>(kNormalGain * std::pow(10.0, centibels / 2000.0)));
       return;
     }
-    const double level = std::clamp(std::pow(10.0, (centibels - kLoudestCentibels) / 2000.0), 0.0, 1.0);
+    const double level = muted ? 0.0 : std::clamp(std::pow(10.0, (centibels - kLoudestCentibels) / 2000.0), 0.0, 1.0);
     const int value = static_cast<int>(std::lround(level * 16383.0));
     const std::array<uint8_t, 8> message{
         0xF0, 0x7F, 0x7F, 0x04, 0x01, static_cast<uint8_t>(value & 0x7F), static_cast<uint8_t>(value >> 7), 0xF7};
@@ -99,10 +104,11 @@ class FluidOutput final : public Output {
     while (frames > 0) {
       const size_t count = std::min(frames, block.size() / 2);
       fluid_synth_write_float(synth_.get(), static_cast<int>(count), block.data(), 0, 2, block.data(), 1, 2);
-      for (size_t i = 0; i < 2 * count; ++i) {
-        const float sum = static_cast<float>(stereo[i]) + block[i] * 32767.0f;
-        stereo[i] = static_cast<int16_t>(std::clamp(sum, -32768.0f, 32767.0f));
-      }
+      if (!muted_.load(std::memory_order_relaxed))
+        for (size_t i = 0; i < 2 * count; ++i) {
+          const float sum = static_cast<float>(stereo[i]) + block[i] * 32767.0f;
+          stereo[i] = static_cast<int16_t>(std::clamp(sum, -32768.0f, 32767.0f));
+        }
       stereo += 2 * count;
       frames -= count;
     }
@@ -119,6 +125,7 @@ class FluidOutput final : public Output {
   std::unique_ptr<AlsaSink> sink_;
   fluid_player_t* player_ = nullptr;
   int stopped_tick_ = 0;
+  std::atomic<bool> muted_{false};
 };
 
 std::unique_ptr<Output> Refuse(std::string& error, std::string text) {

@@ -240,6 +240,7 @@ glm::vec3 CubeDirection(int face, float s, float t) {
 // The environment as a cube map of |edge| texels a side.
 std::string CubeDds(int edge) {
   std::vector<Image> faces;
+  faces.reserve(6);
   for (int face = 0; face < 6; ++face) {
     faces.push_back(Paint(edge, [face](float u, float v) {
       return glm::vec4(glm::min(Environment(CubeDirection(face, u * 2 - 1, v * 2 - 1)), glm::vec3(1.0f)), 1.0f);

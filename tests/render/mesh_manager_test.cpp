@@ -7,12 +7,6 @@
 
 #include "render_fixture.h"
 
-// Assimp's DirectX importer loses the parts it had built when a file turns out malformed; the
-// leak checker of the sanitizer build is told so here.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libassimp.so\n";
-}
-
 namespace {
 
 class MeshManagerTest : public RenderFixture {

@@ -43,6 +43,7 @@
 #include "app/startup.h"
 #include "common/log.h"
 #include "field_scene.h"
+#include "frame_timing.h"
 #include "game_scene.h"
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
@@ -122,17 +123,6 @@ class SparkSystem : public CParticleSystem {
   const Spark* sparks_;
   const float* time_;
 };
-
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // Registers in the order the program uploads them, as the block drawing does per cell. The
 // colours sit in the pixel shader on the full path and in the vertex shader on the basic one.

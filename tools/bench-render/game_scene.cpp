@@ -1,29 +1,13 @@
 #include "game_scene.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "frame_timing.h"
 #include "platform/image/image.h"
 #include "played_game.h"
-
-namespace {
-
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-}  // namespace
 
 int RunGameScene(double seconds, const std::string& screenshot, bool flash) {
   const std::unique_ptr<CPlayedGame> game = CPlayedGame::Start(flash);

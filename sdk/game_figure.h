@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin_export.h"
+
 // The contract between the game and the figure plug-in (data/dlls/figures/figure.so).
 //
 // The plug-in moves the ordinary block figures (simple, color, pentix and bad figures). It is
@@ -88,9 +90,3 @@ using FigureUpdateFunction = bool (*)();
 
 inline constexpr const char* kFigureInitName = "figure_Init";
 inline constexpr const char* kFigureUpdateName = "figure_Update";
-
-#if defined(_WIN32)
-#define CUBRIX_PLUGIN_EXPORT extern "C" __declspec(dllexport)
-#else
-#define CUBRIX_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
-#endif

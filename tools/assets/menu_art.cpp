@@ -70,18 +70,18 @@ Image PaintMenuLine() {
     const float v = p.y / kEdge;
     // The line fades in below the top and out above the bottom.
     const float along = Smooth(0.03f, 0.24f, v) * (1 - Smooth(0.9f, 0.985f, v));
-    float core = Bell(x, 1.6f) * along;
-    float halo = Bell(x, 7.0f) * 0.45f * along;
+    float core = Bell(x, 2.0f) * along;
+    float halo = Bell(x, 8.0f) * 0.7f * along;
     // The strokes, above the titles and below the bottom buttons, run right and fade.
     for (const float stroke_v : {0.27f, 0.955f}) {
       const float dy = y - stroke_v * kScreenHeight;
       const float reach = x < 0 ? Bell(x, 2.0f) : 1 - Smooth(0.0f, 0.42f * kScreenWidth, x);
-      core = std::max(core, Bell(dy, 1.1f) * reach * reach);
-      halo = std::max(halo, Bell(dy, 5.0f) * 0.35f * reach);
+      core = std::max(core, Bell(dy, 1.3f) * reach * reach);
+      halo = std::max(halo, Bell(dy, 6.0f) * 0.55f * reach);
       // A bright knot where the stroke leaves the line.
       const float knot = glm::length(glm::vec2(x, dy));
-      core = std::max(core, Bell(knot, 3.0f));
-      halo = std::max(halo, Bell(knot, 11.0f) * 0.6f);
+      core = std::max(core, Bell(knot, 3.5f));
+      halo = std::max(halo, Bell(knot, 14.0f) * 0.85f);
     }
     const float alpha = 1 - (1 - core) * (1 - halo);
     if (alpha <= 0) return glm::vec4(kAqua, 0.0f);
@@ -96,16 +96,17 @@ Image PaintMenuLight() {
   constexpr float kRim = 54;
   return Paint(512, 128, 4, [](glm::vec2 p) {
     const float u = p.x / kWidth, dy = p.y - kMiddle;
-    // A round head, then a long tail that fades to nothing at the right end.
+    // A round head, an even stretch under the label, then a tail that fades to nothing at
+    // the right end.
     const float head = std::sqrt(Smooth(0.0f, 0.07f, u));
-    const float tail = std::pow(1 - Smooth(0.08f, 1.0f, u), 1.4f);
+    const float tail = 1 - Smooth(0.35f, 1.0f, u);
     const float along = head * tail;
-    const float fill = Bell(dy, 30.0f) * 0.42f;
-    const float rims = Bell(std::abs(dy) - kRim, 1.6f) * 0.4f;
+    const float fill = Bell(dy, 34.0f) * 0.5f;
+    const float rims = Bell(std::abs(dy) - kRim, 1.8f) * 0.6f;
     // The hot spot behind the spark, near the head.
-    const float spot = Bell(glm::length(glm::vec2((u - 0.07f) * kWidth * 0.5f, dy)), 22.0f) * 0.3f;
+    const float spot = Bell(glm::length(glm::vec2((u - 0.07f) * kWidth * 0.5f, dy)), 24.0f) * 0.35f;
     const float alpha = std::min(1.0f, (fill + rims) * along + spot);
-    const glm::vec3 colour = glm::mix(kHot, kSea, Smooth(0.05f, 0.85f, u));
+    const glm::vec3 colour = glm::mix(kHot, kSea, Smooth(0.04f, 0.5f, u));
     return glm::vec4(glm::mix(colour, kAqua, std::min(1.0f, rims * 2)), alpha);
   });
 }
@@ -122,25 +123,26 @@ Image PaintSliderTrack() {
         RoundedBoxDepth(p, {kLeft - 4.5f, kMiddle - kHalfHeight}, {kRight + 4.5f, kMiddle + kHalfHeight}, kHalfHeight);
     const float across = (p.y - (kMiddle - kHalfHeight)) / (2 * kHalfHeight);  // 0 top .. 1 bottom
     // Dark glass, shadowed under its upper lip, catching light along its floor.
-    glm::vec3 glass = glm::vec3(0.03f, 0.08f, 0.07f) + kSea * (Bell(across - 0.78f, 0.15f) * 0.3f);
+    glm::vec3 glass = glm::vec3(0.05f, 0.14f, 0.12f) + kSea * (Bell(across - 0.78f, 0.15f) * 0.35f);
     glass *= glm::mix(0.6f, 1.0f, Smooth(0.0f, 0.35f, across));
     glm::vec4 colour(glass, 0.9f * std::clamp(depth * 1.5f, 0.0f, 1.0f));
-    const float rim = Bell(depth - 0.5f, 0.55f);
+    const float rim = Bell(depth - 0.6f, 0.7f);
     colour = Over(glm::vec4(glm::mix(kAqua, glm::vec3(1.0f), 0.3f), rim), colour);
     // The quarter marks under the groove, the middle one longer.
     for (int mark = 0; mark <= 4; ++mark) {
       const float mark_x = kLeft + (kRight - kLeft) * static_cast<float>(mark) / 4;
       const float length = mark == 2 ? 6.0f : 4.0f;
-      const float mark_depth = RoundedBoxDepth(p, {mark_x - 0.6f, 17.5f}, {mark_x + 0.6f, 17.5f + length}, 0.6f);
-      colour = Over(glm::vec4(kAqua, 0.75f * std::clamp(mark_depth * 1.5f + 0.5f, 0.0f, 1.0f)), colour);
+      const float mark_depth = RoundedBoxDepth(p, {mark_x - 0.8f, 17.5f}, {mark_x + 0.8f, 17.5f + length}, 0.8f);
+      colour = Over(glm::vec4(kAqua, std::clamp(mark_depth * 1.5f + 0.5f, 0.0f, 1.0f)), colour);
     }
-    return Over(colour, glm::vec4(kAqua, Bell(std::max(0.0f, -depth), 2.5f) * 0.35f));
+    return Over(colour, glm::vec4(kAqua, Bell(std::max(0.0f, -depth), 2.5f) * 0.45f));
   });
 }
 
 Image PaintSliderKnob() {
-  // Drawn at 0.15 of its pixels: 19.2 reference pixels across, the block 12.6 of them.
-  constexpr float kScale = 0.15f, kBlock = 12.6f;
+  // Drawn at 0.15 of its pixels: 19.2 reference pixels across, the block 14 of them, a little
+  // taller than the groove it rides in.
+  constexpr float kScale = 0.15f, kBlock = 14.0f;
   constexpr glm::vec2 kCentre(128 * kScale / 2);
   return Paint(128, 128, 4, [&](glm::vec2 texel) {
     const glm::vec2 p = texel * kScale;
@@ -205,25 +207,42 @@ Image PaintSpark(int frame) {
 }
 
 Image PaintThemeArrow(bool next) {
-  // One texel is 0.896 x 0.768 reference pixels at the button's scale; the blocks are laid
-  // out in reference pixels so they come out square.
+  // One texel is 0.896 x 0.768 reference pixels at the button's scale; the chevron is laid
+  // out in reference pixels so that it comes out true.
   constexpr glm::vec2 kScale(0.7f * kScreenWidth / 800, 0.6f * kScreenHeight / 600);
-  constexpr float kBlock = 12, kPitch = 13.5f;
+  constexpr float kHalfWidth = 30, kHalfHeight = 10, kStroke = 4.5f, kOutline = 1.3f;
   const glm::vec2 centre = glm::vec2(128, 64) * kScale * 0.5f;
+  const float point = next ? 1.0f : -1.0f;  // down for the next page, up for the previous
+  const glm::vec2 tip = centre + glm::vec2(0, kHalfHeight * point);
+  const glm::vec2 ends[2] = {centre + glm::vec2(-kHalfWidth, -kHalfHeight * point),
+                             centre + glm::vec2(kHalfWidth, -kHalfHeight * point)};
+  const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, -0.7f, 0.6f));  // from the upper left, towards us
   return Paint(128, 64, 4, [&](glm::vec2 texel) {
     const glm::vec2 p = texel * kScale;
-    glm::vec4 colour(0.0f);
-    glm::vec4 glow(kAqua, 0.0f);
-    // Five blocks in a V: the outer ones on the row away from the point, the tip on its own.
-    for (int column = -2; column <= 2; ++column) {
-      const int row = next ? 2 - std::abs(column) : std::abs(column);
-      const glm::vec2 low = centre + glm::vec2(static_cast<float>(column) * kPitch - kBlock / 2,
-                                               static_cast<float>(row - 1) * kPitch - kBlock / 2);
-      const float outer = static_cast<float>(std::abs(column)) / 2;
-      colour = Over(Block(p, low, kBlock, glm::mix(glm::vec3(0.75f, 1.0f, 0.97f), kSea, outer)), colour);
-      const glm::vec4 halo = Glow(p, low + kBlock / 2, 17, kAqua, 0.5f);
-      glow.a = std::max(glow.a, halo.a);
+    // The nearer of the chevron's two arms, as a rounded bar from the tip to its end.
+    float distance = 1e9f, across = 0, along = 0;
+    glm::vec2 normal(0.0f);
+    for (const glm::vec2& end : ends) {
+      const glm::vec2 arm = end - tip;
+      const float t = std::clamp(glm::dot(p - tip, arm) / glm::dot(arm, arm), 0.0f, 1.0f);
+      const glm::vec2 offset = p - (tip + arm * t);
+      if (glm::length(offset) >= distance) continue;
+      distance = glm::length(offset);
+      normal = distance > 0 ? offset / distance : glm::vec2(0.0f);
+      across = std::min(distance / kStroke, 1.0f);
+      along = t;
     }
-    return Over(colour, glow);
+    // Lit as a rounded bar, whiter towards the tip; a dark outline as the game font has, in a
+    // soft aqua glow.
+    const glm::vec3 surface(normal * across, std::sqrt(1 - across * across));
+    const float diffuse = std::max(0.0f, glm::dot(surface, light));
+    const float specular =
+        std::pow(std::max(0.0f, glm::dot(surface, glm::normalize(light + glm::vec3(0, 0, 1)))), 24.0f);
+    const glm::vec3 base = glm::mix(kHot, kSea, along);
+    const glm::vec4 body(base * (0.45f + 0.7f * diffuse) + glm::vec3(specular * 0.5f),
+                         std::clamp(kStroke + 0.5f - distance, 0.0f, 1.0f));
+    const glm::vec4 outline(0.02f, 0.06f, 0.06f, std::clamp(kStroke + kOutline + 0.5f - distance, 0.0f, 1.0f));
+    const glm::vec4 glow(kAqua, Bell(std::max(0.0f, distance - kStroke), 6.0f) * 0.45f);
+    return Over(body, Over(outline, glow));
   });
 }

@@ -28,5 +28,5 @@ platform::image::Image PaintSliderKnob();
 // a star of light on black, its rays and embers different in every frame.
 platform::image::Image PaintSpark(int frame);
 // The themes page's arrow button (128 x 64, drawn at 0.7 x 0.6 of the 800 x 600 screen): a
-// chevron of five blocks pointing down for the next page, up for the previous one.
+// rounded, outlined chevron in a glow, pointing down for the next page, up for the previous one.
 platform::image::Image PaintThemeArrow(bool next);

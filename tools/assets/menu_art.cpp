@@ -40,7 +40,8 @@ Image PaintMenuPanel() {
     // A veil thickening towards the edge, so the panel has no hard rim while it slides, then
     // the body, a little thinner towards the right.
     const float veil = 0.42f * std::pow(Smooth(0.05f, kEdgeX, x), 1.6f);
-    const float body = 0.93f - 0.1f * Smooth(0.5f, 0.9f, x);
+    // Densest behind the items, for the text's sake over a busy scene.
+    const float body = 1.0f - 0.15f * Smooth(0.8f, 0.92f, x);
     float alpha = glm::mix(veil, body, Smooth(kEdgeX - 0.004f, kEdgeX + 0.002f, x));
     alpha *= 1 - Smooth(0.9f, 0.95f, x);
     alpha *= glm::mix(0.6f, 1.0f, Smooth(0.0f, 0.05f, y)) * glm::mix(0.6f, 1.0f, Smooth(1.0f, 0.95f, y));
@@ -101,7 +102,7 @@ Image PaintMenuLight() {
     const float head = std::sqrt(Smooth(0.0f, 0.07f, u));
     const float tail = 1 - Smooth(0.35f, 1.0f, u);
     const float along = head * tail;
-    const float fill = Bell(dy, 34.0f) * 0.5f;
+    const float fill = Bell(dy, 40.0f) * 0.62f;
     const float rims = Bell(std::abs(dy) - kRim, 1.8f) * 0.6f;
     // The hot spot behind the spark, near the head.
     const float spot = Bell(glm::length(glm::vec2((u - 0.07f) * kWidth * 0.5f, dy)), 24.0f) * 0.35f;

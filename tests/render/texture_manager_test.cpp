@@ -1,5 +1,10 @@
 #include "render/texture_manager.h"
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "render_fixture.h"
 
@@ -100,6 +105,46 @@ TEST_F(TextureManagerTest, FailuresAreLoggedAndLeaveNothingBehind) {
   EXPECT_NE(log.find("Couldn't load texture, becouse file string is empty !"), std::string::npos);
   EXPECT_EQ(CountOf(log, "Error, couldn't load texture: ("), 2u);
   EXPECT_EQ(CountOf(log, "Error, couldn't load cube texture: ("), 1u);
+}
+
+// The menu's pictures as the build makes them, loaded by the names the menu asks for (a
+// spark frame's backslash being a folder): each at the size the menu's scale for it is worked
+// out from, on a surface of its own size, and every spark frame black along its edges, as it
+// is added to the screen and a lit edge would show as a box.
+TEST_F(TextureManagerTest, TheMenuPicturesLoadAtTheSizesTheMenuDrawsThemFor) {
+  const std::string folder = std::string(std::getenv("CUBRIX_GAME_DIR")) + "/data/textures";
+  ASSERT_TRUE(manager_->SetPath(folder.c_str()));
+  struct Case {
+    std::string file;
+    float width, height;
+  };
+  // The glow line is scaled by the panel's size, so it must have the same.
+  std::vector<Case> cases = {{"menu.png", 512, 512},     {"menu_line.png", 512, 512}, {"light.png", 512, 128},
+                             {"scroll.png", 512, 128},   {"scroller.png", 128, 128},  {"next_theme.tga", 128, 64},
+                             {"prev_theme.tga", 128, 64}};
+  for (int frame = 0; frame < 10; ++frame)
+    cases.push_back({"spark\\ff" + std::to_string(frame) + ".bmp", 128, 128});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CTexture* texture = nullptr;
+    ASSERT_TRUE(manager_->Load(c.file.c_str(), texture));
+    EXPECT_EQ(texture->image_width, c.width);
+    EXPECT_EQ(texture->image_height, c.height);
+    EXPECT_EQ(texture->surface_width, c.width);
+    EXPECT_EQ(texture->surface_height, c.height);
+    if (c.file.rfind("spark", 0) != 0) continue;
+    platform::image::ImageFile file;
+    std::string error;
+    ASSERT_TRUE(platform::image::LoadFile(platform::fs::ResolvePath(texture->name).string(), file, error)) << error;
+    const platform::image::Image& image = file.Top();
+    int lit = 0;
+    for (int i = 0; i < image.width; ++i) {
+      for (const uint8_t* p :
+           {image.Pixel(i, 0), image.Pixel(i, image.height - 1), image.Pixel(0, i), image.Pixel(image.width - 1, i)})
+        lit += p[0] + p[1] + p[2] > 0;
+    }
+    EXPECT_EQ(lit, 0);
+  }
 }
 
 TEST(NormalMapTest, SlopesTiltTheNormalAgainstTheRise) {

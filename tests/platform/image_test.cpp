@@ -12,17 +12,32 @@ namespace {
 
 using testing_support::DdsHeader;
 
-TEST(ImageTest, PngRoundTrip) {
+// Each encoder's file decodes to the pixels it was given; BMP keeps no alpha, so it comes back
+// opaque with the colours untouched (not blended with anything). Three pixels a row make BMP
+// pad its rows.
+TEST(ImageTest, EncodersRoundTrip) {
   image::Image source;
   source.width = 3;
   source.height = 2;
   for (int i = 0; i < 6; ++i)
-    source.rgba.insert(source.rgba.end(), {static_cast<uint8_t>(i * 40), 7, 200, static_cast<uint8_t>(255 - i)});
-  image::ImageFile file;
-  std::string error;
-  ASSERT_TRUE(image::Decode(image::EncodePng(source), file, error)) << error;
-  EXPECT_FALSE(file.cube);
-  EXPECT_EQ(file.Top().rgba, source.rgba);
+    source.rgba.insert(source.rgba.end(), {static_cast<uint8_t>(i * 40), 7, 200, static_cast<uint8_t>(255 - i * 50)});
+  image::Image opaque = source;
+  for (size_t i = 3; i < opaque.rgba.size(); i += 4)
+    opaque.rgba[i] = 255;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> (*encode)(const image::Image&);
+    const image::Image& expected;
+  } cases[] = {{"png", image::EncodePng, source}, {"tga", image::EncodeTga, source}, {"bmp", image::EncodeBmp, opaque}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    image::ImageFile file;
+    std::string error;
+    ASSERT_TRUE(image::Decode(c.encode(source), file, error)) << error;
+    EXPECT_FALSE(file.cube);
+    EXPECT_EQ(file.Top().width, 3);
+    EXPECT_EQ(file.Top().rgba, c.expected.rgba);
+  }
 }
 
 TEST(ImageTest, DdsUncompressedCubeWithMips) {

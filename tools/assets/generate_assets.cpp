@@ -1,7 +1,7 @@
 // Writes the game's generated meshes, textures and window icon into <game data folder>/meshes,
-// /textures and /icons: the blocks, the game font, the statistics panel's pictures, the pointer
-// and the loading screen among the textures. Everything is computed from fixed
-// numbers and the given outline font, so the bytes are the same on every run.
+// /textures and /icons: the blocks, the game font, the statistics panel's pictures, the pointer,
+// the loading screen and the in-game menu's pictures among the textures. Everything is computed
+// from fixed numbers and the given outline font, so the bytes are the same on every run.
 //
 //   cubrix_assets <data folder> <outline font file>
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "game_font.h"
+#include "menu_art.h"
 #include "paint.h"
 #include "panel_art.h"
 #include "platform/image/image.h"
@@ -371,6 +372,19 @@ int main(int argc, char** argv) {
   png("score_line_full.png", PaintScoreLine(true));
   ok &= Write(textures / "time_rule.dds", Dds({PaintTimeRuleSheet()}));
   ok &= Write(textures / "cursor.dds", Dds({PaintCursor()}));
+  png("menu.png", PaintMenuPanel());
+  png("menu_line.png", PaintMenuLine());
+  png("light.png", PaintMenuLight());
+  png("scroll.png", PaintSliderTrack());
+  png("scroller.png", PaintSliderKnob());
+  ok &= Write(textures / "next_theme.tga", Bytes(platform::image::EncodeTga(PaintThemeArrow(true))));
+  ok &= Write(textures / "prev_theme.tga", Bytes(platform::image::EncodeTga(PaintThemeArrow(false))));
+  // The menu asks for "spark\ffN.bmp", which the game finds in a folder of that name.
+  fs::create_directories(textures / "spark", ec);
+  for (int frame = 0; frame < kSparkFrames; ++frame) {
+    const std::string name = "ff" + std::to_string(frame) + ".bmp";
+    ok &= Write(textures / "spark" / name, Bytes(platform::image::EncodeBmp(PaintSpark(frame))));
+  }
   Image font;
   std::string error;
   if (PaintGameFont(argv[2], font, error)) {

@@ -100,3 +100,24 @@ glm::vec4 Over(const glm::vec4& over, const glm::vec4& under) {
   const glm::vec3 rgb = (glm::vec3(over) * over.a + glm::vec3(under) * under.a * (1 - over.a)) / alpha;
   return {rgb, alpha};
 }
+
+glm::vec4 Glow(glm::vec2 p, glm::vec2 centre, float radius, glm::vec3 colour, float strength) {
+  const float t = std::max(0.0f, 1 - glm::length(p - centre) / radius);
+  return {colour, t * t * strength};
+}
+
+glm::vec4 Block(glm::vec2 p, glm::vec2 low, float size, glm::vec3 colour) {
+  const float depth = RoundedBoxDepth(p, low, low + size, size * 0.12f);
+  if (depth <= 0) return glm::vec4(0.0f);
+  const glm::vec2 t = (p - low) / size;
+  const float bevel = size * 0.16f;
+  float light = 0.85f;
+  if (depth < bevel) {
+    // The rim's four slopes.
+    const float left = t.x, right = 1 - t.x, top = t.y, bottom = 1 - t.y;
+    const float nearest = std::min({left, right, top, bottom});
+    light = nearest == left || nearest == top ? 1.25f : 0.45f;
+  }
+  const float sheen = std::max(0.0f, 1 - glm::length(t - glm::vec2(0.32f, 0.3f)) * 2.4f);
+  return {colour * light + glm::vec3(sheen * 0.35f), std::min(depth, 1.0f)};
+}

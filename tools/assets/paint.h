@@ -31,3 +31,10 @@ float RoundedBoxDepth(glm::vec2 p, glm::vec2 low, glm::vec2 high, float radius);
 
 // |over| laid on |under|, both straight alpha.
 glm::vec4 Over(const glm::vec4& over, const glm::vec4& under);
+
+// A soft round glow of |colour|, strongest at |centre| and gone at |radius|.
+glm::vec4 Glow(glm::vec2 p, glm::vec2 centre, float radius, glm::vec3 colour, float strength);
+
+// A bevelled block of |colour| filling the square from |low| of |size| pixels, lit from the
+// upper left like the field's blocks.
+glm::vec4 Block(glm::vec2 p, glm::vec2 low, float size, glm::vec3 colour);

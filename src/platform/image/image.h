@@ -36,6 +36,11 @@ bool LoadFile(const std::string& path, ImageFile& out, std::string& error);
 // Encoders for screenshots and generated assets; the bytes depend only on the pixels.
 std::vector<uint8_t> EncodePng(const Image& image);
 std::vector<uint8_t> EncodeJpeg(const Image& image, int quality);
+// A 24-bit BMP: the alpha is dropped, so the colours must stand on their own (black where the
+// picture is meant to add nothing).
+std::vector<uint8_t> EncodeBmp(const Image& image);
+// A 32-bit run-length coded TGA, alpha kept.
+std::vector<uint8_t> EncodeTga(const Image& image);
 bool SavePng(const std::string& path, const Image& image);
 
 // Scales |source| to |width| x |height| with a smooth filter.

@@ -66,6 +66,22 @@ std::vector<uint8_t> EncodeJpeg(const Image& image, int quality) {
   return out;
 }
 
+std::vector<uint8_t> EncodeBmp(const Image& image) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(image.rgba.size() / 4 * 3);
+  for (size_t i = 0; i < image.rgba.size(); i += 4)
+    rgb.insert(rgb.end(), {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]});
+  std::vector<uint8_t> out;
+  stbi_write_bmp_to_func(AppendBytes, &out, image.width, image.height, 3, rgb.data());
+  return out;
+}
+
+std::vector<uint8_t> EncodeTga(const Image& image) {
+  std::vector<uint8_t> out;
+  stbi_write_tga_to_func(AppendBytes, &out, image.width, image.height, 4, image.rgba.data());
+  return out;
+}
+
 bool SavePng(const std::string& path, const Image& image) {
   const std::vector<uint8_t> bytes = EncodePng(image);
   std::ofstream file(path, std::ios::binary);

@@ -58,8 +58,8 @@ void CMenuPage::HandleKey(int command) {
       break;
     case kMenuEscape:
       // Every back item answers, in page order (a handler may switch the page shown, not this list).
-      for (size_t i = 0; i < items.size(); ++i)
-        if (items[i]->is_back && items[i]->enabled) items[i]->Activate(true);
+      for (const auto& item : items)
+        if (item->is_back && item->enabled) item->Activate(true);
       break;
     default:
       break;
@@ -67,8 +67,8 @@ void CMenuPage::HandleKey(int command) {
 }
 
 void CMenuPage::MouseMove(float x, float y) {
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i]->HitTest(x, y)) Select(items[i].get());
+  for (const auto& item : items)
+    if (item->HitTest(x, y)) Select(item.get());
 }
 
 void CMenuPage::Click(float x, float y) {

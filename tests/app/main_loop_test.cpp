@@ -145,6 +145,11 @@ TEST(MainLoopTest, HelpKeyOpensHelpAndGoesBack) {
   EXPECT_EQ(menu->current_page, g_menu.help_page);
   EXPECT_EQ(g_menu.help_return_page, nullptr);
   EXPECT_TRUE(g_flow.paused);
+  // Help opened from the closed menu goes back to the game, every row fading at once.
+  game.Key(kF1);
+  EXPECT_EQ(States().menu, CStates::kMenuDisappearing);
+  EXPECT_TRUE(menu->close_all_at_once);
+  EXPECT_FALSE(g_flow.paused);
 
   States().menu = CStates::kMenuShown;
   menu->ShowPage(g_menu.high_scores_page);

@@ -169,6 +169,16 @@ TEST_F(MenuActionsTest, ControlsWriteAndRebind) {
   EXPECT_EQ(Config("controls", "mouse_sen"), "1.00000");
 }
 
+TEST_F(MenuActionsTest, AHiddenSliderCannotBeDragged) {
+  g_menu.mouse_controls_list->index = 0;
+  MouseControls_Change();
+  g_menu.mouse_sen_slider->SetValue(0.0f);
+  CMenuManager::Instance()->mouse_held = true;  // the button is down
+  g_menu.mouse_sen_item->Click(0.7f, 0.52f);    // on the hidden knob box
+  EXPECT_EQ(CMenuSlider::dragged(), nullptr);
+  EXPECT_EQ(g_menu.mouse_sen_slider->value, 0.0f);
+}
+
 TEST_F(MenuActionsTest, ScoreRowsComeFromTheTableAndTheNamedRow) {
   CHighScores* table = CHighScores::Instance();
   for (int i = 0; i < CHighScores::kLocalRows; ++i) {

@@ -17,7 +17,9 @@
 #include "game/states.h"
 #include "game/varframe.h"
 #include "menu/high_scores_page.h"
+#include "menu/menu_actions.h"
 #include "menu/menu_manager.h"
+#include "menu/menu_page.h"
 #include "render/font_manager.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
@@ -33,9 +35,6 @@ using namespace platform;
 
 constexpr uintptr_t kVkBack = 8, kVkReturn = 13, kVkPause = 19, kVkEscape = 27, kVkLeft = 37, kVkUp = 38, kVkRight = 39,
                     kVkDown = 40, kVkF1 = 112, kVkF12 = 123, kVkComma = 188, kVkPeriod = 190;
-
-// Page key commands of the menu.
-constexpr int kMenuLeft = 0, kMenuRight = 1, kMenuUp = 2, kMenuDown = 3, kMenuEnter = 4, kMenuEscape = 5;
 
 // The log line of a step, written only by the logging variants of the first update and frame.
 class FirstFrameTrace {
@@ -88,17 +87,9 @@ void OnActivateApp(uintptr_t wparam) {
 }
 
 void OnHelpKey() {
-  CMenuManager* menu = CMenuManager::Instance();
-  if (CStates::Instance()->menu == CStates::kMenuHidden) {
-    menu->remembered_page = MenuPage::kNone;
-    menu->Open(MenuPage::kHelp);
-    Pause();
-  } else if (menu->current_page() != MenuPage::kHelp) {
-    menu->remembered_page = menu->current_page();
-    menu->Open(MenuPage::kHelp);
-  } else {
-    menu->HelpBackClick();
-  }
+  const bool menu_hidden = CStates::Instance()->menu == CStates::kMenuHidden;
+  HelpKey();
+  if (menu_hidden) Pause();
 }
 
 void MusicBoxStep(bool next) {
@@ -126,7 +117,7 @@ bool OnKeyDown(WindowHandle window, uintptr_t key) {
       if (g_flow.edit_hs)
         EndEditHS();
       else
-        menu->PageKey(kMenuEnter);
+        menu->HandleKey(kMenuEnter);
       break;
     case kVkPause:
       DoPause();
@@ -136,21 +127,21 @@ bool OnKeyDown(WindowHandle window, uintptr_t key) {
         ActivateMenu();
         Pause();
       } else {
-        menu->PageKey(kMenuEscape);
+        menu->HandleKey(kMenuEscape);
         Resume();
       }
       break;
     case kVkLeft:
-      menu->PageKey(kMenuLeft);
+      menu->HandleKey(kMenuLeft);
       break;
     case kVkUp:
-      menu->PageKey(kMenuUp);
+      menu->HandleKey(kMenuUp);
       break;
     case kVkRight:
-      menu->PageKey(kMenuRight);
+      menu->HandleKey(kMenuRight);
       break;
     case kVkDown:
-      menu->PageKey(kMenuDown);
+      menu->HandleKey(kMenuDown);
       break;
     case kVkF1:
       OnHelpKey();

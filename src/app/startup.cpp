@@ -24,11 +24,14 @@
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/high_scores.h"
+#include "game/menu_port.h"
 #include "game/play_host.h"
 #include "game/states.h"
 #include "game/varframe.h"
 #include "launcher/launcher.h"
+#include "menu/menu_actions.h"
 #include "menu/menu_manager.h"
+#include "menu/menu_tree.h"
 #include "platform/instance/instance_lock.h"
 #include "platform/window/window.h"
 #include "render/font_manager.h"
@@ -87,11 +90,15 @@ void CreateGameObjects() {
   CThemesManager::Instance();
   // The menu lives above the game and the engine: the game reaches it through its port, and
   // the engine lets it go in its own release sequence, after the render managers.
-  SetMenuPort(CMenuManager::Instance());
+  CMenuManager* menu = CMenuManager::Instance();
+  menu->sound_move = sound->LoadSample("menu_move.ogg");
+  menu->sound_click = sound->LoadSample("menu_click.ogg");
+  menu->sound_change = sound->LoadSample("menu_change.ogg");
+  SetMenuPort(MenuGamePort());
   if (CGraphicsEngine* engine = CGraphicsEngine::Existing())
     engine->AddReleaseHook([] {
       SetMenuPort(nullptr);
-      CMenuManager::Delete();
+      Main_MenuRelease();
     });
   // Trails stand still while the menu is open; the emitters live below the game's states.
   CTraceEmitter::SetMenuOpenQuery([] { return CStates::Instance()->menu != CStates::kMenuHidden; });
@@ -103,8 +110,7 @@ void CreateGameObjects() {
   CMouse::Instance()->speed = 0.005f;
   CGamePlayHost::LoadSamples();
   // The menu starts appearing on its first page with no game.
-  CStates::Instance()->menu = CStates::kMenuHidden;
-  ActivateMenu();
+  Main_MenuInit();
 }
 
 namespace {
@@ -151,7 +157,7 @@ void RunStages(platform::InstanceLock& instance) {
   gameover_sample = CSoundEngine::Instance()->LoadSample("gameover.ogg");
   engine->ResumeTime();
   EndLoadingScreen();
-  BindGameKeys(g_controls.keyboard_sen);
+  ApplyKeyboardSensitivity();
   Main_ProcessMessages(*engine->messages());
   if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();
   ScriptHost::Instance()->Close();

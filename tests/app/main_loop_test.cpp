@@ -13,6 +13,7 @@
 #include "game/states.h"
 #include "game_harness.h"
 #include "menu/menu_manager.h"
+#include "menu/menu_tree.h"
 #include "render/graphics_engine.h"
 
 namespace {
@@ -124,12 +125,16 @@ TEST(MainLoopTest, EscapeTwiceOpensTheMenuPausedThenResumes) {
   States().menu = CStates::kMenuHidden;
   game.Key(kEscape);
   EXPECT_EQ(States().menu, CStates::kMenuAppearing);
-  EXPECT_EQ(CMenuManager::Instance()->current_page(), MenuPage::kMain);
+  EXPECT_EQ(CMenuManager::Instance()->current_page, g_menu.main_page);
   EXPECT_TRUE(g_flow.paused);
+  // The second reaches the page, whose "return to game" closes the menu and resumes.
   game.Key(kEscape);
   EXPECT_FALSE(g_flow.paused);
-  EXPECT_NE(game.Log().find("Main: Activate menu\nMain: Pause\nMain: Resume, 1\nMain: ResumeEnded\n"),
-            std::string::npos);
+  EXPECT_EQ(States().menu, CStates::kMenuDisappearing);
+  EXPECT_NE(game.Log().find("Main: Activate menu\nMain: Pause\nMenu: ReturnToGame_Click\nMain: Resume, 1\n"
+                            "Main: ResumeEnded\n"),
+            std::string::npos)
+      << game.Log();
 }
 
 TEST(MainLoopTest, HelpKeyOpensHelpAndGoesBack) {
@@ -137,17 +142,22 @@ TEST(MainLoopTest, HelpKeyOpensHelpAndGoesBack) {
   States().menu = CStates::kMenuHidden;
   CMenuManager* menu = CMenuManager::Instance();
   game.Key(kF1);
-  EXPECT_EQ(menu->current_page(), MenuPage::kHelp);
-  EXPECT_EQ(menu->remembered_page, MenuPage::kNone);
+  EXPECT_EQ(menu->current_page, g_menu.help_page);
+  EXPECT_EQ(g_menu.help_return_page, nullptr);
   EXPECT_TRUE(g_flow.paused);
+  // Help opened from the closed menu goes back to the game, every row fading at once.
+  game.Key(kF1);
+  EXPECT_EQ(States().menu, CStates::kMenuDisappearing);
+  EXPECT_TRUE(menu->close_all_at_once);
+  EXPECT_FALSE(g_flow.paused);
 
   States().menu = CStates::kMenuShown;
-  menu->Open(MenuPage::kHighScores);
+  menu->ShowPage(g_menu.high_scores_page);
   game.Key(kF1);
-  EXPECT_EQ(menu->current_page(), MenuPage::kHelp);
-  EXPECT_EQ(menu->remembered_page, MenuPage::kHighScores);
+  EXPECT_EQ(menu->current_page, g_menu.help_page);
+  EXPECT_EQ(g_menu.help_return_page, g_menu.high_scores_page);
   game.Key(kF1);
-  EXPECT_EQ(menu->current_page(), MenuPage::kHighScores);
+  EXPECT_EQ(menu->current_page, g_menu.high_scores_page);
 }
 
 TEST(MainLoopTest, SystemKeysAreSwallowedAndCloseIsHandled) {

@@ -15,6 +15,7 @@
 #include "game/states.h"
 #include "game_harness.h"
 #include "menu/menu_manager.h"
+#include "menu/menu_tree.h"
 #include "platform/input/key_numbers.h"
 #include "render/graphics_engine.h"
 #include "render/keyboard.h"
@@ -60,7 +61,7 @@ TEST(GameFlowTest, GameLifeCycleFollowsTheTransitionTable) {
   game.RunFor(2.1);
   EXPECT_EQ(States().field_state, CStates::kFieldIdle);
   EXPECT_EQ(States().menu, CStates::kMenuAppearing);
-  EXPECT_EQ(CMenuManager::Instance()->current_page(), MenuPage::kHighScores);
+  EXPECT_EQ(CMenuManager::Instance()->current_page, g_menu.high_scores_page);
   EXPECT_FALSE(g_flow.edit_hs) << "a score that enters no row starts no name entry";
 
   const std::string log = game.Log();

@@ -10,14 +10,15 @@
 // page in the game font: 40 strings, 600 glyphs, in one sprite pass), "field" (the well through
 // the game's own field and figure drawing, see field_scene.h: --rows filled rows, --style flash
 // or fuss for the marked row) and "game" (the real game frame through the main loop, see
-// game_scene.h; --style as for "field").
+// game_scene.h; --style as for "field") and "menu" (that game frame with the main menu open over
+// it; the menu's own CPU is the difference to the same game without the menu).
 //
 // Shading of the blocks: "bump" (the full path: normal and environment maps per pixel), "phong"
 // (the same vertex shader with plain per-pixel Phong, for comparison) or "basic" (the basic
 // path: lit per vertex, the environment cube map laid over it by the built-in pixel stage).
 //
 //   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png]
-//                [--scene well|blocks|sprites|particle-systems|text|field|game] [--mesh block_high.x]
+//                [--scene well|blocks|sprites|particle-systems|text|field|game|menu] [--mesh block_high.x]
 //                [--shading bump|phong|basic] [--mip point|linear]
 //                [--rows 0..20] [--style flash|fuss] [--shader-version 2.0|1.1|1.0]
 //
@@ -359,9 +360,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--shader-version") == 0) shader_version = static_cast<float>(std::atof(argv[i + 1]));
   }
   if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems" &&
-      scene_name != "text" && scene_name != "field" && scene_name != "game") {
+      scene_name != "text" && scene_name != "field" && scene_name != "game" && scene_name != "menu") {
     std::fprintf(stderr,
-                 "bench-render: unknown scene %s (well, blocks, sprites, particle-systems, text, field, game)\n",
+                 "bench-render: unknown scene %s (well, blocks, sprites, particle-systems, text, field, game, menu)\n",
                  scene_name.c_str());
     return 1;
   }
@@ -375,7 +376,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench-render: no game folder %s\n", game.c_str());
     return 1;
   }
-  if (scene_name == "game") return RunGameScene(seconds, screenshot, style == "flash");
+  if (scene_name == "game" || scene_name == "menu")
+    return RunGameScene(seconds, screenshot, style == "flash", scene_name == "menu");
   int status = 0;
   {
     CGraphicsDevice engine;

@@ -6,33 +6,61 @@
 #include <vector>
 
 #include "frame_timing.h"
+#include "game/game_flow.h"
+#include "game/states.h"
 #include "platform/image/image.h"
 #include "played_game.h"
 
-int RunGameScene(double seconds, const std::string& screenshot, bool flash) {
+namespace {
+
+struct FrameTimes {
+  std::vector<double> wall_ms, cpu_ms;
+};
+
+// Turns of |game| for |seconds| of real time; only the turns that drew a frame are counted.
+FrameTimes Measure(CPlayedGame& game, double seconds) {
+  FrameTimes times;
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+    const auto begin = std::chrono::steady_clock::now();
+    const double cpu_begin = CpuSeconds();
+    if (!game.Turn()) continue;
+    times.wall_ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    times.cpu_ms.push_back((CpuSeconds() - cpu_begin) * 1000.0);
+  }
+  return times;
+}
+
+}  // namespace
+
+int RunGameScene(double seconds, const std::string& screenshot, bool flash, bool menu_open) {
   const std::unique_ptr<CPlayedGame> game = CPlayedGame::Start(flash);
   if (!game) {
     std::fprintf(stderr, "bench-render: the game did not start (see log.txt)\n");
     return 1;
   }
-  std::vector<double> wall_ms, cpu_ms;
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
-    const auto begin = std::chrono::steady_clock::now();
-    const double cpu_begin = CpuSeconds();
-    if (!game->Turn()) continue;
-    wall_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    cpu_ms.push_back((CpuSeconds() - cpu_begin) * 1000.0);
+  FrameTimes without_menu;
+  if (menu_open) {
+    without_menu = Measure(*game, seconds / 2);
+    ActivateMenu();
+    while (CStates::Instance()->menu != CStates::kMenuShown)
+      game->Turn();
   }
+  const FrameTimes times = Measure(*game, menu_open ? seconds / 2 : seconds);
   if (!screenshot.empty()) {
     platform::image::Image shot;
     if (!game->device().ReadBackBuffer(shot) || !platform::image::SavePng(screenshot, shot))
       std::fprintf(stderr, "bench-render: couldn't save %s\n", screenshot.c_str());
   }
-  const double frame_ms = Median(wall_ms);
-  std::printf("bench-render: scene game (%s style), %zu frames, 1024x768\n", flash ? "flash" : "fuss", wall_ms.size());
+  const double frame_ms = Median(times.wall_ms);
+  std::printf("bench-render: scene %s (%s style), %zu frames, 1024x768\n", menu_open ? "menu" : "game",
+              flash ? "flash" : "fuss", times.wall_ms.size());
   std::printf("frames per second (median): %.1f\n", frame_ms > 0 ? 1000.0 / frame_ms : 0.0);
-  std::printf("CPU ms per frame (median, all threads): %.2f\n", Median(cpu_ms));
+  std::printf("CPU ms per frame (median, all threads): %.2f\n", Median(times.cpu_ms));
+  if (menu_open)
+    std::printf("menu's CPU ms per frame (median with the menu less median without, %zu frames): %.2f\n",
+                without_menu.cpu_ms.size(), Median(times.cpu_ms) - Median(without_menu.cpu_ms));
   std::printf("renderer: %s\n", game->device().caps().renderer.c_str());
   return 0;
 }

@@ -1,0 +1,100 @@
+// The menu of the whole program on a private X display, driven by real key presses and mouse
+// motion: a game started and left through the menu, a volume dragged, a resolution applied.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "child_process.h"
+#include "common/config.h"
+#include "platform/fs/fs.h"
+#include "program_fixture.h"
+#include "x_key_press.h"
+
+namespace {
+
+using testing_support::WaitForText;
+
+class MenuProgramTest : public ProgramFixture {
+ protected:
+  // Presses the keys of |keys| one after another.
+  void Press(std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+      ASSERT_TRUE(PressXKey(display_, key)) << key;
+  }
+  bool WaitForLog(const std::string& text) { return WaitForText(folder_ / "log.txt", text, 30); }
+  // Starts the game and waits until the menu has slid in (mouse input reaches only an open menu).
+  std::unique_ptr<testing_support::Process> StartWithMenuOpen() {
+    auto game = StartGame();
+    EXPECT_TRUE(WaitForLog("Main: reached first update...")) << Log();
+    usleep(1500 * 1000);
+    return game;
+  }
+  std::string Config(const char* section, const char* key) {
+    std::string value;
+    const platform::fs::WorkingFolderGuard in_folder(folder_.path());
+    value = ReadIniString("config.ini", section, key);
+    return value;
+  }
+};
+
+TEST_F(MenuProgramTest, AGameStartedFromTheMenuIsPausedResumedAndLeft) {
+  auto game = StartGame();
+  ASSERT_TRUE(WaitForLog("Main: reached first update...")) << Log();
+  Press({"Return"});  // "new game"
+  ASSERT_TRUE(WaitForLog("Menu: SetupValuesForNewGame:")) << Log();
+  Press({"Return"});  // "start"
+  ASSERT_TRUE(WaitForLog("Main: Main_NewGame1")) << Log();
+  Press({"Escape"});
+  ASSERT_TRUE(WaitForLog("Main: Activate menu\nMain: Pause\n")) << Log();
+  Press({"Escape"});  // "return to game"
+  ASSERT_TRUE(WaitForLog("Menu: ReturnToGame_Click\nMain: Resume, 1\n")) << Log();
+  usleep(1500 * 1000);                      // the menu has gone: Escape opens it again
+  Press({"Escape", "Up", "Up", "Return"});  // "exit" is above "return to game"
+  ASSERT_TRUE(WaitForLog("Menu: Exit_Click")) << Log();
+  EXPECT_EQ(game->Wait(20), std::optional<int>(0)) << Log();
+  EXPECT_NE(Log().find("Main: Main_Exit\n"), std::string::npos);
+  EXPECT_EQ(Config("general", "was_error"), "0");
+}
+
+TEST_F(MenuProgramTest, AVolumeDraggedWithTheMouseIsSavedAtExit) {
+  auto game = StartWithMenuOpen();
+  Press({"Down", "Down", "Return", "Down", "Return"});  // options, sound
+  ASSERT_TRUE(WaitForLog("Menu: SetupValuesForSound")) << Log();
+  // The game's pointer starts in the middle and moves 0.005 of the screen per unit of motion:
+  // 40 units right and 8 up put it on the game-sound track (0.7, 0.46).
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(MoveXPointer(display_, 2, i < 4 ? -2 : 0));
+    usleep(50 * 1000);
+  }
+  usleep(300 * 1000);
+  ASSERT_TRUE(SetXButton(display_, true));
+  ASSERT_TRUE(WaitForLog("Menu: GameSound_Change")) << Log();
+  ASSERT_TRUE(SetXButton(display_, false));
+  Press({"F12"});
+  EXPECT_EQ(game->Wait(20), std::optional<int>(0)) << Log();
+  // (0.7 - 0.615) / 0.12 of the track.
+  EXPECT_NEAR(std::atof(Config("sound", "game_volume").c_str()), 0.708, 0.03) << Config("sound", "game_volume");
+}
+
+TEST_F(MenuProgramTest, AppliedResolutionResizesTheWindow) {
+  auto game = StartWithMenuOpen();
+  ASSERT_EQ(FindXWindowSize(display_, "cubrix").width, 1024);
+  Press({"Down", "Down", "Return", "Return"});  // options, graphics
+  ASSERT_TRUE(WaitForLog("Menu: SetupValuesForGraphics:")) << Log();
+  Press({"Right", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});  // next size, "Apply"
+  ASSERT_TRUE(WaitForLog("Menu: ApplyClick")) << Log();
+  ASSERT_TRUE(WaitForLog("restarting complete")) << Log();
+  usleep(500 * 1000);  // the window has its new size before the next frame
+  const XWindowSize size = FindXWindowSize(display_, "cubrix");
+  Press({"F12"});
+  EXPECT_EQ(game->Wait(20), std::optional<int>(0)) << Log();
+  // The settings written after the restart are the window's.
+  EXPECT_NE(Config("graphics", "screen_w"), "1024") << "the display offers another size than the shipped one";
+  EXPECT_EQ(std::to_string(size.width), Config("graphics", "screen_w"));
+  EXPECT_EQ(std::to_string(size.height), Config("graphics", "screen_h"));
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The menu tree as start-up builds it, driven through the window's keys.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/game_flow.h"
+#include "game/states.h"
+#include "game/themes_port.h"
+#include "menu/menu_actions.h"
+#include "menu/menu_controls.h"
+#include "menu/menu_manager.h"
+#include "menu/menu_page.h"
+#include "menu/menu_tree.h"
+#include "menu/menu_widgets.h"
+#include "menu_fixture.h"
+
+namespace {
+
+using testing_support::GameHarness;
+using testing_support::Labels;
+using testing_support::Selected;
+using namespace testing_support;
+using Rows = std::vector<std::string>;
+
+TEST(MenuTreeTest, PagesAndRowsInTheOrderTheActionsRelyOn) {
+  GameHarness game;
+  const CMenuManager* menu = CMenuManager::Instance();
+  const std::vector<CMenuPage*> order = {g_menu.main_page,        g_menu.new_game_page, g_menu.options_page,
+                                         g_menu.high_scores_page, g_menu.credits_page,  g_menu.graphics_page,
+                                         g_menu.sound_page,       g_menu.controls_page, g_menu.game_page,
+                                         g_menu.themes_page,      g_menu.help_page};
+  ASSERT_EQ(menu->pages.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(menu->pages[i].get(), order[i]) << "page " << i;
+
+  struct Case {
+    CMenuPage* page;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {g_menu.main_page,
+       {"Main menu", "new game", "themes", "options", "high scores", "credits", "exit", "(return to game)"}},
+      {g_menu.options_page, {"Options", "graphics", "sound", "controls", "game", "back"}},
+      {g_menu.credits_page,
+       {"Credits", "Developer: ", "the cubrix developers", "Design: ", "the cubrix developers",
+        "Animated Background: ", "the cubrix developers", "Directed By: ", "the cubrix developers", "Back"}},
+      {g_menu.graphics_page,
+       {"Graphics", "Resolution:", "Color depth:", "Full screen:", "VSync:", "Frame details:", "Blocks details:",
+        "Text details:", "Apply", "Back"}},
+      {g_menu.sound_page, {"Sound", "background sounds: ", "game sounds: ", "music: ", "Back"}},
+      {g_menu.controls_page, {"Controls", "mouse controls:", "keyboard sensetivity:", "mouse sensetivity:", "Back"}},
+      {g_menu.game_page, {"Game", "frame type: ", "frame opacity: ", "lines destruction: ", "draw fps: ", "Back"}},
+      // No installed theme: the title, both arrows, the logo and the four rows under them.
+      {g_menu.themes_page,
+       {"Choose theme:", "<image>", "<image>", "(<image>)", "Random theme on startup", "more themes", "Apply", "Back"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Labels(*c.page), c.rows);
+
+  const Rows help = Labels(*g_menu.help_page);
+  ASSERT_EQ(help.size(), 20u);
+  EXPECT_EQ(help[0], " Help:");
+  EXPECT_EQ(help[1], "move left:");
+  EXPECT_EQ(help[2], "left arrow");
+  EXPECT_EQ(help[18], "pause(break) key");
+  EXPECT_EQ(help[19], "back");
+  // The shipped settings have no online table: "Back" is the page's first selectable row.
+  ASSERT_EQ(g_menu.online_item, nullptr);
+  g_menu.high_scores_page->Open();
+  EXPECT_EQ(g_menu.high_scores_page->selected, g_menu.scores_back_item);
+  EXPECT_EQ(g_menu.high_scores_page->items.size(), 1u + 30u + 2u);
+}
+
+TEST(MenuTreeTest, NewGamePageHidesTheAdvancedRowsOnEveryVisitAndArrowsSkipThem) {
+  GameHarness game;
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    CMenuManager::Instance()->ShowPage(g_menu.main_page);
+    game.Key(kVkReturn);  // "new game"
+    ASSERT_EQ(CMenuManager::Instance()->current_page, g_menu.new_game_page);
+    EXPECT_EQ(Labels(*g_menu.new_game_page),
+              (Rows{"Choose your game", "game type: ", "difficulty: ", "Show advanced options >>>", "(style: )",
+                    "(figure falls: )", "start", "back"}));
+    EXPECT_EQ(Selected(*g_menu.new_game_page), "start");
+    const char* downs[] = {"back", "game type: ", "difficulty: ", "Show advanced options >>>", "start"};
+    for (const char* expected : downs) {
+      game.Key(kVkDown);
+      EXPECT_EQ(Selected(*g_menu.new_game_page), expected);
+    }
+    game.Key(kVkUp);
+    game.Key(kVkReturn);  // shows the advanced rows until the next visit
+    EXPECT_EQ(Selected(*g_menu.new_game_page), "Hide advanced options <<<");
+    game.Key(kVkDown);
+    EXPECT_EQ(Selected(*g_menu.new_game_page), "style: ");
+  }
+}
+
+TEST(MenuTreeTest, ReturnToGameIsThereExactlyWhileAGameIsInProgress) {
+  struct Case {
+    int game_state;
+    bool shown;
+  };
+  for (const Case c : {Case{CStates::kGameInProgress, true}, Case{CStates::kNoGame, false}}) {
+    GameHarness game;
+    CStates::Instance()->menu = CStates::kMenuHidden;
+    CStates::Instance()->game = c.game_state;
+    game.Key(kVkEscape);  // opens the menu and pauses
+    ASSERT_EQ(CStates::Instance()->menu, CStates::kMenuAppearing);
+    EXPECT_EQ(g_menu.return_item->shown, c.shown);
+    EXPECT_EQ(g_menu.return_item->enabled, c.shown);
+    game.Key(kVkEscape);  // the back row answers only while it is there
+    EXPECT_EQ(CStates::Instance()->menu, c.shown ? CStates::kMenuDisappearing : CStates::kMenuAppearing);
+    EXPECT_FALSE(g_flow.paused);
+  }
+}
+
+// Seven installed themes, the second of them chosen.
+class SevenThemes final : public CThemesPort {
+ public:
+  SevenThemes() {
+    for (char c = 'a'; c <= 'g'; ++c)
+      themes_[std::string("theme ") + c] = std::string("folder_") + c;
+  }
+  const std::map<std::string, std::string>& Themes() const override { return themes_; }
+  CTexture* Logo(const std::string&) const override { return nullptr; }
+  bool SwitchTo(const std::string& folder) override {
+    switched_to = folder;
+    return true;
+  }
+  std::string switched_to;
+
+ private:
+  std::map<std::string, std::string> themes_;
+};
+
+TEST(MenuTreeTest, ThemesPageShowsFiveThemesAPageAndMarksAndAppliesOne) {
+  SevenThemes themes;
+  SetThemesPort(&themes);
+  {
+    GameHarness game;
+    CurrentThemeName() = "theme b";
+    CMenuManager::Instance()->ShowPage(g_menu.main_page);
+    game.Key(kVkDown);
+    game.Key(kVkReturn);  // "themes"
+    ASSERT_EQ(CMenuManager::Instance()->current_page, g_menu.themes_page);
+    const Rows first_page = {"Choose theme:", "(<image>)", "theme a",   "[ theme b ]",
+                             "theme c",       "theme d",   "theme e",   "(theme f)",
+                             "(theme g)",     "<image>",   "(<image>)", "Random theme on startup",
+                             "more themes",   "Apply",     "Back"};
+    EXPECT_EQ(Labels(*g_menu.themes_page), first_page);
+    Click_NextTheme();
+    EXPECT_EQ(Labels(*g_menu.themes_page)[7], "theme f");
+    EXPECT_EQ(Labels(*g_menu.themes_page)[2], "(theme a)");
+    EXPECT_FALSE(g_menu.theme_next_item->shown);
+    EXPECT_TRUE(g_menu.theme_prev_item->shown);
+    Click_PrevTheme();
+    Click_PrevTheme();
+    EXPECT_EQ(g_menu.current_themes_page, 0);
+    EXPECT_EQ(Labels(*g_menu.themes_page), first_page);
+
+    g_menu.themes_page->Select(g_menu.theme_items[3]);
+    game.Key(kVkReturn);  // marks "theme d" only
+    EXPECT_EQ(Labels(*g_menu.themes_page)[3], "theme b");
+    EXPECT_EQ(Labels(*g_menu.themes_page)[5], "[ theme d ]");
+    EXPECT_TRUE(themes.switched_to.empty());
+    ApplyThemeClick();
+    EXPECT_EQ(themes.switched_to, "folder_d");
+    EXPECT_EQ(CurrentThemeName(), "theme d");
+    EXPECT_EQ(CMenuManager::Instance()->current_page, g_menu.themes_page);
+  }
+  SetThemesPort(nullptr);
+}
+
+}  // namespace

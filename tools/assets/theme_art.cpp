@@ -124,16 +124,18 @@ Image SoftDot(int size) {
 // [SECTION] Aurora (folder "default")
 
 // The night sky over the hills: deep blue above, a faint violet and teal glow along the horizon,
-// a scatter of dim stars.
+// a scatter of dim stars. Backdrops are painted at the reference screen's size, so the dither
+// that keeps their gradients smooth is never magnified into a pattern.
 Image AuroraSky() {
-  return Paint(512, 384, 1, [](glm::vec2 p) {
+  return Paint(1024, 768, 1, [](glm::vec2 screen) {
+    const glm::vec2 p = screen * 0.5f;
     const float v = p.y / 384.0f;
     glm::vec3 sky = glm::mix(glm::vec3(0.006f, 0.010f, 0.035f), glm::vec3(0.030f, 0.040f, 0.100f), v * v);
     sky += glm::vec3(0.045f, 0.030f, 0.080f) * std::exp(-std::pow((v - 0.82f) / 0.16f, 2.0f));
     sky += glm::vec3(0.010f, 0.050f, 0.050f) * std::exp(-std::pow((v - 0.9f) / 0.08f, 2.0f));
     glm::vec3 tint(1.0f);
     const float star = Stars(p, 9.0f, 0.35f, 0.45f, 0.7f, 11, 0, tint) * (1.0f - v);
-    return Opaque(glm::mix(sky, tint, star), p);
+    return Opaque(glm::mix(sky, tint, star), screen);
   });
 }
 
@@ -150,7 +152,7 @@ Image AuroraCurtain(int seed, glm::vec3 low, glm::vec3 high) {
     if (v < hem) {
       strength = std::exp(-(hem - v) / 0.22f) * rays;
     } else {
-      strength = std::exp(-std::pow((v - hem) / 0.025f, 2.0f)) * rays;
+      strength = std::exp(-std::pow((v - hem) / 0.045f, 2.0f)) * rays;
     }
     strength *= glm::smoothstep(0.0f, 0.22f, u) * glm::smoothstep(1.0f, 0.78f, u) * glm::smoothstep(0.0f, 0.2f, v);
     const glm::vec3 colour = glm::mix(low, high, glm::clamp((hem - v) / 0.45f, 0.0f, 1.0f));
@@ -182,7 +184,8 @@ Image AuroraHills() {
 
 // The depth behind everything: near black, a faint band of the galaxy's dust across it.
 Image SpaceBackdrop() {
-  return Paint(512, 384, 1, [](glm::vec2 p) {
+  return Paint(1024, 768, 1, [](glm::vec2 screen) {
+    const glm::vec2 p = screen * 0.5f;
     const glm::vec2 uv = p / glm::vec2(512.0f, 384.0f);
     glm::vec3 colour = glm::mix(glm::vec3(0.004f, 0.006f, 0.018f), glm::vec3(0.016f, 0.010f, 0.032f), uv.x * uv.y);
     const float across = (uv.y - 0.85f + uv.x * 0.7f) / 0.22f;
@@ -192,15 +195,15 @@ Image SpaceBackdrop() {
     colour += glm::vec3(0.060f, 0.052f, 0.080f) * band * dust * (1.0f - 0.7f * lanes);
     glm::vec3 tint(1.0f);
     const float star = Stars(p, 6.0f, 0.3f, 0.4f, 0.5f, 71, 0, tint) * (0.4f + band);
-    return Opaque(glm::mix(colour, tint, std::min(star, 1.0f)), p);
+    return Opaque(glm::mix(colour, tint, std::min(star, 1.0f)), screen);
   });
 }
 
-// A layer of stars on nothing (512 x 384) that repeats along x, for the parallax scroll.
+// A layer of stars on nothing (1024 x 768) that repeats along x, for the parallax scroll.
 Image StarLayer(float cell, float sigma, float peak, int seed) {
-  return Paint(512, 384, 2, [=](glm::vec2 p) {
+  return Paint(1024, 768, 2, [=](glm::vec2 screen) {
     glm::vec3 tint(1.0f);
-    const float star = Stars(p, cell, 0.55f, sigma, peak, seed, 512, tint);
+    const float star = Stars(screen * 0.5f, cell, 0.55f, sigma, peak, seed, 512, tint);
     return glm::vec4(tint, star);
   });
 }
@@ -260,10 +263,10 @@ Image Comet() {
 
 // [SECTION] Ocean (folder "ocean")
 
-// Deep water (512 x 384): green-blue light from the surface above, sinking to dark navy.
+// Deep water (1024 x 768): green-blue light from the surface above, sinking to dark navy.
 Image OceanWater() {
-  return Paint(512, 384, 1, [](glm::vec2 p) {
-    const glm::vec2 uv = p / glm::vec2(512.0f, 384.0f);
+  return Paint(1024, 768, 1, [](glm::vec2 p) {
+    const glm::vec2 uv = p / glm::vec2(1024.0f, 768.0f);
     glm::vec3 colour = glm::mix(glm::vec3(0.035f, 0.150f, 0.200f), glm::vec3(0.012f, 0.050f, 0.095f),
                                 glm::smoothstep(0.0f, 0.6f, uv.y));
     colour = glm::mix(colour, glm::vec3(0.004f, 0.016f, 0.040f), glm::smoothstep(0.5f, 1.0f, uv.y));
@@ -399,6 +402,18 @@ void Lay(Image& base, const Image& layer, glm::vec2 low, glm::vec2 high, float o
   }
 }
 
+// The |width| x |height| part of |image| from (|x|, |y|): one frame of a sheet.
+Image Crop(const Image& image, int x, int y, int width, int height) {
+  Image out;
+  out.width = width;
+  out.height = height;
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* from = image.Pixel(x, y + row);
+    out.rgba.insert(out.rgba.end(), from, from + static_cast<size_t>(width) * 4);
+  }
+  return out;
+}
+
 // A picture of a theme's world for the menu (256 x 128): its backdrop with |layers| laid on,
 // cut to a rounded card with a thin light edge.
 Image Logo(const Image& backdrop, const std::vector<std::pair<const Image*, glm::vec4>>& layers) {
@@ -459,17 +474,25 @@ std::vector<ThemePicture> PaintThemePictures() {
                    {&planet, {150, 40, 230, 120}}}));
 
   const Image water = OceanWater(), shaft = LightShaft(), seabed = Seabed(), surface = SurfaceRipples();
+  const Image kelp = KelpSheet(), bubble = Bubble(), fish = FishSheet();
+  const Image strand = Crop(kelp, 192, 0, 64, 256), swimmer = Crop(fish, 0, 0, 128, 64);
   add("ocean", "water.png", water);
   add("ocean", "shaft.png", shaft);
   add("ocean", "surface.png", surface);
   add("ocean", "seabed.png", seabed);
-  add("ocean", "kelp.png", KelpSheet());
-  add("ocean", "bubble.png", Bubble());
-  add("ocean", "fish.png", FishSheet());
+  add("ocean", "kelp.png", kelp);
+  add("ocean", "bubble.png", bubble);
+  add("ocean", "fish.png", fish);
   add("ocean", "logo.png",
       Logo(water, {{&surface, {0, 0, 256, 40}},
                    {&shaft, {40, 0, 80, 120}},
                    {&shaft, {120, 0, 170, 128}},
-                   {&seabed, {0, 70, 256, 128}}}));
+                   {&swimmer, {150, 44, 198, 68}},
+                   {&seabed, {0, 70, 256, 128}},
+                   {&strand, {8, 56, 30, 132}},
+                   {&strand, {222, 48, 248, 132}},
+                   {&bubble, {36, 70, 44, 78}},
+                   {&bubble, {40, 52, 46, 58}},
+                   {&bubble, {34, 34, 40, 40}}}));
   return out;
 }

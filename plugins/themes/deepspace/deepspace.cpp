@@ -32,9 +32,9 @@ DeepSpace world;
 bool Load(CGame* game) {
   using theme_kit::Picture;
   world.space = theme_kit::Backdrop(game, "space.png");
-  // Both star fields are 512 texels wide, drawn twice that: one screen width each.
-  world.far_stars = {Picture(game, "stars_far.png", 512, 384), 1.0f, 0.0025f, 0.0f};
-  world.near_stars = {Picture(game, "stars_near.png", 512, 384), 1.0f, 0.008f, 0.0f};
+  // Both star fields are one screen wide.
+  world.far_stars = {Picture(game, "stars_far.png", 1024, 768), 1.0f, 0.0025f, 0.0f};
+  world.near_stars = {Picture(game, "stars_near.png", 1024, 768), 1.0f, 0.008f, 0.0f};
   world.nebulae[0] = Picture(game, "nebula_a.png", 512, 512);
   world.nebulae[1] = Picture(game, "nebula_b.png", 512, 512);
   world.planet = Picture(game, "planet.png", 256, 256);
@@ -42,23 +42,16 @@ bool Load(CGame* game) {
   if (!world.space || !world.far_stars.sprite || !world.near_stars.sprite || !world.nebulae[0] || !world.nebulae[1] ||
       !world.planet || !world.comet)
     return false;
-  for (const auto* layer : {&world.far_stars, &world.near_stars})
-    layer->sprite->SetScale(2.0f, 2.0f);
-  world.nebulae[0]->SetHotspot(0.5f, 0.5f);
   world.nebulae[0]->SetScale(1.5f, 1.5f);
-  world.nebulae[1]->SetHotspot(0.5f, 0.5f);
   world.nebulae[1]->SetScale(1.25f, 1.25f);
-  world.planet->SetHotspot(0.5f, 0.5f);
   world.planet->SetScale(0.85f, 0.85f);
-  world.comet->SetHotspot(0.875f, 0.5f);  // its head
   for (int i = 0; i < kTwinkles; ++i) {
     CSprite* star = Picture(game, "twinkle.png", 32, 32, 4, 8);
     if (!star) return false;
-    star->SetHotspot(0.5f, 0.5f);
-    const float x = i % 2 == 0 ? Between(0.02f, 0.28f, i, 1) : Between(0.72f, 0.98f, i, 1);
-    star->SetPosition(x, Between(0.04f, 0.96f, i, 2));
     const float size = Between(0.45f, 0.85f, i, 3);
     star->SetScale(size, size);
+    const float x = i % 2 == 0 ? Between(0.02f, 0.28f, i, 1) : Between(0.72f, 0.98f, i, 1);
+    theme_kit::Place(game, star, 0.5f, 0.5f, x, Between(0.04f, 0.96f, i, 2));
     const float blue = Between(0.8f, 1.0f, i, 4);
     star->SetColor(blue * 0.9f, 0.95f, 1.0f, 0.9f);
     star->SetPingPong(true);
@@ -76,8 +69,9 @@ void PlaceComet(float t) {
   const int pass = static_cast<int>(t / kCometPeriod);
   const float start_y = Between(0.05f, 0.3f, pass, 7), drop = Between(0.1f, 0.25f, pass, 8);
   const float along = since / kCometFlight;
-  world.comet->SetPosition(-0.1f + along * 1.2f, start_y + along * drop);
-  world.comet->SetRotation(std::atan2(drop * 768.0f, 1.2f * 1024.0f));
+  // its head (seven eighths along the picture) leads
+  theme_kit::Place(world.game, world.comet, 0.875f, 0.5f, -0.1f + along * 1.2f, start_y + along * drop,
+                   std::atan2(drop * 768.0f, 1.2f * 1024.0f));
   world.comet->SetColor(1.0f, 1.0f, 1.0f, 0.85f * std::sin(along * 3.1415927f));
 }
 
@@ -93,13 +87,13 @@ CUBRIX_PLUGIN_EXPORT bool theme_Init(CGame* game) {
 
 CUBRIX_PLUGIN_EXPORT void theme_Update() {
   const float t = world.game->GetTime();
-  world.nebulae[0]->SetPosition(0.2f + 0.03f * std::sin(t * 0.011f), 0.3f + 0.02f * std::cos(t * 0.013f));
-  world.nebulae[0]->SetRotation(t * 0.004f);
+  theme_kit::Place(world.game, world.nebulae[0], 0.5f, 0.5f, 0.2f + 0.03f * std::sin(t * 0.011f),
+                   0.3f + 0.02f * std::cos(t * 0.013f), t * 0.004f);
   world.nebulae[0]->SetColor(1.0f, 1.0f, 1.0f, 0.5f + 0.08f * std::sin(t * 0.05f));
-  world.nebulae[1]->SetPosition(0.83f + 0.025f * std::sin(t * 0.009f + 1.0f), 0.68f + 0.03f * std::sin(t * 0.012f));
-  world.nebulae[1]->SetRotation(-t * 0.003f);
+  theme_kit::Place(world.game, world.nebulae[1], 0.5f, 0.5f, 0.83f + 0.025f * std::sin(t * 0.009f + 1.0f),
+                   0.68f + 0.03f * std::sin(t * 0.012f), -t * 0.003f);
   world.nebulae[1]->SetColor(1.0f, 1.0f, 1.0f, 0.42f + 0.08f * std::sin(t * 0.045f + 2.0f));
-  world.planet->SetPosition(0.11f + 0.008f * std::sin(t * 0.01f), 0.84f);
+  theme_kit::Place(world.game, world.planet, 0.5f, 0.5f, 0.11f + 0.008f * std::sin(t * 0.01f), 0.84f);
   PlaceComet(t);
   for (CSprite* star : world.twinkles)
     star->Update();

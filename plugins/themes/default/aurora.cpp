@@ -34,19 +34,15 @@ bool Load(CGame* game) {
   world.curtains[1] = Picture(game, "aurora_b.png", 512, 256);
   world.hills = Picture(game, "hills.png", 1024, 256);
   if (!world.sky || !world.curtains[0] || !world.curtains[1] || !world.hills) return false;
-  for (CSprite* curtain : world.curtains)
-    curtain->SetHotspot(0.5f, 0.0f);
-  world.hills->SetHotspot(0.0f, 1.0f);
-  world.hills->SetPosition(0.0f, 1.0f);
+  theme_kit::Place(game, world.hills, 0.0f, 1.0f, 0.0f, 1.0f);
   for (int i = 0; i < kTwinkles; ++i) {
     CSprite* star = Picture(game, "twinkle.png", 32, 32, 4, 8);
     if (!star) return false;
-    star->SetHotspot(0.5f, 0.5f);
-    // the open sky left and right of the well, above the hills
-    const float x = i % 2 == 0 ? Between(0.03f, 0.3f, i, 1) : Between(0.7f, 0.97f, i, 1);
-    star->SetPosition(x, Between(0.04f, 0.45f, i, 2));
     const float size = Between(0.5f, 0.9f, i, 3);
     star->SetScale(size, size);
+    // the open sky left and right of the well, above the hills
+    const float x = i % 2 == 0 ? Between(0.03f, 0.3f, i, 1) : Between(0.7f, 0.97f, i, 1);
+    theme_kit::Place(game, star, 0.5f, 0.5f, x, Between(0.04f, 0.45f, i, 2));
     star->SetPingPong(true);
     star->Play(static_cast<int>(Between(0.0f, 7.99f, i, 4)), Between(0.08f, 0.2f, i, 5));
     world.twinkles.push_back(star);
@@ -54,7 +50,6 @@ bool Load(CGame* game) {
   for (int i = 0; i < kMotes; ++i) {
     CSprite* mote = Picture(game, "mote.png", 32, 32);
     if (!mote) return false;
-    mote->SetHotspot(0.5f, 0.5f);
     const float size = Between(0.25f, 0.55f, i, 6);
     mote->SetScale(size, size);
     world.motes.push_back(mote);
@@ -75,11 +70,11 @@ CUBRIX_PLUGIN_EXPORT bool theme_Init(CGame* game) {
 CUBRIX_PLUGIN_EXPORT void theme_Update() {
   const float t = world.game->GetTime();
   // The curtains sway slowly past each other and breathe out of step.
-  world.curtains[0]->SetPosition(0.5f + 0.09f * std::sin(t * 0.021f), 0.0f);
   world.curtains[0]->SetScale(2.4f, 1.45f + 0.12f * std::sin(t * 0.07f));
+  theme_kit::Place(world.game, world.curtains[0], 0.5f, 0.0f, 0.5f + 0.09f * std::sin(t * 0.021f), 0.0f);
   world.curtains[0]->SetColor(1.0f, 1.0f, 1.0f, 0.42f + 0.16f * std::sin(t * 0.13f));
-  world.curtains[1]->SetPosition(0.46f + 0.11f * std::sin(t * 0.016f + 2.0f), 0.05f);
   world.curtains[1]->SetScale(2.2f, 1.3f + 0.1f * std::sin(t * 0.09f + 1.0f));
+  theme_kit::Place(world.game, world.curtains[1], 0.5f, 0.0f, 0.46f + 0.11f * std::sin(t * 0.016f + 2.0f), 0.05f);
   world.curtains[1]->SetColor(1.0f, 1.0f, 1.0f, 0.32f + 0.16f * std::sin(t * 0.11f + 1.0f));
   for (CSprite* star : world.twinkles)
     star->Update();
@@ -92,7 +87,7 @@ CUBRIX_PLUGIN_EXPORT void theme_Update() {
     const float y = 0.98f - age * Between(0.3f, 0.5f, i, 10);
     const float glow = std::sin(age * kTwoPi * 0.5f);
     const bool warm = i % 3 == 0;
-    world.motes[i]->SetPosition(x, y);
+    theme_kit::Place(world.game, world.motes[i], 0.5f, 0.5f, x, y);
     world.motes[i]->SetColor(warm ? 1.0f : 0.55f, warm ? 0.85f : 1.0f, warm ? 0.6f : 0.85f, 0.55f * glow);
   }
 }

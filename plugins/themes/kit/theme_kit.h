@@ -36,6 +36,24 @@ inline CSprite* Backdrop(CGame* game, const char* file) {
   return sprite;
 }
 
+// Puts the point (|u|, |v|) of |sprite|'s frame (fractions of the frame) at (|x|, |y|) on the
+// screen, turned by |radians| about that point. The sprite's hotspot stays at its corner, where
+// the drawing scale cannot move it, and the turn is worked out here, so the point lands where
+// asked whatever the scale and the screen size.
+inline void Place(CGame* game, CSprite* sprite, float u, float v, float x, float y, float radians = 0.0f) {
+  const float width = static_cast<float>(game->GetScreenWidth());
+  const float height = static_cast<float>(game->GetScreenHeight());
+  int frame_width = 0, frame_height = 0;
+  float scale_x = 1.0f, scale_y = 1.0f;
+  sprite->GetFrameSize(&frame_width, &frame_height);
+  sprite->GetScale(&scale_x, &scale_y);
+  const float ax = u * static_cast<float>(frame_width) * scale_x * width / 1024.0f;
+  const float ay = v * static_cast<float>(frame_height) * scale_y * height / 768.0f;
+  const float c = std::cos(radians), s = std::sin(radians);
+  sprite->SetRotation(radians);
+  sprite->SetPosition(x - (ax * c - ay * s) / width, y - (ax * s + ay * c) / height);
+}
+
 // A fixed number in 0..1 for |index| and |salt|: where the n-th bubble rises, how fast a star
 // flares. The same on every run, so a theme looks the same each time it is shown.
 inline float Scatter(int index, int salt) {

@@ -50,15 +50,11 @@ bool Load(CGame* game) {
     return false;
   world.surface.sprite->SetScale(2.0f, 1.5f);
   world.surface.sprite->SetColor(1.0f, 1.0f, 1.0f, 0.7f);
-  world.seabed->SetHotspot(0.0f, 1.0f);
-  world.seabed->SetPosition(0.0f, 1.0f);
-  for (int i = 0; i < kShafts; ++i) {
-    world.shafts[i]->SetHotspot(0.5f, 0.0f);
+  theme_kit::Place(game, world.seabed, 0.0f, 1.0f, 0.0f, 1.0f);
+  for (int i = 0; i < kShafts; ++i)
     world.shafts[i]->SetScale(Between(0.9f, 1.4f, i, 1), Between(1.3f, 1.6f, i, 2));
-  }
   for (int i = 0; i < kFish; ++i) {
     const float size = Between(0.35f, 0.7f, i, 3);
-    world.fish[i]->SetHotspot(0.5f, 0.5f);
     world.fish[i]->SetScale(size, size);
     // the smaller, the farther: fainter in the water
     world.fish[i]->SetColor(1.0f, 1.0f, 1.0f, 0.35f + 0.5f * size);
@@ -68,15 +64,13 @@ bool Load(CGame* game) {
   constexpr float kKelpRoots[kKelp] = {0.03f, 0.09f, 0.16f, 0.83f, 0.9f, 0.96f};
   for (int i = 0; i < kKelp; ++i) {
     const float size = Between(0.8f, 1.3f, i, 6);
-    world.kelp[i]->SetHotspot(0.5f, 1.0f);
-    world.kelp[i]->SetPosition(kKelpRoots[i], 1.02f);
     world.kelp[i]->SetScale(size * Between(0.9f, 1.1f, i, 7), size);
+    theme_kit::Place(game, world.kelp[i], 0.5f, 1.0f, kKelpRoots[i], 1.02f);
     world.kelp[i]->SetPingPong(true);
     world.kelp[i]->Play(static_cast<int>(Between(0.0f, 7.99f, i, 8)), Between(0.16f, 0.24f, i, 9));
   }
   for (int i = 0; i < kBubbles; ++i) {
     const float size = Between(0.25f, 0.6f, i, 10);
-    world.bubbles[i]->SetHotspot(0.5f, 0.5f);
     world.bubbles[i]->SetScale(size, size);
   }
   return true;
@@ -96,8 +90,10 @@ CUBRIX_PLUGIN_EXPORT void theme_Update() {
   const float t = world.game->GetTime();
   for (int i = 0; i < kShafts; ++i) {
     const float phase = static_cast<float>(i) * 1.7f;
-    world.shafts[i]->SetPosition(0.08f + 0.21f * static_cast<float>(i) + 0.02f * std::sin(t * 0.05f + phase), -0.02f);
-    world.shafts[i]->SetRotation(-0.28f + 0.05f * std::sin(t * 0.17f + phase));
+    // hung from the surface, slanting down to the right as the sun stands to the left
+    theme_kit::Place(world.game, world.shafts[i], 0.5f, 0.0f,
+                     0.08f + 0.21f * static_cast<float>(i) + 0.02f * std::sin(t * 0.05f + phase), -0.02f,
+                     -0.28f + 0.05f * std::sin(t * 0.17f + phase));
     world.shafts[i]->SetColor(1.0f, 1.0f, 1.0f, 0.45f + 0.3f * std::sin(t * 0.23f + phase));
   }
   // Each fish crosses from right to left at its own depth and pace, one crossing after another.
@@ -106,8 +102,8 @@ CUBRIX_PLUGIN_EXPORT void theme_Update() {
     const float travelled = t * speed + offset;
     const int crossing = static_cast<int>(travelled / 1.6f);
     const float y = Between(0.25f, 0.7f, i * 97 + crossing, 13);
-    world.fish[i]->SetPosition(1.25f - std::fmod(travelled, 1.6f),
-                               y + 0.01f * std::sin(t * 0.7f + static_cast<float>(i)));
+    theme_kit::Place(world.game, world.fish[i], 0.5f, 0.5f, 1.25f - std::fmod(travelled, 1.6f),
+                     y + 0.01f * std::sin(t * 0.7f + static_cast<float>(i)));
     world.fish[i]->Update();
   }
   for (CSprite* strand : world.kelp)
@@ -120,7 +116,8 @@ CUBRIX_PLUGIN_EXPORT void theme_Update() {
     const int round = static_cast<int>(climbed / span);
     const float height = std::fmod(climbed, span);
     const float vent = kVents[(i + round) % 4] + Between(-0.02f, 0.02f, i * 13 + round, 16);
-    world.bubbles[i]->SetPosition(vent + 0.012f * std::sin(t * 2.1f + static_cast<float>(i) * 0.9f), 0.97f - height);
+    theme_kit::Place(world.game, world.bubbles[i], 0.5f, 0.5f,
+                     vent + 0.012f * std::sin(t * 2.1f + static_cast<float>(i) * 0.9f), 0.97f - height);
     // they fade as they rise towards the bright surface
     world.bubbles[i]->SetColor(1.0f, 1.0f, 1.0f, 0.75f * std::min(1.0f, (span - height) * 2.0f));
   }

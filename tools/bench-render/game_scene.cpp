@@ -9,10 +9,10 @@
 #include "platform/image/image.h"
 #include "played_game.h"
 
-int RunGameScene(double seconds, const std::string& screenshot, bool flash) {
-  const std::unique_ptr<CPlayedGame> game = CPlayedGame::Start(flash);
+int RunGameScene(double seconds, const std::string& screenshot, bool flash, const std::string& theme_folder) {
+  const std::unique_ptr<CPlayedGame> game = CPlayedGame::Start(flash, theme_folder);
   if (!game) {
-    std::fprintf(stderr, "bench-render: the game did not start (see log.txt)\n");
+    std::fprintf(stderr, "bench-render: the game or its theme did not start (see log.txt)\n");
     return 1;
   }
   std::vector<double> wall_ms, cpu_ms;
@@ -30,7 +30,9 @@ int RunGameScene(double seconds, const std::string& screenshot, bool flash) {
       std::fprintf(stderr, "bench-render: couldn't save %s\n", screenshot.c_str());
   }
   const double frame_ms = Median(wall_ms);
-  std::printf("bench-render: scene game (%s style), %zu frames, 1024x768\n", flash ? "flash" : "fuss", wall_ms.size());
+  std::printf("bench-render: scene game (%s style", flash ? "flash" : "fuss");
+  if (!theme_folder.empty()) std::printf(", theme %s", theme_folder.c_str());
+  std::printf("), %zu frames, 1024x768\n", wall_ms.size());
   std::printf("frames per second (median): %.1f\n", frame_ms > 0 ? 1000.0 / frame_ms : 0.0);
   std::printf("CPU ms per frame (median, all threads): %.2f\n", Median(cpu_ms));
   std::printf("renderer: %s\n", game->device().caps().renderer.c_str());

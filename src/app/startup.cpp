@@ -27,6 +27,7 @@
 #include "game/menu_port.h"
 #include "game/play_host.h"
 #include "game/states.h"
+#include "game/themes_port.h"
 #include "game/varframe.h"
 #include "launcher/launcher.h"
 #include "menu/menu_actions.h"
@@ -87,7 +88,8 @@ void CreateGameObjects() {
   sound->Start();
   sound->SetAudioPath("data\\audio");
   g_startup.random_theme = ReadIniInt(kConfig, "preloader_themes", "random") != 0;
-  CThemesManager::Instance();
+  CThemesManager::SetRandomPick(g_startup.random_theme);
+  SetThemesPort(CThemesManager::Instance());
   // The menu lives above the game and the engine: the game reaches it through its port, and
   // the engine lets it go in its own release sequence, after the render managers.
   CMenuManager* menu = CMenuManager::Instance();
@@ -153,7 +155,9 @@ void RunStages(platform::InstanceLock& instance) {
   BeginLoadingScreen();
   CreateGameObjects();
   engine->GetViewProjection();
-  StartMusicBox(g_startup.use_playlist);
+  LoadChosenTheme();
+  // Without a playlist of the player's own, the theme's load has started the theme's music.
+  if (g_startup.use_playlist) StartMusicBox(true);
   gameover_sample = CSoundEngine::Instance()->LoadSample("gameover.ogg");
   engine->ResumeTime();
   EndLoadingScreen();
@@ -258,8 +262,15 @@ bool StartScriptHost() {
   return true;
 }
 
+void LoadChosenTheme() {
+  if (!g_startup.random_theme) CurrentThemeName() = ReadIniString(kConfig, "game", "theme");
+  // A theme that cannot be loaded is logged by the loader; the game goes on without it.
+  CThemesManager::Instance()->Load(CurrentThemeName(), false);
+}
+
 void DeleteGameObjects() {
   CAnimatedObjectsManager::Delete();
+  SetThemesPort(nullptr);
   CThemesManager::Delete();
   CCursor::Delete();
   varframe::Delete();

@@ -26,6 +26,8 @@ int RunGame();
 void Main_Exit();
 // The objects of the loading stage, in the order they are made; ends with the menu appearing.
 void CreateGameObjects();
+// Loads config.ini's theme (or the random pick of the scan), falling back to the first theme.
+void LoadChosenTheme();
 // Deletes the game objects in the order of the end of a run (Main_Exit).
 void DeleteGameObjects();
 // The settings read into the game's records before the engine starts.

@@ -29,6 +29,8 @@ class CTextureManager : public Singleton<CTextureManager, SingletonLifetime::kDe
   ~CTextureManager();
 
   bool SetPath(const char* folder);
+  // The texture folder, as last set.
+  const std::string& path() const { return folder_; }
   // Loads |file| from the texture folder, or takes another reference to the texture already
   // loaded from that path (any letter case; |options| are ignored then). Returns false and
   // logs the cause on failure; |out| is untouched then.

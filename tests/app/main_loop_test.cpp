@@ -193,7 +193,8 @@ TEST(MainLoopTest, F12EndsTheLoopThroughMainExitWhichSavesTheSettings) {
   const std::string log = game.Log();
   EXPECT_EQ(Count(log, "Main: Main_Exit\n"), 2u);
   // The MIDI music goes with the sound engine, before the graphics engine.
-  EXPECT_NE(log.find("Main: Main_Exit\nCMidiMusicManager: destroying\nCMidiMusicManager: complete\n"
+  EXPECT_NE(log.find("Main: Main_Exit\nDestroying themes manager\nDestroying complete\nCMidiMusicManager: "
+                     "destroying\nCMidiMusicManager: complete\n"
                      "--------------------------------\n            Exiting             \n"),
             std::string::npos)
       << log;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "app/main_font_glyphs.h"
 #include "fx/frame_sprite.h"
 #include "fx/text_message.h"
+#include "fx/theme_sprite.h"
 #include "game_harness.h"
 #include "platform/image/image.h"
 #include "render/font_manager.h"
@@ -155,6 +157,46 @@ TEST_F(FxGlTest, ASheetFrameShowsItsOwnCellAtItsPlace) {
   EXPECT_EQ(shot.Pixel(510, 384 + 32)[2], 0) << "nothing left of the position";
   EXPECT_EQ(shot.Pixel(512 + 32, 382)[2], 0) << "nothing above it";
   EXPECT_EQ(shot.Pixel(512 + 66, 384 + 32)[2], 0) << "nothing past 64 pixels";
+}
+
+// A theme's sprite puts its hotspot on its position whatever its scale: the lit box of a white
+// 32 x 32 frame on a black 1024 x 768 screen, read back from the device.
+TEST_F(FxGlTest, ThemeSpriteCoversItsPlaceAroundTheHotspot) {
+  testing_support::ScratchDir dir;
+  platform::image::Image white;
+  white.width = white.height = 32;
+  white.rgba.assign(32 * 32 * 4, 255);
+  ASSERT_TRUE(platform::image::SavePng((dir / "white.png").string(), white));
+  CTextureManager::Instance()->SetPath(dir.path().c_str());
+  const struct {
+    glm::vec2 position, hotspot, scale;
+    glm::ivec4 lit;  // left, top, right, bottom (exclusive)
+  } cases[] = {
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {2.0f, 2.0f}, {480, 352, 544, 416}},
+      {{0.25f, 0.5f}, {0.0f, 0.0f}, {1.0f, 0.5f}, {256, 384, 288, 400}},
+      {{1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {992, 736, 1024, 768}},
+  };
+  for (const auto& c : cases) {
+    CThemeSprite sprite;
+    ASSERT_TRUE(sprite.LoadSimple("white.png", 0));
+    sprite.SetPosition(c.position.x, c.position.y);
+    sprite.SetHotspot(c.hotspot.x, c.hotspot.y);
+    sprite.SetScale(c.scale.x, c.scale.y);
+
+    ASSERT_TRUE(device_.StartRender(true));
+    device_.device()->Clear(platform::gfx::kClearTarget, 0xFF000000, 1.0f, 0);
+    sprite.Draw();
+    platform::image::Image shot;
+    ASSERT_TRUE(device_.device()->ReadBackBuffer(shot));
+    device_.EndRender();
+
+    glm::ivec4 lit(shot.width, shot.height, -1, -1);
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        if (shot.Pixel(x, y)[0] > 127)
+          lit = glm::ivec4(std::min(lit.x, x), std::min(lit.y, y), std::max(lit.z, x + 1), std::max(lit.w, y + 1));
+    EXPECT_EQ(lit, c.lit) << "position " << c.position.x << ", " << c.position.y;
+  }
 }
 
 }  // namespace

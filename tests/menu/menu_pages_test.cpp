@@ -137,9 +137,13 @@ class SevenThemes final : public CThemesPort {
 
 TEST(MenuTreeTest, ThemesPageShowsFiveThemesAPageAndMarksAndAppliesOne) {
   SevenThemes themes;
-  SetThemesPort(&themes);
   {
     GameHarness game;
+    // Start-up installed the real theme manager, which finds no theme here: build the menu
+    // again over seven.
+    SetThemesPort(&themes);
+    Main_MenuRelease();
+    Main_MenuInit();
     CurrentThemeName() = "theme b";
     CMenuManager::Instance()->ShowPage(g_menu.main_page);
     game.Key(kVkDown);

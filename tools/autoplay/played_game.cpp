@@ -14,6 +14,7 @@
 #include "game/play_host.h"
 #include "game/states.h"
 #include "render/graphics_engine.h"
+#include "themes/themes_manager.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void FillWell() {
 }
 
 // The start-up steps that make the window, the renderer and the game objects.
-bool StartUp(CGraphicsEngine& engine) {
+bool StartUp(CGraphicsEngine& engine, const std::string& theme_folder) {
   GeneralParams params;
   params.caption = "cubrix";
   params.icon_id = 113;
@@ -58,6 +59,7 @@ bool StartUp(CGraphicsEngine& engine) {
   LoadLoadingScreen();
   CreateGameObjects();
   engine.GetViewProjection();
+  if (!theme_folder.empty() && !CThemesManager::Instance()->Load(theme_folder, true)) return false;
   engine.ResumeTime();
   Main_WindowProc(nullptr, platform::WM_ACTIVATEAPP, 1, 0);
   return true;
@@ -65,11 +67,11 @@ bool StartUp(CGraphicsEngine& engine) {
 
 }  // namespace
 
-std::unique_ptr<CPlayedGame> CPlayedGame::Start(bool flash) {
+std::unique_ptr<CPlayedGame> CPlayedGame::Start(bool flash, const std::string& theme_folder) {
   CLog::Instance().SetBuffered(false);
   std::unique_ptr<CPlayedGame> game(new CPlayedGame);
   CGraphicsEngine& engine = *CGraphicsEngine::Instance();
-  if (!StartUp(engine)) {
+  if (!StartUp(engine, theme_folder)) {
     LogMessage("CPlayedGame: the game did not start");
     return nullptr;  // the destructor releases what was made
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "platform/gfx/gfx.h"
 
@@ -13,7 +14,9 @@
 class CPlayedGame {
  public:
   // Null, logged, when the engine or the game cannot start; everything made is released then.
-  static std::unique_ptr<CPlayedGame> Start(bool flash);
+  // A non-empty |theme_folder| (below the game folder's themes) runs that theme behind the well;
+  // null too when it cannot be loaded.
+  static std::unique_ptr<CPlayedGame> Start(bool flash, const std::string& theme_folder = "");
   // Releases the whole process's game, as the end of a run does.
   ~CPlayedGame();
   CPlayedGame(const CPlayedGame&) = delete;

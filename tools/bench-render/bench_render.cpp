@@ -10,8 +10,9 @@
 // page in the game font: 40 strings, 600 glyphs, in one sprite pass), "field" (the well through
 // the game's own field and figure drawing, see field_scene.h: --rows filled rows, --style flash
 // or fuss for the marked row) and "game" (the real game frame through the main loop, see
-// game_scene.h; --style as for "field") and "menu" (that game frame with the main menu open over
-// it; the menu's own CPU is the difference to the same game without the menu).
+// game_scene.h; --style as for "field"; --theme FOLDER runs the theme in themes/FOLDER behind it)
+// and "menu" (that game frame with the main menu open over it; the menu's own CPU is the
+// difference to the same game without the menu).
 //
 // Shading of the blocks: "bump" (the full path: normal and environment maps per pixel), "phong"
 // (the same vertex shader with plain per-pixel Phong, for comparison) or "basic" (the basic
@@ -20,7 +21,7 @@
 //   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png]
 //                [--scene well|blocks|sprites|particle-systems|text|field|game|menu] [--mesh block_high.x]
 //                [--shading bump|phong|basic] [--mip point|linear]
-//                [--rows 0..20] [--style flash|fuss] [--shader-version 2.0|1.1|1.0]
+//                [--rows 0..20] [--style flash|fuss] [--shader-version 2.0|1.1|1.0] [--theme FOLDER]
 //
 // --shader-version caps the versions the device reports, as config.ini's shader_version_limit
 // does, so the field scene takes the 2.0, the 1.1 or the basic path.
@@ -344,7 +345,7 @@ class Scene {
 int main(int argc, char** argv) {
   double seconds = 5;
   std::string game = CUBRIX_GAME_DIR, screenshot, scene_name = "well", mesh = "block_high.x", shading = "bump",
-              mip = "point", style = "flash";
+              mip = "point", style = "flash", theme;
   int rows = 20;
   float shader_version = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -357,6 +358,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--mip") == 0) mip = argv[i + 1];
     if (std::strcmp(argv[i], "--rows") == 0) rows = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--style") == 0) style = argv[i + 1];
+    if (std::strcmp(argv[i], "--theme") == 0) theme = argv[i + 1];
     if (std::strcmp(argv[i], "--shader-version") == 0) shader_version = static_cast<float>(std::atof(argv[i + 1]));
   }
   if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems" &&
@@ -377,7 +379,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (scene_name == "game" || scene_name == "menu")
-    return RunGameScene(seconds, screenshot, style == "flash", scene_name == "menu");
+    return RunGameScene(seconds, screenshot,
+                        {.flash = style == "flash", .menu_open = scene_name == "menu", .theme_folder = theme});
   int status = 0;
   {
     CGraphicsDevice engine;

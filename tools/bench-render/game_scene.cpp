@@ -34,10 +34,11 @@ FrameTimes Measure(CPlayedGame& game, double seconds) {
 
 }  // namespace
 
-int RunGameScene(double seconds, const std::string& screenshot, bool flash, bool menu_open) {
-  const std::unique_ptr<CPlayedGame> game = CPlayedGame::Start(flash);
+int RunGameScene(double seconds, const std::string& screenshot, const GameSceneOptions& options) {
+  const bool menu_open = options.menu_open;
+  const std::unique_ptr<CPlayedGame> game = CPlayedGame::Start(options.flash, options.theme_folder);
   if (!game) {
-    std::fprintf(stderr, "bench-render: the game did not start (see log.txt)\n");
+    std::fprintf(stderr, "bench-render: the game or its theme did not start (see log.txt)\n");
     return 1;
   }
   FrameTimes without_menu;
@@ -54,8 +55,9 @@ int RunGameScene(double seconds, const std::string& screenshot, bool flash, bool
       std::fprintf(stderr, "bench-render: couldn't save %s\n", screenshot.c_str());
   }
   const double frame_ms = Median(times.wall_ms);
-  std::printf("bench-render: scene %s (%s style), %zu frames, 1024x768\n", menu_open ? "menu" : "game",
-              flash ? "flash" : "fuss", times.wall_ms.size());
+  std::printf("bench-render: scene %s (%s style", menu_open ? "menu" : "game", options.flash ? "flash" : "fuss");
+  if (!options.theme_folder.empty()) std::printf(", theme %s", options.theme_folder.c_str());
+  std::printf("), %zu frames, 1024x768\n", times.wall_ms.size());
   std::printf("frames per second (median): %.1f\n", frame_ms > 0 ? 1000.0 / frame_ms : 0.0);
   std::printf("CPU ms per frame (median, all threads): %.2f\n", Median(times.cpu_ms));
   if (menu_open)

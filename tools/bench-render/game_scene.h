@@ -4,7 +4,12 @@
 
 // The real game frame (see CPlayedGame): every frame drawn by the main loop, Main_Draw and all
 // it calls. Prints the same figures as the other scenes; returns the process's exit status.
-// With |menu_open| the first half of the run has no menu and the second has the main menu open
-// (after its opening transition): the figures are the second half's, and the menu's own CPU per
-// frame is the difference of the two halves' medians.
-int RunGameScene(double seconds, const std::string& screenshot, bool flash, bool menu_open);
+struct GameSceneOptions {
+  bool flash = false;
+  // The first half of the run has no menu and the second has the main menu open (after its
+  // opening transition): the figures are the second half's, and the menu's own CPU per frame is
+  // the difference of the two halves' medians.
+  bool menu_open = false;
+  std::string theme_folder;  // the theme in themes/<folder> behind the well; none when empty
+};
+int RunGameScene(double seconds, const std::string& screenshot, const GameSceneOptions& options);

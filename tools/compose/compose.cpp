@@ -1,13 +1,16 @@
 // The game's bundled music, composed from the note data in pieces.cpp.
 //   cubrix_compose OUT_DIR            writes every piece as OUT_DIR/NAME.mid
-//   cubrix_compose --render NAME WAV  writes one seamless pass of piece NAME as a WAV file,
-//                                     played by the game's own software synthesizer
+//   cubrix_compose --render NAME WAV  writes one seamless pass of piece NAME (a bundled or a
+//                                     theme's piece) as a WAV file, played by the game's own
+//                                     software synthesizer
 // Both outputs are the same to the byte on every run.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pieces.h"
 #include "render.h"
@@ -36,7 +39,10 @@ int main(int argc, char** argv) {
   try {
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--render" && argc == 4) {
-      for (const compose::Score& score : compose::Pieces()) {
+      std::vector<compose::Score> scores = compose::Pieces();
+      for (compose::Score& score : compose::ThemePieces())
+        scores.push_back(std::move(score));
+      for (const compose::Score& score : scores) {
         if (score.name() != argv[2]) continue;
         std::string error;
         const auto frames = compose::RenderLoop(score, error);

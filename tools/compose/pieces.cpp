@@ -165,10 +165,48 @@ Score Skyline() {
   return score;
 }
 
+Score Tidewater() {
+  enum { kPad, kVibes, kBass, kOcarina };
+  const std::vector<std::string> theme = {"Dmaj7", "Bm7", "Gmaj7", "A", "Dmaj7", "F#m7", "Gmaj7", "Asus4"};
+  const std::vector<Section> form = {
+      {{"Dmaj7", "Bm7", "Gmaj7", "Asus4"}, ""},  // the pad and the vibraphone alone
+      {theme,
+       "F#5/6 E5/2 D5/4 A4/4 | B4/8 D5/4 F#5/4 | G5/6 F#5/2 D5/4 B4/4 | C#5/12 r/4 |"
+       "F#5/6 A5/2 B5/4 A5/4 | A5/4 F#5/4 C#5/8 | D5/4 E5/4 F#5/4 B4/4 | A4/12 r/4"},
+      {{"Em7", "F#m7", "Gmaj7", "Dmaj7", "Em7", "F#m7", "Gmaj7", "A7"},
+       "B4/4 E5/4 G5/4 F#5/4 | E5/8 C#5/8 | D5/4 F#5/4 B5/8 | A5/12 r/4 |"
+       "G5/6 F#5/2 E5/4 B4/4 | C#5/6 E5/2 A5/8 | B5/4 A5/4 F#5/4 D5/4 | E5/8 C#5/4 A4/4"},
+      {{"Dmaj7", "Bm7", "Gmaj7", "A", "Dmaj7", "F#m7", "Gmaj7", "A7"},
+       "A5/6 F#5/2 E5/4 D5/4 | D5/8 F#5/4 B5/4 | B5/6 A5/2 G5/4 D5/4 | E5/12 r/4 |"
+       "F#5/4 A5/4 D6/4 C#6/4 | C#6/8 A5/8 | B5/4 A5/4 G5/4 E5/4 | C#5/8 r/8"},
+  };
+  Score score = Arrange("tidewater", 70, form, kOcarina, 80,
+                        [](Score& s, int bar, const std::string& chord, int section, int place, bool last) {
+                          s.Pattern(kPad, bar, chord, "c---------------", 50, 56);
+                          s.Pattern(kVibes, bar, chord, place % 2 ? "0.2.1.3.2.4.3.1." : "0.1.2.3.4.3.2.1.", 62, 52);
+                          if (section == 0) {
+                            s.Pattern(kBass, bar, chord, "R---------------", 38, 70);
+                            return;
+                          }
+                          s.Pattern(kBass, bar, chord, last ? "R-------F---O---" : "R-------F-------", 38, 76);
+                          s.Drums(bar, {{kKick, "o..............."}, {kShaker, "g.o.g.o.g.o.g.o."}}, 52);
+                        });
+  score.Instrument(kPad, 95, 80, 64, 110, 70);      // sweep pad
+  score.Instrument(kVibes, 11, 70, 84, 100, 40);    // vibraphone
+  score.Instrument(kBass, 35, 90, 64, 50, 0);       // fretless bass
+  score.Instrument(kOcarina, 79, 92, 50, 110, 20);  // ocarina
+  score.Instrument(kDrumChannel, 0, 64, 64, 80, 0);
+  return score;
+}
+
 }  // namespace
 
 std::vector<Score> Pieces() {
   return {Drift(), Circuit(), Skyline()};
+}
+
+std::vector<Score> ThemePieces() {
+  return {Tidewater()};
 }
 
 }  // namespace compose

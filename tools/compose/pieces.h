@@ -13,4 +13,9 @@ namespace compose {
 //   skyline - bright: G major, 128, flute over piano, marimba and a pop beat
 std::vector<Score> Pieces();
 
+// The music a bundled theme brings, shipped only as rendered audio in the theme's folder.
+//   tidewater - the ocean theme's: D major, 70, ocarina over vibraphone, a sweep pad and a
+//               fretless bass, a soft shaker
+std::vector<Score> ThemePieces();
+
 }  // namespace compose

@@ -1,0 +1,117 @@
+// Deep space: two fields of stars drifting past at different depths, two clouds of glowing gas
+// turning slowly, an ice giant low in a corner, stars flaring and, now and then, a comet
+// crossing the sky. Under it all the low hum of the void.
+#include <cmath>
+#include <vector>
+
+#include "game_theme.h"
+#include "plugin_export.h"
+#include "theme_kit.h"
+
+namespace {
+
+using theme_kit::Between;
+
+constexpr int kTwinkles = 9;
+constexpr float kCometPeriod = 29.0f;  // seconds from one comet to the next
+constexpr float kCometFlight = 5.0f;   // seconds a comet takes to cross
+
+struct DeepSpace {
+  CGame* game = nullptr;
+  CSprite* space = nullptr;
+  theme_kit::ScrollingLayer far_stars, near_stars;
+  CSprite* nebulae[2] = {};
+  CSprite* planet = nullptr;
+  CSprite* comet = nullptr;
+  bool comet_flying = false;
+  std::vector<CSprite*> twinkles;
+};
+
+DeepSpace world;
+
+bool Load(CGame* game) {
+  using theme_kit::Picture;
+  world.space = theme_kit::Backdrop(game, "space.png");
+  // Both star fields are one screen wide.
+  world.far_stars = {Picture(game, "stars_far.png", 1024, 768), 1.0f, 0.0025f, 0.0f};
+  world.near_stars = {Picture(game, "stars_near.png", 1024, 768), 1.0f, 0.008f, 0.0f};
+  world.nebulae[0] = Picture(game, "nebula_a.png", 512, 512);
+  world.nebulae[1] = Picture(game, "nebula_b.png", 512, 512);
+  world.planet = Picture(game, "planet.png", 256, 256);
+  world.comet = Picture(game, "comet.png", 128, 32);
+  if (!world.space || !world.far_stars.sprite || !world.near_stars.sprite || !world.nebulae[0] || !world.nebulae[1] ||
+      !world.planet || !world.comet)
+    return false;
+  world.nebulae[0]->SetScale(1.5f, 1.5f);
+  world.nebulae[1]->SetScale(1.25f, 1.25f);
+  world.planet->SetScale(0.85f, 0.85f);
+  for (int i = 0; i < kTwinkles; ++i) {
+    CSprite* star = Picture(game, "twinkle.png", 32, 32, 4, 8);
+    if (!star) return false;
+    const float size = Between(0.45f, 0.85f, i, 3);
+    star->SetScale(size, size);
+    const float x = i % 2 == 0 ? Between(0.02f, 0.28f, i, 1) : Between(0.72f, 0.98f, i, 1);
+    theme_kit::Place(game, star, 0.5f, 0.5f, x, Between(0.04f, 0.96f, i, 2));
+    const float blue = Between(0.8f, 1.0f, i, 4);
+    star->SetColor(blue * 0.9f, 0.95f, 1.0f, 0.9f);
+    star->SetPingPong(true);
+    star->Play(static_cast<int>(Between(0.0f, 7.99f, i, 5)), Between(0.07f, 0.18f, i, 6));
+    world.twinkles.push_back(star);
+  }
+  return true;
+}
+
+void PlaceComet(float t) {
+  const float since = std::fmod(t, kCometPeriod);
+  world.comet_flying = since < kCometFlight;
+  if (!world.comet_flying) return;
+  // Each comet takes its own path from high on the left, falling gently to the right.
+  const int pass = static_cast<int>(t / kCometPeriod);
+  const float start_y = Between(0.05f, 0.3f, pass, 7), drop = Between(0.1f, 0.25f, pass, 8);
+  const float along = since / kCometFlight;
+  // its head (seven eighths along the picture) leads
+  theme_kit::Place(world.game, world.comet, 0.875f, 0.5f, -0.1f + along * 1.2f, start_y + along * drop,
+                   std::atan2(drop * 768.0f, 1.2f * 1024.0f));
+  world.comet->SetColor(1.0f, 1.0f, 1.0f, 0.85f * std::sin(along * 3.1415927f));
+}
+
+}  // namespace
+
+CUBRIX_PLUGIN_EXPORT bool theme_Init(CGame* game) {
+  world = {};
+  world.game = game;
+  if (!Load(game)) return false;
+  theme_kit::StartAmbience(game, "ambient.ogg");
+  return true;
+}
+
+CUBRIX_PLUGIN_EXPORT void theme_Update() {
+  const float t = world.game->GetTime();
+  theme_kit::Place(world.game, world.nebulae[0], 0.5f, 0.5f, 0.2f + 0.03f * std::sin(t * 0.011f),
+                   0.3f + 0.02f * std::cos(t * 0.013f), t * 0.004f);
+  world.nebulae[0]->SetColor(1.0f, 1.0f, 1.0f, 0.5f + 0.08f * std::sin(t * 0.05f));
+  theme_kit::Place(world.game, world.nebulae[1], 0.5f, 0.5f, 0.83f + 0.025f * std::sin(t * 0.009f + 1.0f),
+                   0.68f + 0.03f * std::sin(t * 0.012f), -t * 0.003f);
+  world.nebulae[1]->SetColor(1.0f, 1.0f, 1.0f, 0.42f + 0.08f * std::sin(t * 0.045f + 2.0f));
+  theme_kit::Place(world.game, world.planet, 0.5f, 0.5f, 0.11f + 0.008f * std::sin(t * 0.01f), 0.84f);
+  PlaceComet(t);
+  for (CSprite* star : world.twinkles)
+    star->Update();
+}
+
+CUBRIX_PLUGIN_EXPORT void theme_Draw() {
+  const float t = world.game->GetTime();
+  world.space->Draw();
+  world.far_stars.Draw(t);
+  for (CSprite* nebula : world.nebulae)
+    nebula->Draw();
+  world.near_stars.Draw(t);
+  if (world.comet_flying) world.comet->Draw();
+  world.planet->Draw();
+  for (CSprite* star : world.twinkles)
+    star->Draw();
+}
+
+CUBRIX_PLUGIN_EXPORT void theme_Release() {
+  world = {};  // the sprites and sounds go with the game's CGame
+}

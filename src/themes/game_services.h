@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game_theme.h"
+
+class CThemeSprite;
+
+// The services one loaded theme calls: its sounds, which play at the background volume, the
+// screen and the game clock, its sprites and the log. Owns what the theme made through it and
+// lets it all go with itself. An index out of range is ignored.
+class CGameServices final : public CGame {
+ public:
+  CGameServices();
+  // Deletes the sprites and frees the samples and streams.
+  ~CGameServices() override;
+  CGameServices(const CGameServices&) = delete;
+  CGameServices& operator=(const CGameServices&) = delete;
+
+  // The index of the new sample or stream; a file that fails still takes an index (with no
+  // sound behind it), as the theme counts its loads.
+  int LoadSample(const char* file) override;
+  void FreeSample(int index) override;
+  void PlaySample(int index, bool loop) override;
+  void StopSample(int index) override;
+  int LoadStream(const char* file) override;
+  void FreeStream(int index) override;
+  void PlayStream(int index, bool loop) override;
+  void StopStream(int index) override;
+  void SetStreamVolume(int index, float factor) override;
+  int GetScreenWidth() override;
+  int GetScreenHeight() override;
+  float GetTime() override;
+  float GetFrameTime() override;
+  CSprite* CreateSprite() override;
+  void Log(const char* text) override;
+  void LogLine(const char* text) override;
+
+  size_t sprite_count() const { return sprites_.size(); }
+  const std::vector<uint32_t>& samples() const { return samples_; }
+  const std::vector<uint32_t>& streams() const { return streams_; }
+
+ private:
+  std::vector<std::unique_ptr<CThemeSprite>> sprites_;
+  std::vector<uint32_t> samples_;
+  std::vector<uint32_t> streams_;
+};

@@ -1,0 +1,224 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "themes_fixture.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class ThemesManagerTest : public ThemesFixture {
+ protected:
+  // The three folders loads change, as they should be whenever no load runs.
+  void ExpectGameFolders() {
+    EXPECT_EQ(std::filesystem::current_path(), game_.path());
+    EXPECT_EQ(CTextureManager::Instance()->path(), "data\\textures");
+    EXPECT_EQ(CSoundEngine::Instance()->audio_path(), "data\\audio\\");
+  }
+};
+
+// Only folders whose info.ini names them are themes; dot-folders are not looked at; a name
+// met twice keeps its first folder; names sort byte by byte (capitals first).
+TEST_F(ThemesManagerTest, ScanListsNamedFoldersByName) {
+  AddTheme("b_folder", "beta");
+  AddTheme("a_folder", "Zeta");
+  AddTheme(".hidden", "hidden");
+  AddTheme("unnamed", nullptr);
+  AddTheme("dup1", "Same");
+  AddTheme("dup2", "Same");
+  std::filesystem::create_directories(game_.path() / "themes" / "no_info");
+  testing_support::WriteFile(game_.path() / "themes" / "loose_file", "[general]\nname=loose\n");
+  testing_support::LogWatch log;
+
+  CThemesManager* themes = CThemesManager::Instance();
+
+  const std::map<std::string, std::string> expected = {{"Same", "dup1"}, {"Zeta", "a_folder"}, {"beta", "b_folder"}};
+  EXPECT_EQ(themes->Themes(), expected);
+  for (const auto& [name, folder] : expected)
+    EXPECT_NE(themes->Logo(name), nullptr) << name;
+  EXPECT_EQ(themes->Logo("hidden"), nullptr);
+  // One logo per listed theme: neither the unnamed folder's nor the second "Same" one's.
+  EXPECT_EQ(CTextureManager::Instance()->size(), expected.size());
+  EXPECT_THAT(log.Lines(), HasSubstr("Scan for themes:"));
+  EXPECT_THAT(log.Lines(), HasSubstr("set current directory to: (themes)"));
+  EXPECT_THAT(log.Lines(), HasSubstr("theme folder: (unnamed)"));
+  EXPECT_THAT(log.Lines(), HasSubstr("name r: ()"));
+  EXPECT_THAT(log.Lines(), HasSubstr("-= beta =-"));
+  EXPECT_THAT(log.Lines(), Not(HasSubstr(".hidden")));
+  ExpectGameFolders();
+  EXPECT_FALSE(themes->loaded());
+}
+
+TEST_F(ThemesManagerTest, WithoutAThemesFolderThereAreNoThemes) {
+  CThemesManager* themes = CThemesManager::Instance();
+  EXPECT_TRUE(themes->Themes().empty());
+  EXPECT_FALSE(themes->LoadFirstTheme());
+  EXPECT_FALSE(themes->Load("anything", false));
+  ExpectGameFolders();
+}
+
+// The random pick avoids the fallback theme while there is another; alone, it is the pick.
+TEST_F(ThemesManagerTest, RandomPickAvoidsTheDefaultFolderWhileAnotherExists) {
+  const struct {
+    bool other_installed;
+    const char* expected;
+  } cases[] = {{true, "Other"}, {false, "Fallback"}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(game_.path() / "themes");
+    AddTheme("default", "Fallback");
+    if (c.other_installed) AddTheme("other", "Other");
+    CThemesManager::SetRandomPick(true);
+    CThemesManager* themes = CThemesManager::Instance();
+    for (int scan = 0; scan < 20; ++scan) {
+      CurrentThemeName().clear();
+      themes->Scan();
+      EXPECT_EQ(CurrentThemeName(), c.expected);
+    }
+    CThemesManager::Delete();
+  }
+}
+
+TEST_F(ThemesManagerTest, WithoutTheRandomPickTheScanLeavesTheCurrentNameAlone) {
+  AddTheme("other", "Other");
+  CurrentThemeName() = "Chosen";
+  CThemesManager::Instance();
+  EXPECT_EQ(CurrentThemeName(), "Chosen");
+}
+
+TEST_F(ThemesManagerTest, UnknownNameLoadsTheFirstThemeByName) {
+  AddTheme("z_folder", "Alpha");
+  AddTheme("a_folder", "Beta");
+  testing_support::LogWatch log;
+  CThemesManager* themes = CThemesManager::Instance();
+
+  EXPECT_TRUE(themes->Load("Missing", false));
+
+  EXPECT_TRUE(themes->loaded());
+  EXPECT_EQ(CurrentThemeName(), "Alpha");
+  EXPECT_THAT(log.Lines(), HasSubstr("couldn't find theme: (Missing)"));
+  EXPECT_THAT(log.Lines(), HasSubstr("loading from theme folder: (z_folder)"));
+  EXPECT_THAT(log.Lines(), HasSubstr("test theme init: z_folder"));
+  EXPECT_THAT(log.Lines(), HasSubstr("loading theme complete"));
+  // The theme's own picture came from its folder while it started; the game's folders are back.
+  EXPECT_THAT(log.Lines(), Not(HasSubstr("Error")));
+  ExpectGameFolders();
+}
+
+// Each refusal leaves no theme running, also when one ran before, and the folders as they were.
+TEST_F(ThemesManagerTest, RefusedThemesLeaveNoThemeAndTheGameFolders) {
+  const struct {
+    Library library;
+    const char* log;
+  } cases[] = {
+      {Library::kNone, "Theme: couldn't load library "},
+      {Library::kNotALibrary, "Theme: couldn't load library "},
+      {Library::kNoRelease, "Theme: couldn't get theme_Release function from "},
+      {Library::kInitFails, "Theme: couldn't init theme"},
+  };
+  AddTheme("good", "Good");
+  int index = 0;
+  for (const auto& c : cases) {
+    const std::string folder = "bad" + std::to_string(index++);
+    AddTheme(folder, folder.c_str(), c.library);
+    CThemesManager* themes = CThemesManager::Instance();
+    const size_t logos = CTextureManager::Instance()->size();
+    ASSERT_TRUE(themes->Load("Good", false));
+    testing_support::LogWatch log;
+
+    EXPECT_FALSE(themes->Load(folder, false)) << folder;
+
+    EXPECT_FALSE(themes->loaded()) << folder;
+    EXPECT_EQ(themes->game(), nullptr) << folder;
+    EXPECT_THAT(log.Lines(), HasSubstr(c.log)) << folder;
+    EXPECT_THAT(log.Lines(), HasSubstr("test theme release: good")) << folder;
+    EXPECT_THAT(log.Lines(), Not(HasSubstr("loading theme complete"))) << folder;
+    // A refusing theme's sprite gave its picture back with it.
+    EXPECT_EQ(CTextureManager::Instance()->size(), logos) << folder;
+    ExpectGameFolders();
+    themes->Update();
+    themes->Draw();
+    CThemesManager::Delete();
+  }
+}
+
+// The old theme ends before the new one starts, on a switch and at the end of the game.
+TEST_F(ThemesManagerTest, SwitchReleasesTheOldThemeBeforeTheNewOneLoads) {
+  AddTheme("first", "First");
+  AddTheme("second", "Second");
+  CThemesManager* themes = CThemesManager::Instance();
+  ASSERT_TRUE(themes->Load("First", false));
+  for (int i = 0; i < 3; ++i)
+    themes->Update();
+  testing_support::LogWatch log;
+
+  ASSERT_TRUE(themes->SwitchTo("second"));
+  themes->Update();
+  CThemesManager::Delete();
+
+  const std::string lines = log.Lines();
+  const size_t release_first = lines.find("test theme release: first after 3 updates");
+  const size_t init_second = lines.find("test theme init: second");
+  const size_t release_second = lines.find("test theme release: second after 1 updates");
+  ASSERT_NE(release_first, std::string::npos);
+  ASSERT_NE(init_second, std::string::npos);
+  ASSERT_NE(release_second, std::string::npos);
+  EXPECT_LT(release_first, init_second);
+  EXPECT_LT(init_second, release_second);
+}
+
+// The port the menu uses reaches the same themes and switches by folder.
+TEST_F(ThemesManagerTest, PortListsAndSwitches) {
+  AddTheme("first", "First");
+  SetThemesPort(CThemesManager::Instance());
+  EXPECT_EQ(ThemesPort().Themes().size(), 1u);
+  EXPECT_NE(ThemesPort().Logo("First"), nullptr);
+  EXPECT_TRUE(ThemesPort().SwitchTo("first"));
+  EXPECT_FALSE(ThemesPort().SwitchTo("absent"));
+  EXPECT_FALSE(CThemesManager::Instance()->loaded());
+  SetThemesPort(nullptr);
+}
+
+// With no theme the world behind the well is cleared to black; a theme draws it instead.
+TEST_F(ThemesManagerTest, DrawClearsOnlyWithoutATheme) {
+  AddTheme("first", "First");
+  CThemesManager* themes = CThemesManager::Instance();
+  const auto clears = [this] {
+    int count = 0;
+    for (const std::string& call : device_.calls())
+      count += call.rfind("Clear", 0) == 0;
+    device_.ClearCalls();
+    return count;
+  };
+  device_.ClearCalls();
+  themes->Draw();
+  EXPECT_EQ(clears(), 1);
+  ASSERT_TRUE(themes->Load("First", false));
+  const int draws_before = sprite_->draw_calls();
+  themes->Draw();
+  EXPECT_EQ(clears(), 0);
+  EXPECT_EQ(sprite_->draw_calls(), draws_before + 1);
+}
+
+// Without a playlist of the player's own, a theme's playlist plays, from the theme's folder.
+TEST_F(ThemesManagerTest, ThemePlaylistPlaysWhenThePlayerHasNone) {
+  AddTheme("music", "Music");
+  AddTheme("quiet", "Quiet");
+  testing_support::WriteFile(game_.path() / "themes" / "music" / "playlist.ini", "[playlist]\nnum=1\nsong1=song.ogg\n");
+  testing_support::WriteFile(game_.path() / "themes" / "music" / "song.ogg", "sound");
+  CThemesManager* themes = CThemesManager::Instance();
+
+  ASSERT_TRUE(themes->Load("Music", false));
+  ASSERT_NE(CSoundEngine::Instance()->music_box(), nullptr);
+  EXPECT_EQ(CSoundEngine::Instance()->music_box()->entries().size(), 1u);
+  ExpectGameFolders();
+
+  // The next theme brings none: the music of the last one ends with it.
+  ASSERT_TRUE(themes->SwitchTo("quiet"));
+  EXPECT_EQ(CSoundEngine::Instance()->music_box(), nullptr);
+}
+
+}  // namespace

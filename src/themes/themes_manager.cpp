@@ -216,11 +216,10 @@ void CThemesManager::Update() {
 }
 
 void CThemesManager::Draw() {
-  platform::gfx::Device* device = GetRenderDevice();
-  if (!plugin_.bound()) {
-    if (device) device->Clear(platform::gfx::kClearTarget, 0, 1.0f, 0);
-    return;
-  }
+  // Black behind everything: a theme that leaves pixels unpainted must not show the last frame
+  // there, and a clear costs little next to any theme.
+  if (platform::gfx::Device* device = GetRenderDevice()) device->Clear(platform::gfx::kClearTarget, 0, 1.0f, 0);
+  if (!plugin_.bound()) return;
   // One batch for the whole theme: its sprites that share a texture go in one draw call.
   platform::gfx::Sprite* sprite = GetRenderSprite();
   if (sprite) sprite->Begin();

@@ -38,8 +38,8 @@ class CThemesManager : public Singleton<CThemesManager>, public CThemesPort {
   // theme_Release, then the theme's services go; no theme runs afterwards.
   void Release();
 
-  // The running theme's per-turn calls; nothing without one, except that Draw then clears the
-  // world behind the well to black (a theme paints every pixel of it).
+  // The running theme's per-turn calls. Draw clears the world behind the well to black first,
+  // then lets the theme paint it.
   void Update();
   void Draw();
 

@@ -192,9 +192,10 @@ TEST(MainLoopTest, F12EndsTheLoopThroughMainExitWhichSavesTheSettings) {
   EXPECT_EQ(ReadIniInt("config.ini", "game", "frame_type"), 1);
   const std::string log = game.Log();
   EXPECT_EQ(Count(log, "Main: Main_Exit\n"), 2u);
-  // The MIDI music goes with the sound engine, before the graphics engine.
-  EXPECT_NE(log.find("Main: Main_Exit\nDestroying themes manager\nDestroying complete\nCMidiMusicManager: "
-                     "destroying\nCMidiMusicManager: complete\n"
+  // The themes go with the game objects; the MIDI music with the sound engine, before the
+  // graphics engine.
+  EXPECT_NE(log.find("Main: Main_Exit\nDestroying themes manager\nDestroying complete\n"
+                     "CMidiMusicManager: destroying\nCMidiMusicManager: complete\n"
                      "--------------------------------\n            Exiting             \n"),
             std::string::npos)
       << log;

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "themes_fixture.h"
 
@@ -182,25 +183,22 @@ TEST_F(ThemesManagerTest, PortListsAndSwitches) {
   SetThemesPort(nullptr);
 }
 
-// With no theme the world behind the well is cleared to black; a theme draws it instead.
-TEST_F(ThemesManagerTest, DrawClearsOnlyWithoutATheme) {
+// The world behind the well is cleared to black, and a theme draws over it.
+TEST_F(ThemesManagerTest, DrawClearsThenTheThemeDraws) {
   AddTheme("first", "First");
   CThemesManager* themes = CThemesManager::Instance();
-  const auto clears = [this] {
-    int count = 0;
-    for (const std::string& call : device_.calls())
-      count += call.rfind("Clear", 0) == 0;
+  // The calls of one Draw that begin with "Clear" or "Draw", in order.
+  const auto draw = [&] {
     device_.ClearCalls();
-    return count;
+    themes->Draw();
+    std::vector<std::string> calls;
+    for (const std::string& call : device_.calls())
+      if (call.rfind("Clear", 0) == 0 || call.rfind("Draw", 0) == 0) calls.push_back(call.substr(0, 5));
+    return calls;
   };
-  device_.ClearCalls();
-  themes->Draw();
-  EXPECT_EQ(clears(), 1);
+  EXPECT_EQ(draw(), std::vector<std::string>{"Clear"});
   ASSERT_TRUE(themes->Load("First", false));
-  const int draws_before = sprite_->draw_calls();
-  themes->Draw();
-  EXPECT_EQ(clears(), 0);
-  EXPECT_EQ(sprite_->draw_calls(), draws_before + 1);
+  EXPECT_EQ(draw(), (std::vector<std::string>{"Clear", "DrawI"}));
 }
 
 // Without a playlist of the player's own, a theme's playlist plays, from the theme's folder.

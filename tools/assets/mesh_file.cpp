@@ -1,7 +1,11 @@
 #include "mesh_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
+
+#include "paint.h"
 
 namespace {
 
@@ -12,6 +16,56 @@ std::string Number(float value) {
 }
 
 }  // namespace
+
+// Each face's rings turn from the face's normal at the inner ring to the box's corner
+// directions at the outer ring, where the three faces of a corner meet. The normals of a ring's
+// edge interpolate to the true rounded normal along it, so the bevel shades round with few,
+// large triangles: on a box a few dozen pixels wide, small triangles cost far more than they
+// show.
+MeshOut RoundedBox(const glm::vec3& half, float radius, int bands) {
+  MeshOut mesh;
+  const glm::vec3 inner = half - radius;
+  // Each face: its outward axis and two in-plane axes (texture u and v).
+  const glm::vec3 kFaces[6][3] = {
+      {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+      {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+  };
+  // The four corners of a ring, going round the face.
+  constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const auto& face : kFaces) {
+    const int base = static_cast<int>(mesh.positions.size());
+    for (int ring = 0; ring <= bands; ++ring) {
+      const float spread = bands > 0 ? std::tan(static_cast<float>(ring) / static_cast<float>(bands) * kPi / 4) : 0.0f;
+      for (const auto& corner : kCorner) {
+        const glm::vec3 across = face[1] * corner[0] + face[2] * corner[1];
+        const glm::vec3 normal = glm::normalize(face[0] + across * spread);
+        mesh.positions.push_back((face[0] + across) * inner + normal * radius);
+        mesh.normals.push_back(normal);
+        const glm::vec2 extent(glm::dot(glm::abs(face[1]), half), glm::dot(glm::abs(face[2]), half));
+        const glm::vec2 at = glm::vec2(corner[0], corner[1]) * (extent - radius + radius * spread);
+        mesh.uvs.push_back((at + extent) / (2.0f * extent));
+      }
+    }
+    // Front faces turn clockwise seen from outside (the renderer's front-face order); in the
+    // game's left-handed space that makes (b - a) x (c - a) point outwards.
+    const auto triangle = [&](int a, int b, int c) {
+      const glm::vec3& p = mesh.positions[base + a];
+      if (glm::dot(glm::cross(mesh.positions[base + b] - p, mesh.positions[base + c] - p), face[0]) < 0)
+        std::swap(b, c);
+      mesh.faces.emplace_back(base + a, base + b, base + c);
+    };
+    triangle(0, 1, 2);
+    triangle(0, 2, 3);
+    for (int ring = 0; ring < bands; ++ring) {
+      for (int side = 0; side < 4; ++side) {
+        const int a = ring * 4 + side, b = ring * 4 + (side + 1) % 4;
+        triangle(a, b, b + 4);
+        triangle(a, b + 4, a + 4);
+      }
+    }
+  }
+  return mesh;
+}
 
 std::string XFile(const MeshOut& mesh, const std::string& name) {
   std::string out = "xof 0303txt 0032\n\nMesh " + name + " {\n " + std::to_string(mesh.positions.size()) + ";\n";

@@ -94,6 +94,9 @@ class CField : public Singleton<CField> {
   // The drawn ambient colour of a marked block in the flash style at engine time |now|.
   static glm::vec4 FlashAmbient(const glm::vec4& ambient, float now);
 
+  // Where a cell is drawn this frame, in the well's own space: its place, wobble, fall and the
+  // figure code's offset.
+  glm::vec3 CellDrawPosition(int column, int row) const;
   // Centre of a cell in world space.
   glm::vec3 CellWorldPosition(int column, int row) const;
 

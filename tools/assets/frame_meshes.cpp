@@ -4,11 +4,11 @@
 
 namespace {
 
-// The well's cell pitch and the shipped matrix's size; the wall cells are its first and last
-// columns and its last row.
+// The well's cell pitch and the shipped matrix's size; the side walls are its first and last
+// columns, and the floor runs under its last row.
 constexpr float kPitch = 0.96f;
 constexpr int kColumns = 12;
-constexpr int kRows = 21;
+constexpr int kRows = 20;
 
 // The scales the game draws with: a segment's after its quarter turn, the solid frame's.
 constexpr glm::vec3 kSegmentScale(0.6f, 0.38f, 0.5f);
@@ -51,13 +51,14 @@ MeshOut FrameSegment(int level) {
 
 MeshOut SolidFrame() {
   const float side_x = (static_cast<float>(kColumns - 1) * 0.5f) * kPitch;  // the wall columns' centres
-  const float floor_y = (static_cast<float>(kRows - 1) * 0.5f) * kPitch;    // the floor row's centre
-  const float height = static_cast<float>(kRows) * kPitch;
+  const float bottom = static_cast<float>(kRows) * 0.5f * kPitch;           // the last row's lower edge
+  const float floor_y = bottom + 0.5f * kPitch;
   MeshOut mesh;
   for (const float x : {-side_x, side_x}) {
-    MeshOut wall = RoundedBox(glm::vec3(kBarThickness, height, kBarDepth) * 0.5f, kBevel, 3);
+    // From the top row's upper edge down to the floor's lower edge.
+    MeshOut wall = RoundedBox(glm::vec3(kBarThickness, 2.0f * bottom + kPitch, kBarDepth) * 0.5f, kBevel, 3);
     for (glm::vec3& p : wall.positions)
-      p.x += x;
+      p += glm::vec3(x, 0.5f * kPitch, 0.0f);
     Append(mesh, wall);
   }
   // The floor reaches into both walls, so its rounded ends stay hidden and the corners close.

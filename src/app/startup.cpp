@@ -105,7 +105,7 @@ void CreateGameObjects() {
   // Trails stand still while the menu is open; the emitters live below the game's states.
   CTraceEmitter::SetMenuOpenQuery([] { return CStates::Instance()->menu != CStates::kMenuHidden; });
   CField::Instance();
-  varframe::Instance();
+  varframe::Instance()->Rebuild();
   CFiguresManager::Instance();
   CCursor::Instance();
   CGameStat::Instance()->LoadPanel();

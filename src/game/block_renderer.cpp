@@ -84,6 +84,31 @@ std::array<BlockMaterial, kBlockMaterialCount> DefaultBlockMaterials() {
           make({1, 1, 1, 1}, {0.3f, 0.3f, 0.3f, 1}), make({0.1f, 0.1f, 0.1f, 1}, {0, 0, 0, 1})};
 }
 
+glm::mat4 EngineViewProjection() {
+  CGraphicsDevice* graphics = GetRenderGraphics();
+  return graphics ? *graphics->GetViewProjection() : glm::mat4(1.0f);
+}
+
+glm::vec3 CameraEye() {
+  const CGraphicsDevice* graphics = GetRenderGraphics();
+  return graphics ? glm::vec3(graphics->camera()->inverse_view()[3]) : glm::vec3(0.0f);
+}
+
+BlockShaderRegisters BlockShaderRegisters::Of(const CShader& vs, const CShader& colours) {
+  BlockShaderRegisters r;
+  r.eye = vs.GetRegister("eye_position");
+  r.light = vs.GetRegister("light_position");
+  r.clip = vs.GetRegister("clip_matrix");
+  r.world_t = vs.GetRegister("world_matrix_t");
+  r.world_inverse = vs.GetRegister("world_matrix_it");
+  r.specular = vs.GetRegister("specular_color");
+  r.light_range = vs.GetRegister("light_range");
+  r.light_attenuation = vs.GetRegister("light_attenuation");
+  r.diffuse = colours.GetRegister("diffuse_color");
+  r.ambient = colours.GetRegister("ambient_color");
+  return r;
+}
+
 CellMatrices MakeCellMatrices(const glm::mat4& world, const glm::mat4& view_projection) {
   // |world| is the transpose of the same turn for column vectors.
   const glm::mat4 column_world = glm::transpose(world);
@@ -118,32 +143,17 @@ void CBlockRenderer::Load() {
   for (int level = 0; level < kDetailLevels; ++level)
     CMeshManager::Instance()->Load(files.meshes[level], files.mesh_kind, meshes_[static_cast<size_t>(level)]);
 
-  if (vertex_shader_) {
-    const CShader& vs = *vertex_shader_;
-    registers_.eye = vs.GetRegister("eye_position");
-    registers_.light = vs.GetRegister("light_position");
-    registers_.clip = vs.GetRegister("clip_matrix");
-    registers_.world_t = vs.GetRegister("world_matrix_t");
-    registers_.world_inverse = vs.GetRegister("world_matrix_it");
-    registers_.specular = vs.GetRegister("specular_color");
-    registers_.light_range = vs.GetRegister("light_range");
-    registers_.light_attenuation = vs.GetRegister("light_attenuation");
-  }
   // The colours go to the pixel shader on the full paths, to the vertex shader on the basic one.
   const CShader* colours = path_ == BlockShaderPath::kBasic ? static_cast<const CShader*>(vertex_shader_)
                                                             : static_cast<const CShader*>(pixel_shader_);
-  if (colours) {
-    registers_.diffuse = colours->GetRegister("diffuse_color");
-    registers_.ambient = colours->GetRegister("ambient_color");
-  }
+  if (vertex_shader_ && colours) registers_ = BlockShaderRegisters::Of(*vertex_shader_, *colours);
 }
 
 bool CBlockRenderer::Begin() {
   gfx::Device* device = GetRenderDevice();
   const bool full = path_ != BlockShaderPath::kBasic;
   if (!device || !vertex_shader_ || (full && !pixel_shader_)) return false;
-  const CGraphicsDevice* graphics = GetRenderGraphics();
-  eye_ = graphics ? glm::vec3(graphics->camera()->inverse_view()[3]) : glm::vec3(0.0f);
+  eye_ = CameraEye();
   device->SetVertexShader(vertex_shader_->shader.get());
   CTextureManager* textures = CTextureManager::Instance();
   if (full) {
@@ -164,7 +174,7 @@ void CBlockRenderer::DrawCell(const CellMatrices& m, const BlockMaterial& materi
   gfx::Device* device = GetRenderDevice();
   if (!mesh || !device) return;
   if (path_ == BlockShaderPath::kBasic) {
-    DrawBasicPath(m, material);
+    UploadSpecularConstants(registers_, m, material, eye_);
   } else {
     DrawFullPath(m, material, light);
   }
@@ -184,18 +194,19 @@ void CBlockRenderer::DrawFullPath(const CellMatrices& m, const BlockMaterial& ma
   SetPixel(device, registers_.ambient, glm::value_ptr(material.ambient), 1);
 }
 
-void CBlockRenderer::DrawBasicPath(const CellMatrices& m, const BlockMaterial& material) const {
+void UploadSpecularConstants(const BlockShaderRegisters& registers, const CellMatrices& m, const BlockMaterial& colours,
+                             const glm::vec3& eye) {
   gfx::Device& device = *GetRenderDevice();
   const glm::vec4 light_object = m.world_inverse * kBasicLight;
-  const glm::vec4 eye_object = m.world_inverse * glm::vec4(eye_, 1.0f);
-  SetVertex(device, registers_.diffuse, glm::value_ptr(material.diffuse), 1);
-  SetVertex(device, registers_.light, glm::value_ptr(light_object), 1);
-  SetVertex(device, registers_.light_range, glm::value_ptr(kLightRange), 1);
-  SetVertex(device, registers_.light_attenuation, glm::value_ptr(kLightAttenuation), 1);
-  SetVertex(device, registers_.eye, glm::value_ptr(eye_object), 1);
-  SetVertex(device, registers_.clip, glm::value_ptr(m.clip), 4);
-  SetVertex(device, registers_.world_inverse, glm::value_ptr(m.world_inverse), 4);
-  SetVertex(device, registers_.world_t, glm::value_ptr(m.world_t), 4);
-  SetVertex(device, registers_.ambient, glm::value_ptr(material.ambient), 1);
-  SetVertex(device, registers_.specular, glm::value_ptr(material.specular), 1);
+  const glm::vec4 eye_object = m.world_inverse * glm::vec4(eye, 1.0f);
+  SetVertex(device, registers.diffuse, glm::value_ptr(colours.diffuse), 1);
+  SetVertex(device, registers.light, glm::value_ptr(light_object), 1);
+  SetVertex(device, registers.light_range, glm::value_ptr(kLightRange), 1);
+  SetVertex(device, registers.light_attenuation, glm::value_ptr(kLightAttenuation), 1);
+  SetVertex(device, registers.eye, glm::value_ptr(eye_object), 1);
+  SetVertex(device, registers.clip, glm::value_ptr(m.clip), 4);
+  SetVertex(device, registers.world_inverse, glm::value_ptr(m.world_inverse), 4);
+  SetVertex(device, registers.world_t, glm::value_ptr(m.world_t), 4);
+  SetVertex(device, registers.ambient, glm::value_ptr(colours.ambient), 1);
+  SetVertex(device, registers.specular, glm::value_ptr(colours.specular), 1);
 }

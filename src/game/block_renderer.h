@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+class CShader;
 class CTexture;
 class CVertexShader;
 class CPixelShader;
@@ -44,6 +45,27 @@ struct CellMatrices {
 // them) and seen through |view_projection| (the engine's, for column vectors).
 CellMatrices MakeCellMatrices(const glm::mat4& world, const glm::mat4& view_projection);
 
+// The engine's view x projection; identity without a device (headless runs draw nothing).
+glm::mat4 EngineViewProjection();
+// The camera's eye in world space; the origin without a device.
+glm::vec3 CameraEye();
+
+// The constant registers of a block's shaders, looked up once: every draw uploads them.
+struct BlockShaderRegisters {
+  int eye = -1, light = -1, clip = -1, world_t = -1, world_inverse = -1;
+  int diffuse = -1, ambient = -1, specular = -1, light_range = -1, light_attenuation = -1;
+
+  // The registers of vertex shader |vs|, the diffuse and ambient colours' of |colours| (the
+  // pixel shader on the full paths, |vs| itself on the basic one).
+  static BlockShaderRegisters Of(const CShader& vs, const CShader& colours);
+};
+
+// Uploads the constants of the lit vertex shader "specular.cg", which the basic path's blocks
+// and the well frame on every path draw with, for an object placed by |m| in |colours|: the
+// light is a fixed point between the viewer and the well, |eye| the camera's in world space.
+void UploadSpecularConstants(const BlockShaderRegisters& registers, const CellMatrices& m, const BlockMaterial& colours,
+                             const glm::vec3& eye);
+
 // The field's block resources and the drawing of one block cell, shared by the well and the
 // block figures. Load picks the shader path; Begin binds the path's shaders and textures for a
 // run of cells; DrawCell uploads one cell's constants and draws the block mesh.
@@ -66,14 +88,7 @@ class CBlockRenderer {
   void DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light, int detail) const;
 
  private:
-  // Constant registers of the loaded shaders, looked up once: every cell uploads them.
-  struct Registers {
-    int eye = -1, light = -1, clip = -1, world_t = -1, world_inverse = -1;
-    int diffuse = -1, ambient = -1, specular = -1, light_range = -1, light_attenuation = -1;
-  };
-
   void DrawFullPath(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light) const;
-  void DrawBasicPath(const CellMatrices& m, const BlockMaterial& material) const;
 
   BlockShaderPath path_ = BlockShaderPath::kBasic;
   CTexture* diffuse_ = nullptr;      // stage 0 on the full paths
@@ -82,6 +97,6 @@ class CBlockRenderer {
   CVertexShader* vertex_shader_ = nullptr;
   CPixelShader* pixel_shader_ = nullptr;
   std::array<CD3DFile_Mesh*, kDetailLevels> meshes_{};
-  Registers registers_;
+  BlockShaderRegisters registers_;
   glm::vec3 eye_{0.0f};  // world space, for the run Begin started
 };

@@ -41,8 +41,9 @@ void ClearCell(FieldCell& cell);
 //
 // The matrix file holds size_w and size_h, then size_w * size_h non-blank characters row by
 // row from the top: "0" is an empty cell, any other character c a wall of code 47 - c. The
-// shipped well uses the frame's direction codes: "3" (-4) left wall, "7" (-8) right wall,
-// "1" (-2) floor, "8" (-9) and "6" (-7) the bottom left and right corners.
+// shipped well uses the frame's direction codes "3" (-4) left wall and "7" (-8) right wall; the
+// frame's other codes are "1" (-2) floor, "8" (-9) and "6" (-7) its left and right corners,
+// and "5" (-6) a ceiling between "2" (-3) and "4" (-5).
 class CField : public Singleton<CField> {
  public:
   static constexpr const char* kMatrixFile = "data/scripts/field/field_matrix.txt";
@@ -93,6 +94,9 @@ class CField : public Singleton<CField> {
   // The drawn ambient colour of a marked block in the flash style at engine time |now|.
   static glm::vec4 FlashAmbient(const glm::vec4& ambient, float now);
 
+  // Where a cell is drawn this frame, in the well's own space: its place, wobble, fall and the
+  // figure code's offset.
+  glm::vec3 CellDrawPosition(int column, int row) const;
   // Centre of a cell in world space.
   glm::vec3 CellWorldPosition(int column, int row) const;
 
@@ -145,6 +149,8 @@ class CField : public Singleton<CField> {
   template <typename F>
   void ForEachFullRun(int row, F&& on_run) const;
   void StepFlip();
+  // Turns the well's open cells upside down, half-way through the flip.
+  void MirrorOpenRows();
   void StepSpin();
   void StepWobble();
   void StepFalls();

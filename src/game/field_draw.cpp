@@ -15,12 +15,6 @@ namespace {
 constexpr glm::vec3 kLight(0.0f, 0.0f, 10.0f);  // world space: in front of the well, on the viewer's side
 constexpr float kFussGrowth = 0.2f;             // jitter amplitude per second since the block was marked
 
-// The engine's view x projection; identity without a device (headless runs draw nothing).
-glm::mat4 ViewProjection() {
-  CGraphicsDevice* graphics = GetRenderGraphics();
-  return graphics ? *graphics->GetViewProjection() : glm::mat4(1.0f);
-}
-
 float Jitter(float amplitude) {
   return amplitude * (2.0f * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 1.0f);
 }
@@ -37,24 +31,28 @@ glm::vec4 CField::FlashAmbient(const glm::vec4& ambient, float now) {
   return glm::vec4(glm::vec3(ambient) * glow, (std::abs(std::sin(10.0f * now)) + 1.0f) * 0.5f);
 }
 
+glm::vec3 CField::CellDrawPosition(int column, int row) const {
+  const glm::vec2 p = Pitch();
+  const FieldCell& cell = Cell(column, row);
+  return {
+      p.x * static_cast<float>(column) - static_cast<float>(size_w - 1) * p.x * 0.5f + cell.wobble.x + cell.offset.x,
+      p.y * static_cast<float>(row) - static_cast<float>(size_h - 1) * p.y * 0.5f + cell.wobble.y + cell.fall_progress +
+          cell.offset.y,
+      cell.wobble.z + cell.offset.z};
+}
+
 void CField::UpdateTransforms() {
   const CPlayHost& host = PlayHost();
   const bool fuss = !host.Settings().lines_destruction;
   const float now = host.GameTime();
-  const glm::mat4 view_projection = ViewProjection();
-  const glm::vec2 p = Pitch();
+  const glm::mat4 view_projection = EngineViewProjection();
   for (int row = 0; row < size_h; ++row) {
     for (int column = 0; column < size_w; ++column) {
       FieldCell& cell = Cell(column, row);
       if (!cell.IsBlock()) continue;
-      const glm::vec3 local(p.x * static_cast<float>(column) - static_cast<float>(size_w - 1) * p.x * 0.5f +
-                                cell.wobble.x + cell.offset.x,
-                            p.y * static_cast<float>(row) - static_cast<float>(size_h - 1) * p.y * 0.5f +
-                                cell.wobble.y + cell.fall_progress + cell.offset.y,
-                            cell.wobble.z + cell.offset.z);
       glm::mat4 m = glm::scale(glm::mat4(1.0f), cell.scale) *
                     rowmath::RotationYawPitchRoll(cell.angles.y, cell.angles.x, cell.angles.z) *
-                    Rotation(cell.shown_rotation) * rowmath::Translation(local);
+                    Rotation(cell.shown_rotation) * rowmath::Translation(CellDrawPosition(column, row));
       if (fuss && cell.destroying) {
         // A marked block shakes harder the longer it waits for its destroyer.
         const float j = (now - cell.destroy_time) * kFussGrowth;

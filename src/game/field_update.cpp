@@ -42,12 +42,7 @@ void CField::StepFlip() {
   const float f = (PlayHost().GameTime() - flip_start) * kFlipSpeed;
   // Engine time runs on while the menu stops the field, so a step may find the flip further
   // on, or over: the mirror and the drop it passed meanwhile still happen, in their order.
-  if (f >= 0.5f && flip_last < 0.5f) {
-    for (int row = 0; row < size_h / 2; ++row) {
-      for (int column = 0; column < size_w; ++column)
-        std::swap(Cell(column, row), Cell(column, size_h - 1 - row));
-    }
-  }
+  if (f >= 0.5f && flip_last < 0.5f) MirrorOpenRows();
   if (f >= 0.55f && flip_last < 0.55f) ComputeFalls(kFlipCollapse);
   flip_last = f;
   if (f >= 1.0f) {
@@ -55,6 +50,27 @@ void CField::StepFlip() {
     flip_angles.x = 0.0f;
   } else {
     flip_angles.x = f < 0.5f ? glm::pi<float>() * f : -glm::pi<float>() * (1.0f - f);
+  }
+}
+
+void CField::MirrorOpenRows() {
+  // The walls stay where they are, the floor and its corners too: a floor mirrored to the top
+  // would close the well to the next figure. Each column's run of open cells between walls
+  // turns upside down instead.
+  for (int column = 0; column < size_w; ++column) {
+    int row = 0;
+    while (row < size_h) {
+      if (Cell(column, row).IsWall()) {
+        ++row;
+        continue;
+      }
+      int end = row;
+      while (end < size_h && !Cell(column, end).IsWall())
+        ++end;
+      for (int top = row, bottom = end - 1; top < bottom; ++top, --bottom)
+        std::swap(Cell(column, top), Cell(column, bottom));
+      row = end;
+    }
   }
 }
 

@@ -36,7 +36,7 @@ float Now() {
 void ResetGameObjects() {
   CField::Instance()->PrepareForNewGame();
   CField::Instance()->Update();
-  varframe::Instance()->Reset();
+  varframe::Instance()->Rebuild();
   varframe::Instance()->Update();
   CFiguresManager::Instance()->Restart();
   CGameStat::Instance()->Reset();
@@ -90,7 +90,7 @@ void Main_NewGame() {
   LogMessage("Main: Main_NewGame_4");
   CField::Instance()->Update();
   LogMessage("Main: Main_NewGame_5");
-  varframe::Instance()->Reset();
+  varframe::Instance()->Rebuild();
   varframe::Instance()->Update();
   LogMessage("Main: Main_NewGame_6");
   CFiguresManager::Instance()->Restart();

@@ -42,6 +42,9 @@ const PlaySettings& CGamePlayHost::Settings() const {
   settings_.text_details = g_details.text_details;
   settings_.lines_destruction = g_game_settings.lines_destruction;
   settings_.blocks_details = g_details.blocks_details;
+  settings_.frame_type = g_game_settings.frame_type;
+  settings_.frame_opacity = g_game_settings.frame_opacity;
+  settings_.frame_details = g_details.frame_details;
   return settings_;
 }
 

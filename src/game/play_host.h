@@ -9,8 +9,8 @@
 // installs the host that forwards to its clock, states, settings, statistics, input devices,
 // sounds and animated texts; tests and tools install a host they drive by hand.
 
-// The settings a game is played with (config.ini [game] and [controls], [graphics] text_details
-// and blocks_details).
+// The settings a game is played with (config.ini [game] and [controls], [graphics] text_details,
+// blocks_details and frame_details).
 struct PlaySettings {
   int game_type = 0;  // 0 simple, 1 color, 2 pentix
   int difficulty = 0;
@@ -21,6 +21,9 @@ struct PlaySettings {
   bool text_details = true;
   bool lines_destruction = true;  // marked blocks: true "flash" (they pulse), false "fuss" (they jitter)
   int blocks_details = 2;         // block mesh: 0 low, 1 medium, 2 high
+  int frame_type = 1;             // the well frame: 0 one solid mesh, 1 a segment per wall cell
+  float frame_opacity = 0.65f;    // 0..1; below 1 the frame is blended
+  int frame_details = 2;          // segment mesh: 0 low, 1 medium, 2 high
 };
 
 // A text that flies in, rests and flies out (an animated object of the game).

@@ -223,6 +223,36 @@ TEST_F(FieldTest, FlipMirrorsOnceAtHalfWayAndDropsFromFiftyFivePercent) {
   EXPECT_EQ(field.Cell(1, 2).value, 2);
 }
 
+TEST_F(FieldTest, AFlipMirrorsTheOpenCellsAndLeavesTheWallsAndTheFloorInPlace) {
+  // A floor row with its corners, and a ledge wall in the last open column: each column's open
+  // run between walls turns over by itself. No row is ever full.
+  UseWell("5 5\n30007\n30017\n30007\n30007\n81116\n");
+  Put(0, {"x.25x", "x1.xx", "x...x", "x3..x"});
+  field.BeginFlip();
+  RunField(1.02f);  // just past half-way: mirrored, not yet dropped
+  EXPECT_EQ(field.Cell(1, 0).value, 3);
+  EXPECT_EQ(field.Cell(1, 2).value, 1);
+  EXPECT_EQ(field.Cell(2, 3).value, 2);
+  EXPECT_EQ(field.Cell(2, 0).value, -1);
+  EXPECT_EQ(field.Cell(3, 0).value, 5);  // alone above the ledge
+  EXPECT_EQ(field.Cell(3, 1).value, -2);
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(field.Cell(0, row).value, -4) << row;
+    EXPECT_EQ(field.Cell(4, row).value, -8) << row;
+  }
+  const int floor[5] = {-9, -2, -2, -2, -7};
+  for (int column = 0; column < 5; ++column)
+    EXPECT_EQ(field.Cell(column, 4).value, floor[column]) << column;
+  RunField(2.0f);
+  EXPECT_FALSE(field.flipping);
+  EXPECT_TRUE(field.IsSettled());
+  EXPECT_EQ(field.Cell(1, 3).value, 1);  // dropped onto the floor
+  EXPECT_EQ(field.Cell(1, 2).value, 3);  // and onto it
+  EXPECT_EQ(field.Cell(2, 3).value, 2);
+  EXPECT_EQ(field.Cell(3, 0).value, 5);  // held by the ledge
+  EXPECT_EQ(Blocks(field), 4);
+}
+
 TEST_F(FieldTest, AFlipTheMenuInterruptedStillMirrorsAndDrops) {
   // The menu opens before the mirror, or after it but before the drop, and stays open until
   // the flip's two seconds of engine time are over.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/log.h"
+#include "game/varframe.h"
 #include "game_harness.h"
 #include "platform/fs/fs.h"
 
@@ -31,6 +32,7 @@ PlayTest::PlayTest() : manager(LoadedManager()) {
 PlayTest::~PlayTest() {
   // The figures log when they go: before the log does, at the latest.
   CFiguresManager::Delete();
+  varframe::Delete();
   CField::Delete();
   SetPlayHost(nullptr);
 }

@@ -1,7 +1,8 @@
 // Writes the game's generated meshes, textures and window icon into <game data folder>/meshes,
-// /textures and /icons: the blocks, the game font, the statistics panel's pictures, the pointer,
-// the loading screen and the in-game menu's pictures among the textures. Everything is computed
-// from fixed numbers and the given outline font, so the bytes are the same on every run.
+// /textures and /icons: the blocks and the well frame among the meshes; the game font, the
+// statistics panel's pictures, the pointer, the loading screen and the in-game menu's pictures
+// among the textures. Everything is computed from fixed numbers and the given outline font, so the
+// bytes are the same on every run.
 //
 //   cubrix_assets <data folder> <outline font file>
 #include <algorithm>
@@ -9,14 +10,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "frame_meshes.h"
 #include "game_font.h"
 #include "menu_art.h"
+#include "mesh_file.h"
 #include "paint.h"
 #include "panel_art.h"
 #include "platform/image/image.h"
@@ -33,101 +35,8 @@ namespace {
 constexpr float kBlockHalf = 4.75f;
 constexpr float kBlockRadius = 1.1f;
 
-struct MeshOut {
-  std::vector<glm::vec3> positions, normals;
-  std::vector<glm::vec2> uvs;
-  std::vector<glm::ivec3> faces;
-};
-
-// Each face is a flat square in the middle and |bands| rings of four trapezoids around it,
-// turning from the face's normal at the inner ring to the block's corner directions at the
-// outer ring, where the three faces of a corner meet. The normals of a ring's edge interpolate
-// to the true rounded normal along it, so the bevel shades round with few, large triangles:
-// on a block a few dozen pixels wide, small triangles cost far more than they show (one ring
-// already lies within half a pixel of the true curve there). No bands: a plain box.
 MeshOut RoundedBlock(int bands) {
-  MeshOut mesh;
-  const float radius = bands > 0 ? kBlockRadius : 0.0f;
-  const float inner = kBlockHalf - radius;
-  // Each face: its outward axis and two in-plane axes (texture u and v).
-  const glm::vec3 kFaces[6][3] = {
-      {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
-      {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-  };
-  // The four corners of a ring, going round the face.
-  constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  for (const auto& face : kFaces) {
-    const int base = static_cast<int>(mesh.positions.size());
-    for (int ring = 0; ring <= bands; ++ring) {
-      const float spread = bands > 0 ? std::tan(static_cast<float>(ring) / static_cast<float>(bands) * kPi / 4) : 0.0f;
-      for (const auto& corner : kCorner) {
-        const glm::vec3 across = face[1] * corner[0] + face[2] * corner[1];
-        const glm::vec3 normal = glm::normalize(face[0] + across * spread);
-        mesh.positions.push_back((face[0] + across) * inner + normal * radius);
-        mesh.normals.push_back(normal);
-        const glm::vec2 at = glm::vec2(corner[0], corner[1]) * (inner + radius * spread);
-        mesh.uvs.push_back((at + kBlockHalf) / (2 * kBlockHalf));
-      }
-    }
-    // Front faces turn clockwise seen from outside (the renderer's front-face order); in the
-    // game's left-handed space that makes (b - a) x (c - a) point outwards.
-    const auto triangle = [&](int a, int b, int c) {
-      const glm::vec3& p = mesh.positions[base + a];
-      if (glm::dot(glm::cross(mesh.positions[base + b] - p, mesh.positions[base + c] - p), face[0]) < 0)
-        std::swap(b, c);
-      mesh.faces.emplace_back(base + a, base + b, base + c);
-    };
-    triangle(0, 1, 2);
-    triangle(0, 2, 3);
-    for (int ring = 0; ring < bands; ++ring) {
-      for (int side = 0; side < 4; ++side) {
-        const int a = ring * 4 + side, b = ring * 4 + (side + 1) % 4;
-        triangle(a, b, b + 4);
-        triangle(a, b + 4, a + 4);
-      }
-    }
-  }
-  return mesh;
-}
-
-std::string Number(float value) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.6f", static_cast<double>(value) == 0.0 ? 0.0 : static_cast<double>(value));
-  return text;
-}
-
-std::string XFile(const MeshOut& mesh, const std::string& name) {
-  std::string out = "xof 0303txt 0032\n\nMesh " + name + " {\n " + std::to_string(mesh.positions.size()) + ";\n";
-  const auto list = [&](size_t count, const std::function<std::string(size_t)>& item) {
-    for (size_t i = 0; i < count; ++i)
-      out += " " + item(i) + (i + 1 < count ? ",\n" : ";\n");
-  };
-  list(mesh.positions.size(), [&](size_t i) {
-    const glm::vec3& p = mesh.positions[i];
-    return Number(p.x) + ";" + Number(p.y) + ";" + Number(p.z) + ";";
-  });
-  const auto faces = [&] {
-    out += " " + std::to_string(mesh.faces.size()) + ";\n";
-    list(mesh.faces.size(), [&](size_t i) {
-      const glm::ivec3& f = mesh.faces[i];
-      return "3;" + std::to_string(f.x) + "," + std::to_string(f.y) + "," + std::to_string(f.z) + ";";
-    });
-  };
-  faces();
-  out += " MeshNormals {\n " + std::to_string(mesh.normals.size()) + ";\n";
-  list(mesh.normals.size(), [&](size_t i) {
-    const glm::vec3& n = mesh.normals[i];
-    return Number(n.x) + ";" + Number(n.y) + ";" + Number(n.z) + ";";
-  });
-  faces();
-  out += " }\n MeshTextureCoords {\n " + std::to_string(mesh.uvs.size()) + ";\n";
-  list(mesh.uvs.size(), [&](size_t i) { return Number(mesh.uvs[i].x) + ";" + Number(mesh.uvs[i].y) + ";"; });
-  out += " }\n MeshMaterialList {\n 1;\n " + std::to_string(mesh.faces.size()) + ";\n";
-  list(mesh.faces.size(), [](size_t) { return std::string("0"); });
-  out +=
-      " Material {\n  1.000000;1.000000;1.000000;1.000000;;\n  30.000000;\n  1.000000;1.000000;1.000000;;\n"
-      "  0.000000;0.000000;0.000000;;\n }\n }\n}\n";
-  return out;
+  return RoundedBox(glm::vec3(kBlockHalf), bands > 0 ? kBlockRadius : 0.0f, bands);
 }
 
 // ---- textures
@@ -352,6 +261,9 @@ int main(int argc, char** argv) {
   // medium and high share one ring.
   for (auto [name, bands] : {std::pair{"block_low", 0}, {"block_medium", 1}, {"block_high", 1}, {"block_high_0", 1}})
     ok &= Write(data / "meshes" / (std::string(name) + ".x"), XFile(RoundedBlock(bands), name));
+  for (auto [name, level] : {std::pair{"segment_low", 0}, {"segment_medium", 1}, {"segment_high", 2}})
+    ok &= Write(data / "meshes" / (std::string(name) + ".x"), XFile(FrameSegment(level), name));
+  ok &= Write(data / "meshes" / "frame.x", XFile(SolidFrame(), "frame"));
   ok &= Write(data / "textures" / "block_diffuse.jpg", Bytes(platform::image::EncodeJpeg(BlockDiffuse(), 92)));
   ok &= Write(data / "textures" / "block_bump.jpg", Bytes(platform::image::EncodeJpeg(BlockBump(), 95)));
   ok &= Write(data / "textures" / "cube.dds", CubeDds(128));

@@ -10,9 +10,10 @@
 // page in the game font: 40 strings, 600 glyphs, in one sprite pass), "field" (the well through
 // the game's own field and figure drawing, see field_scene.h: --rows filled rows, --style flash
 // or fuss for the marked row) and "game" (the real game frame through the main loop, see
-// game_scene.h; --style as for "field"; --theme FOLDER runs the theme in themes/FOLDER behind it)
-// and "menu" (that game frame with the main menu open over it; the menu's own CPU is the
-// difference to the same game without the menu).
+// game_scene.h; --style as for "field"; --theme FOLDER runs the theme in themes/FOLDER behind it;
+// --frame segmented|solid|none overrides the well frame the new game chooses, --frame-details
+// 0..2 its detail level) and "menu" (that game frame with the main menu open over it; the menu's
+// own CPU is the difference to the same game without the menu).
 //
 // Shading of the blocks: "bump" (the full path: normal and environment maps per pixel), "phong"
 // (the same vertex shader with plain per-pixel Phong, for comparison) or "basic" (the basic
@@ -22,6 +23,7 @@
 //                [--scene well|blocks|sprites|particle-systems|text|field|game|menu] [--mesh block_high.x]
 //                [--shading bump|phong|basic] [--mip point|linear]
 //                [--rows 0..20] [--style flash|fuss] [--shader-version 2.0|1.1|1.0] [--theme FOLDER]
+//                [--frame segmented|solid|none] [--frame-details 0..2]
 //
 // --shader-version caps the versions the device reports, as config.ini's shader_version_limit
 // does, so the field scene takes the 2.0, the 1.1 or the basic path.
@@ -348,6 +350,7 @@ int main(int argc, char** argv) {
               mip = "point", style = "flash", theme;
   int rows = 20;
   float shader_version = 0;
+  GameSceneFrame frame;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--game") == 0) game = argv[i + 1];
@@ -360,6 +363,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--style") == 0) style = argv[i + 1];
     if (std::strcmp(argv[i], "--theme") == 0) theme = argv[i + 1];
     if (std::strcmp(argv[i], "--shader-version") == 0) shader_version = static_cast<float>(std::atof(argv[i + 1]));
+    if (std::strcmp(argv[i], "--frame") == 0) frame.type = argv[i + 1];
+    if (std::strcmp(argv[i], "--frame-details") == 0) frame.details = std::clamp(std::atoi(argv[i + 1]), 0, 2);
+  }
+  if (frame.type != "game" && frame.type != "segmented" && frame.type != "solid" && frame.type != "none") {
+    std::fprintf(stderr, "bench-render: unknown frame %s (segmented, solid, none)\n", frame.type.c_str());
+    return 1;
   }
   if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems" &&
       scene_name != "text" && scene_name != "field" && scene_name != "game" && scene_name != "menu") {
@@ -379,8 +388,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (scene_name == "game" || scene_name == "menu")
-    return RunGameScene(seconds, screenshot,
-                        {.flash = style == "flash", .menu_open = scene_name == "menu", .theme_folder = theme});
+    return RunGameScene(
+        seconds, screenshot,
+        {.flash = style == "flash", .menu_open = scene_name == "menu", .theme_folder = theme, .frame = frame});
   int status = 0;
   {
     CGraphicsDevice engine;

@@ -7,11 +7,38 @@
 
 #include "frame_timing.h"
 #include "game/game_flow.h"
+#include "game/game_settings.h"
 #include "game/states.h"
 #include "platform/image/image.h"
 #include "played_game.h"
 
 namespace {
+
+// Overrides the frame the new game chose; "none" is a frame type the frame does not draw, to
+// measure what the frame costs.
+void ChooseFrame(const GameSceneFrame& frame) {
+  if (frame.type == "segmented") {
+    g_game_settings.frame_type = 1;
+    g_game_settings.frame_opacity = 0.65f;
+  } else if (frame.type == "solid") {
+    g_game_settings.frame_type = 0;
+    g_game_settings.frame_opacity = 0.9f;
+  } else if (frame.type == "none") {
+    g_game_settings.frame_type = -1;
+  }
+  if (frame.details >= 0) g_details.frame_details = frame.details;
+}
+
+const char* FrameName() {
+  switch (g_game_settings.frame_type) {
+    case 0:
+      return "solid";
+    case 1:
+      return "segmented";
+    default:
+      return "none";
+  }
+}
 
 struct FrameTimes {
   std::vector<double> wall_ms, cpu_ms;
@@ -41,6 +68,7 @@ int RunGameScene(double seconds, const std::string& screenshot, const GameSceneO
     std::fprintf(stderr, "bench-render: the game or its theme did not start (see log.txt)\n");
     return 1;
   }
+  ChooseFrame(options.frame);
   FrameTimes without_menu;
   if (menu_open) {
     without_menu = Measure(*game, seconds / 2);
@@ -55,7 +83,8 @@ int RunGameScene(double seconds, const std::string& screenshot, const GameSceneO
       std::fprintf(stderr, "bench-render: couldn't save %s\n", screenshot.c_str());
   }
   const double frame_ms = Median(times.wall_ms);
-  std::printf("bench-render: scene %s (%s style", menu_open ? "menu" : "game", options.flash ? "flash" : "fuss");
+  std::printf("bench-render: scene %s (%s style, frame %s, frame details %d", menu_open ? "menu" : "game",
+              options.flash ? "flash" : "fuss", FrameName(), g_details.frame_details);
   if (!options.theme_folder.empty()) std::printf(", theme %s", options.theme_folder.c_str());
   std::printf("), %zu frames, 1024x768\n", times.wall_ms.size());
   std::printf("frames per second (median): %.1f\n", frame_ms > 0 ? 1000.0 / frame_ms : 0.0);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,9 @@
 #include "paint.h"
 #include "panel_art.h"
 #include "platform/image/image.h"
+#include "special_art.h"
+#include "special_meshes.h"
+#include "x_file.h"
 
 namespace fs = std::filesystem;
 using platform::image::Image;
@@ -31,12 +33,6 @@ namespace {
 // mesh spans 9.6 units minus a hair, its edges and corners rounded with radius kBlockRadius.
 constexpr float kBlockHalf = 4.75f;
 constexpr float kBlockRadius = 1.1f;
-
-struct MeshOut {
-  std::vector<glm::vec3> positions, normals;
-  std::vector<glm::vec2> uvs;
-  std::vector<glm::ivec3> faces;
-};
 
 // Each face is a flat square in the middle and |bands| rings of four trapezoids around it,
 // turning from the face's normal at the inner ring to the block's corner directions at the
@@ -87,46 +83,6 @@ MeshOut RoundedBlock(int bands) {
     }
   }
   return mesh;
-}
-
-std::string Number(float value) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.6f", static_cast<double>(value) == 0.0 ? 0.0 : static_cast<double>(value));
-  return text;
-}
-
-std::string XFile(const MeshOut& mesh, const std::string& name) {
-  std::string out = "xof 0303txt 0032\n\nMesh " + name + " {\n " + std::to_string(mesh.positions.size()) + ";\n";
-  const auto list = [&](size_t count, const std::function<std::string(size_t)>& item) {
-    for (size_t i = 0; i < count; ++i)
-      out += " " + item(i) + (i + 1 < count ? ",\n" : ";\n");
-  };
-  list(mesh.positions.size(), [&](size_t i) {
-    const glm::vec3& p = mesh.positions[i];
-    return Number(p.x) + ";" + Number(p.y) + ";" + Number(p.z) + ";";
-  });
-  const auto faces = [&] {
-    out += " " + std::to_string(mesh.faces.size()) + ";\n";
-    list(mesh.faces.size(), [&](size_t i) {
-      const glm::ivec3& f = mesh.faces[i];
-      return "3;" + std::to_string(f.x) + "," + std::to_string(f.y) + "," + std::to_string(f.z) + ";";
-    });
-  };
-  faces();
-  out += " MeshNormals {\n " + std::to_string(mesh.normals.size()) + ";\n";
-  list(mesh.normals.size(), [&](size_t i) {
-    const glm::vec3& n = mesh.normals[i];
-    return Number(n.x) + ";" + Number(n.y) + ";" + Number(n.z) + ";";
-  });
-  faces();
-  out += " }\n MeshTextureCoords {\n " + std::to_string(mesh.uvs.size()) + ";\n";
-  list(mesh.uvs.size(), [&](size_t i) { return Number(mesh.uvs[i].x) + ";" + Number(mesh.uvs[i].y) + ";"; });
-  out += " }\n MeshMaterialList {\n 1;\n " + std::to_string(mesh.faces.size()) + ";\n";
-  list(mesh.faces.size(), [](size_t) { return std::string("0"); });
-  out +=
-      " Material {\n  1.000000;1.000000;1.000000;1.000000;;\n  30.000000;\n  1.000000;1.000000;1.000000;;\n"
-      "  0.000000;0.000000;0.000000;;\n }\n }\n}\n";
-  return out;
 }
 
 // ---- textures
@@ -351,6 +307,15 @@ int main(int argc, char** argv) {
   // medium and high share one ring.
   for (auto [name, bands] : {std::pair{"block_low", 0}, {"block_medium", 1}, {"block_high", 1}, {"block_high_0", 1}})
     ok &= Write(data / "meshes" / (std::string(name) + ".x"), XFile(RoundedBlock(bands), name));
+  for (const auto& [name, mesh] : {std::pair{"bomb", BombBody()},
+                                   {"fitil", BombFuse()},
+                                   {"res_p1", BounceBombBody()},
+                                   {"res_p2", BounceBombShell()},
+                                   {"saw", SawBlade()},
+                                   {"saw_part_1", SawPart(0)},
+                                   {"saw_part_2", SawPart(1)},
+                                   {"saw_part_3", SawPart(2)}})
+    ok &= Write(data / "meshes" / (std::string(name) + ".x"), XFile(mesh, name));
   ok &= Write(data / "textures" / "block_diffuse.jpg", Bytes(platform::image::EncodeJpeg(BlockDiffuse(), 92)));
   ok &= Write(data / "textures" / "block_bump.jpg", Bytes(platform::image::EncodeJpeg(BlockBump(), 95)));
   ok &= Write(data / "textures" / "cube.dds", CubeDds(128));
@@ -367,6 +332,13 @@ int main(int argc, char** argv) {
     png((std::string(name) + "_off.png").c_str(), PaintBonusIcon(icon, false));
   }
   png("bounce_bomb.png", PaintBounceBomb());
+  png("particle2.png", PaintFireParticle());
+  fs::create_directories(textures / "spark", ec);
+  for (int frame = 0; frame < 10; ++frame) {
+    char name[8];
+    std::snprintf(name, sizeof(name), "%02d.bmp", frame);
+    ok &= Write(textures / "spark" / name, BmpFile(PaintSpark(frame)));
+  }
   png("score_line.png", PaintScoreLine(false));
   png("score_line_full.png", PaintScoreLine(true));
   ok &= Write(textures / "time_rule.dds", Dds({PaintTimeRuleSheet()}));

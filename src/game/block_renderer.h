@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 class CTexture;
+class CShader;
 class CVertexShader;
 class CPixelShader;
 class CD3DFile_Mesh;
@@ -44,6 +45,27 @@ struct CellMatrices {
 // them) and seen through |view_projection| (the engine's, for column vectors).
 CellMatrices MakeCellMatrices(const glm::mat4& world, const glm::mat4& view_projection);
 
+// Constant registers of one lit shading program, looked up once by name: every drawn object
+// uploads them. -1 for a constant the program does not have.
+struct ShadingRegisters {
+  int eye = -1, light = -1, clip = -1, world_t = -1, world_inverse = -1;
+  int diffuse = -1, ambient = -1, specular = -1, light_range = -1, light_attenuation = -1;
+
+  // |colours| is the shader that takes the colours: the pixel shader on the full paths, the
+  // vertex shader on the basic one. Either may be null.
+  void Find(const CShader* vertex, const CShader* colours);
+};
+
+// The camera's position in the world; the origin without a render device.
+glm::vec3 CameraEye();
+
+// Uploads one drawn object's constants to the bound shaders: on the full paths the light at
+// |light| (world space) and the colours to the pixel shader; on the basic path (|basic|) every
+// object lit from a fixed point in front of the well, its colours, range and attenuation to the
+// vertex shader. |eye| is the camera's world position.
+void SetLitConstants(const ShadingRegisters& registers, bool basic, const CellMatrices& m,
+                     const BlockMaterial& material, const glm::vec3& light, const glm::vec3& eye);
+
 // The field's block resources and the drawing of one block cell, shared by the well and the
 // block figures. Load picks the shader path; Begin binds the path's shaders and textures for a
 // run of cells; DrawCell uploads one cell's constants and draws the block mesh.
@@ -64,17 +86,11 @@ class CBlockRenderer {
   // |light| is the light's world position on the full paths; the basic path lights every
   // block from a fixed point in front of it.
   void DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light, int detail) const;
+  // Binds the path's textures: diffuse, normal and cube map on stages 0..2 on the full paths,
+  // the environment map on stage 0 on the basic path.
+  void BindTextures() const;
 
  private:
-  // Constant registers of the loaded shaders, looked up once: every cell uploads them.
-  struct Registers {
-    int eye = -1, light = -1, clip = -1, world_t = -1, world_inverse = -1;
-    int diffuse = -1, ambient = -1, specular = -1, light_range = -1, light_attenuation = -1;
-  };
-
-  void DrawFullPath(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light) const;
-  void DrawBasicPath(const CellMatrices& m, const BlockMaterial& material) const;
-
   BlockShaderPath path_ = BlockShaderPath::kBasic;
   CTexture* diffuse_ = nullptr;      // stage 0 on the full paths
   CTexture* bump_ = nullptr;         // stage 1: the normal map
@@ -82,6 +98,6 @@ class CBlockRenderer {
   CVertexShader* vertex_shader_ = nullptr;
   CPixelShader* pixel_shader_ = nullptr;
   std::array<CD3DFile_Mesh*, kDetailLevels> meshes_{};
-  Registers registers_;
+  ShadingRegisters registers_;
   glm::vec3 eye_{0.0f};  // world space, for the run Begin started
 };

@@ -37,6 +37,9 @@ struct FigureTrails {
 // preview leaves none.
 void PlaceFigureCells(const FigureGridPlace& place, std::span<FieldCell> cells, int columns, FigureTrails& trails);
 
+// The engine's view x projection (column vectors); identity without a render device.
+glm::mat4 CurrentViewProjection();
+
 // Draws the filled cells of |cells| in their order; the preview is lit from its upper left.
 void DrawFigureCells(bool is_next, std::span<const FieldCell> cells);
 

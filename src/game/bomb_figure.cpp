@@ -1,5 +1,6 @@
 #include "game/bomb_figure.h"
 
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -173,13 +174,22 @@ bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
 }
 
 void CBombFigure::Explode() {
+  // Whole radians: 360 turns scatter the samples round the circle. Their cosines and sines are
+  // the same for every bomb.
+  static const std::array<glm::vec2, 360> kDirections = [] {
+    std::array<glm::vec2, 360> directions;
+    for (size_t theta = 0; theta < directions.size(); ++theta) {
+      const float a = static_cast<float>(theta);
+      directions[theta] = {std::cos(a), std::sin(a)};
+    }
+    return directions;
+  }();
   CField& field = *CField::Instance();
   for (int step = 0; step < kRadius * 10; ++step) {
     const float r = static_cast<float>(step) * 0.1f;
-    for (int theta = 0; theta < 360; ++theta) {
-      const float a = static_cast<float>(theta);  // radians: 360 turns scatter the samples round the circle
-      const int column = static_cast<int>(x + r * std::cos(a));
-      const int row = static_cast<int>(y + r * std::sin(a));
+    for (const glm::vec2& d : kDirections) {
+      const int column = static_cast<int>(x + r * d.x);
+      const int row = static_cast<int>(y + r * d.y);
       if (field.Contains(column, row) && field.Cell(column, row).IsBlock()) field.DestroyCell(column, row, false);
     }
   }

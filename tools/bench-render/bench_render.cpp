@@ -10,7 +10,8 @@
 // page in the game font: 40 strings, 600 glyphs, in one sprite pass), "field" (the well through
 // the game's own field and figure drawing, see field_scene.h: --rows filled rows, --style flash
 // or fuss for the marked row) and "game" (the real game frame through the main loop, see
-// game_scene.h; --style as for "field").
+// game_scene.h; --style as for "field"; --special bomb|saw|bounce-bomb keeps that special
+// figure coming and also measures the frames that show it at work).
 //
 // Shading of the blocks: "bump" (the full path: normal and environment maps per pixel), "phong"
 // (the same vertex shader with plain per-pixel Phong, for comparison) or "basic" (the basic
@@ -20,6 +21,7 @@
 //                [--scene well|blocks|sprites|particle-systems|text|field|game] [--mesh block_high.x]
 //                [--shading bump|phong|basic] [--mip point|linear]
 //                [--rows 0..20] [--style flash|fuss] [--shader-version 2.0|1.1|1.0]
+//                [--special bomb|saw|bounce-bomb]
 //
 // --shader-version caps the versions the device reports, as config.ini's shader_version_limit
 // does, so the field scene takes the 2.0, the 1.1 or the basic path.
@@ -343,7 +345,7 @@ class Scene {
 int main(int argc, char** argv) {
   double seconds = 5;
   std::string game = CUBRIX_GAME_DIR, screenshot, scene_name = "well", mesh = "block_high.x", shading = "bump",
-              mip = "point", style = "flash";
+              mip = "point", style = "flash", special_name;
   int rows = 20;
   float shader_version = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -356,6 +358,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--mip") == 0) mip = argv[i + 1];
     if (std::strcmp(argv[i], "--rows") == 0) rows = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--style") == 0) style = argv[i + 1];
+    if (std::strcmp(argv[i], "--special") == 0) special_name = argv[i + 1];
     if (std::strcmp(argv[i], "--shader-version") == 0) shader_version = static_cast<float>(std::atof(argv[i + 1]));
   }
   if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems" &&
@@ -375,7 +378,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench-render: no game folder %s\n", game.c_str());
     return 1;
   }
-  if (scene_name == "game") return RunGameScene(seconds, screenshot, style == "flash");
+  if (scene_name == "game") {
+    CPlayedGame::Special special = CPlayedGame::Special::kNone;
+    if (special_name == "bomb") special = CPlayedGame::Special::kBomb;
+    if (special_name == "saw") special = CPlayedGame::Special::kSaw;
+    if (special_name == "bounce-bomb") special = CPlayedGame::Special::kBounceBomb;
+    return RunGameScene(seconds, screenshot, style == "flash", special);
+  }
   int status = 0;
   {
     CGraphicsDevice engine;

@@ -103,7 +103,8 @@ void CBombFigure::CreateNext() {
 bool CBombFigure::MakeCurrent() {
   LogMessage("Figures: bomb MakeCurrent");
   is_next = false;
-  x = static_cast<float>(CField::Instance()->size_w / 2 - 2);
+  const int start_column = CField::Instance()->size_w / 2 - 2;  // left of the middle on odd widths
+  x = static_cast<float>(start_column);
   y = 0.0f;
   z = 0.0f;
   angle = 0.0f;

@@ -60,7 +60,8 @@ void CBounceBombFigure::CreateNext() {
 bool CBounceBombFigure::MakeCurrent() {
   LogMessage("Figures: bounce bomb MakeCurrent");
   is_next = false;
-  x = static_cast<float>(CField::Instance()->size_w / 2 - 2) + 3.0f;
+  const int start_column = CField::Instance()->size_w / 2 - 2;  // left of the middle on odd widths
+  x = static_cast<float>(start_column) + 3.0f;
   y = 2.5f;
   z = 0.0f;
   angle = 0.0f;

@@ -67,7 +67,9 @@ MeshOut Sphere(const glm::vec3& centre, float radius, int rings, int segments) {
 
 // A ring tube of |major| radius round |axis| through |centre|, |minor| thick.
 MeshOut Torus(const glm::vec3& centre, const glm::vec3& axis, float major, float minor, int segments, int sides) {
-  const auto [s, t] = Across(axis);
+  // Plain copies: a lambda may not capture structured bindings under every compiler.
+  const auto across = Across(axis);
+  const glm::vec3 s = across.first, t = across.second;
   return Surface(segments, sides, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
     const float a = v * 2 * kPi, b = u * 2 * kPi;
     const glm::vec3 out = s * std::cos(a) + t * std::sin(a);
@@ -78,7 +80,9 @@ MeshOut Torus(const glm::vec3& centre, const glm::vec3& axis, float major, float
 
 // A tube of |radius| round |axis| from |from| to |to| along it, with flat caps.
 MeshOut Cylinder(const glm::vec3& base, const glm::vec3& axis, float radius, float from, float to, int segments) {
-  const auto [s, t] = Across(axis);
+  // Plain copies: a lambda may not capture structured bindings under every compiler.
+  const auto across = Across(axis);
+  const glm::vec3 s = across.first, t = across.second;
   MeshOut mesh = Surface(1, segments, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
     const float a = u * 2 * kPi;
     n = s * std::cos(a) + t * std::sin(a);

@@ -64,6 +64,57 @@ void SetPixel(gfx::Device& device, int reg, const float* data, int count) {
 
 }  // namespace
 
+void ShadingRegisters::Find(const CShader* vertex, const CShader* colours) {
+  if (vertex) {
+    eye = vertex->GetRegister("eye_position");
+    light = vertex->GetRegister("light_position");
+    clip = vertex->GetRegister("clip_matrix");
+    world_t = vertex->GetRegister("world_matrix_t");
+    world_inverse = vertex->GetRegister("world_matrix_it");
+    specular = vertex->GetRegister("specular_color");
+    light_range = vertex->GetRegister("light_range");
+    light_attenuation = vertex->GetRegister("light_attenuation");
+  }
+  if (colours) {
+    diffuse = colours->GetRegister("diffuse_color");
+    ambient = colours->GetRegister("ambient_color");
+  }
+}
+
+glm::vec3 CameraEye() {
+  const CGraphicsDevice* graphics = GetRenderGraphics();
+  return graphics ? glm::vec3(graphics->camera()->inverse_view()[3]) : glm::vec3(0.0f);
+}
+
+void SetLitConstants(const ShadingRegisters& r, bool basic, const CellMatrices& m, const BlockMaterial& material,
+                     const glm::vec3& light, const glm::vec3& eye) {
+  gfx::Device* device = GetRenderDevice();
+  if (!device) return;
+  const glm::vec4 eye_object = m.world_inverse * glm::vec4(eye, 1.0f);
+  if (basic) {
+    const glm::vec4 light_object = m.world_inverse * kBasicLight;
+    SetVertex(*device, r.diffuse, glm::value_ptr(material.diffuse), 1);
+    SetVertex(*device, r.light, glm::value_ptr(light_object), 1);
+    SetVertex(*device, r.light_range, glm::value_ptr(kLightRange), 1);
+    SetVertex(*device, r.light_attenuation, glm::value_ptr(kLightAttenuation), 1);
+    SetVertex(*device, r.eye, glm::value_ptr(eye_object), 1);
+    SetVertex(*device, r.clip, glm::value_ptr(m.clip), 4);
+    SetVertex(*device, r.world_inverse, glm::value_ptr(m.world_inverse), 4);
+    SetVertex(*device, r.world_t, glm::value_ptr(m.world_t), 4);
+    SetVertex(*device, r.ambient, glm::value_ptr(material.ambient), 1);
+    SetVertex(*device, r.specular, glm::value_ptr(material.specular), 1);
+    return;
+  }
+  const glm::vec4 light_object = m.world_inverse * glm::vec4(light, 1.0f);
+  SetVertex(*device, r.light, glm::value_ptr(light_object), 1);
+  SetVertex(*device, r.eye, glm::value_ptr(eye_object), 1);
+  SetVertex(*device, r.clip, glm::value_ptr(m.clip), 4);
+  SetVertex(*device, r.world_t, glm::value_ptr(m.world_t), 4);
+  SetVertex(*device, r.world_inverse, glm::value_ptr(m.world_inverse), 4);
+  SetPixel(*device, r.diffuse, glm::value_ptr(material.diffuse), 1);
+  SetPixel(*device, r.ambient, glm::value_ptr(material.ambient), 1);
+}
+
 BlockShaderPath ChooseBlockShaderPath(int vs_major, int vs_minor, int ps_major, int ps_minor) {
   if (vs_major >= 2 && ps_major >= 2) return BlockShaderPath::kVs20;
   if (vs_major >= 1 && vs_minor >= 1 && ps_major >= 1 && ps_minor >= 1) return BlockShaderPath::kVs11;
@@ -87,26 +138,6 @@ std::array<BlockMaterial, kBlockMaterialCount> DefaultBlockMaterials() {
 glm::mat4 EngineViewProjection() {
   CGraphicsDevice* graphics = GetRenderGraphics();
   return graphics ? *graphics->GetViewProjection() : glm::mat4(1.0f);
-}
-
-glm::vec3 CameraEye() {
-  const CGraphicsDevice* graphics = GetRenderGraphics();
-  return graphics ? glm::vec3(graphics->camera()->inverse_view()[3]) : glm::vec3(0.0f);
-}
-
-BlockShaderRegisters BlockShaderRegisters::Of(const CShader& vs, const CShader& colours) {
-  BlockShaderRegisters r;
-  r.eye = vs.GetRegister("eye_position");
-  r.light = vs.GetRegister("light_position");
-  r.clip = vs.GetRegister("clip_matrix");
-  r.world_t = vs.GetRegister("world_matrix_t");
-  r.world_inverse = vs.GetRegister("world_matrix_it");
-  r.specular = vs.GetRegister("specular_color");
-  r.light_range = vs.GetRegister("light_range");
-  r.light_attenuation = vs.GetRegister("light_attenuation");
-  r.diffuse = colours.GetRegister("diffuse_color");
-  r.ambient = colours.GetRegister("ambient_color");
-  return r;
 }
 
 CellMatrices MakeCellMatrices(const glm::mat4& world, const glm::mat4& view_projection) {
@@ -146,7 +177,7 @@ void CBlockRenderer::Load() {
   // The colours go to the pixel shader on the full paths, to the vertex shader on the basic one.
   const CShader* colours = path_ == BlockShaderPath::kBasic ? static_cast<const CShader*>(vertex_shader_)
                                                             : static_cast<const CShader*>(pixel_shader_);
-  if (vertex_shader_ && colours) registers_ = BlockShaderRegisters::Of(*vertex_shader_, *colours);
+  registers_.Find(vertex_shader_, colours);
 }
 
 bool CBlockRenderer::Begin() {
@@ -155,17 +186,20 @@ bool CBlockRenderer::Begin() {
   if (!device || !vertex_shader_ || (full && !pixel_shader_)) return false;
   eye_ = CameraEye();
   device->SetVertexShader(vertex_shader_->shader.get());
+  device->SetPixelShader(full ? pixel_shader_->shader.get() : nullptr);
+  BindTextures();
+  return true;
+}
+
+void CBlockRenderer::BindTextures() const {
   CTextureManager* textures = CTextureManager::Instance();
-  if (full) {
-    device->SetPixelShader(pixel_shader_->shader.get());
+  if (path_ != BlockShaderPath::kBasic) {
     textures->Bind(diffuse_, 0);
     textures->Bind(bump_, 1);
     textures->Bind(environment_, 2);
   } else {
-    device->SetPixelShader(nullptr);
     textures->Bind(environment_, 0);
   }
-  return true;
 }
 
 void CBlockRenderer::DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light,
@@ -173,40 +207,6 @@ void CBlockRenderer::DrawCell(const CellMatrices& m, const BlockMaterial& materi
   CD3DFile_Mesh* mesh = meshes_[static_cast<size_t>(std::clamp(detail, 0, kDetailLevels - 1))];
   gfx::Device* device = GetRenderDevice();
   if (!mesh || !device) return;
-  if (path_ == BlockShaderPath::kBasic) {
-    UploadSpecularConstants(registers_, m, material, eye_);
-  } else {
-    DrawFullPath(m, material, light);
-  }
+  SetLitConstants(registers_, path_ == BlockShaderPath::kBasic, m, material, light, eye_);
   mesh->Render(*device, true, false);
-}
-
-void CBlockRenderer::DrawFullPath(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light) const {
-  gfx::Device& device = *GetRenderDevice();
-  const glm::vec4 light_object = m.world_inverse * glm::vec4(light, 1.0f);
-  const glm::vec4 eye_object = m.world_inverse * glm::vec4(eye_, 1.0f);
-  SetVertex(device, registers_.light, glm::value_ptr(light_object), 1);
-  SetVertex(device, registers_.eye, glm::value_ptr(eye_object), 1);
-  SetVertex(device, registers_.clip, glm::value_ptr(m.clip), 4);
-  SetVertex(device, registers_.world_t, glm::value_ptr(m.world_t), 4);
-  SetVertex(device, registers_.world_inverse, glm::value_ptr(m.world_inverse), 4);
-  SetPixel(device, registers_.diffuse, glm::value_ptr(material.diffuse), 1);
-  SetPixel(device, registers_.ambient, glm::value_ptr(material.ambient), 1);
-}
-
-void UploadSpecularConstants(const BlockShaderRegisters& registers, const CellMatrices& m, const BlockMaterial& colours,
-                             const glm::vec3& eye) {
-  gfx::Device& device = *GetRenderDevice();
-  const glm::vec4 light_object = m.world_inverse * kBasicLight;
-  const glm::vec4 eye_object = m.world_inverse * glm::vec4(eye, 1.0f);
-  SetVertex(device, registers.diffuse, glm::value_ptr(colours.diffuse), 1);
-  SetVertex(device, registers.light, glm::value_ptr(light_object), 1);
-  SetVertex(device, registers.light_range, glm::value_ptr(kLightRange), 1);
-  SetVertex(device, registers.light_attenuation, glm::value_ptr(kLightAttenuation), 1);
-  SetVertex(device, registers.eye, glm::value_ptr(eye_object), 1);
-  SetVertex(device, registers.clip, glm::value_ptr(m.clip), 4);
-  SetVertex(device, registers.world_inverse, glm::value_ptr(m.world_inverse), 4);
-  SetVertex(device, registers.world_t, glm::value_ptr(m.world_t), 4);
-  SetVertex(device, registers.ambient, glm::value_ptr(colours.ambient), 1);
-  SetVertex(device, registers.specular, glm::value_ptr(colours.specular), 1);
 }

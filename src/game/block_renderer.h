@@ -45,26 +45,28 @@ struct CellMatrices {
 // them) and seen through |view_projection| (the engine's, for column vectors).
 CellMatrices MakeCellMatrices(const glm::mat4& world, const glm::mat4& view_projection);
 
-// The engine's view x projection; identity without a device (headless runs draw nothing).
-glm::mat4 EngineViewProjection();
-// The camera's eye in world space; the origin without a device.
-glm::vec3 CameraEye();
-
-// The constant registers of a block's shaders, looked up once: every draw uploads them.
-struct BlockShaderRegisters {
+// Constant registers of one lit shading program, looked up once by name: every drawn object
+// uploads them. -1 for a constant the program does not have.
+struct ShadingRegisters {
   int eye = -1, light = -1, clip = -1, world_t = -1, world_inverse = -1;
   int diffuse = -1, ambient = -1, specular = -1, light_range = -1, light_attenuation = -1;
 
-  // The registers of vertex shader |vs|, the diffuse and ambient colours' of |colours| (the
-  // pixel shader on the full paths, |vs| itself on the basic one).
-  static BlockShaderRegisters Of(const CShader& vs, const CShader& colours);
+  // |colours| is the shader that takes the colours: the pixel shader on the full paths, the
+  // vertex shader on the basic one. Either may be null.
+  void Find(const CShader* vertex, const CShader* colours);
 };
 
-// Uploads the constants of the lit vertex shader "specular.cg", which the basic path's blocks
-// and the well frame on every path draw with, for an object placed by |m| in |colours|: the
-// light is a fixed point between the viewer and the well, |eye| the camera's in world space.
-void UploadSpecularConstants(const BlockShaderRegisters& registers, const CellMatrices& m, const BlockMaterial& colours,
-                             const glm::vec3& eye);
+// The engine's view x projection; identity without a device (headless runs draw nothing).
+glm::mat4 EngineViewProjection();
+// The camera's position in the world; the origin without a render device.
+glm::vec3 CameraEye();
+
+// Uploads one drawn object's constants to the bound shaders: on the full paths the light at
+// |light| (world space) and the colours to the pixel shader; on the basic path (|basic|) every
+// object lit from a fixed point in front of the well, its colours, range and attenuation to the
+// vertex shader. |eye| is the camera's world position.
+void SetLitConstants(const ShadingRegisters& registers, bool basic, const CellMatrices& m,
+                     const BlockMaterial& material, const glm::vec3& light, const glm::vec3& eye);
 
 // The field's block resources and the drawing of one block cell, shared by the well and the
 // block figures. Load picks the shader path; Begin binds the path's shaders and textures for a
@@ -86,10 +88,11 @@ class CBlockRenderer {
   // |light| is the light's world position on the full paths; the basic path lights every
   // block from a fixed point in front of it.
   void DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light, int detail) const;
+  // Binds the path's textures: diffuse, normal and cube map on stages 0..2 on the full paths,
+  // the environment map on stage 0 on the basic path.
+  void BindTextures() const;
 
  private:
-  void DrawFullPath(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light) const;
-
   BlockShaderPath path_ = BlockShaderPath::kBasic;
   CTexture* diffuse_ = nullptr;      // stage 0 on the full paths
   CTexture* bump_ = nullptr;         // stage 1: the normal map
@@ -97,6 +100,6 @@ class CBlockRenderer {
   CVertexShader* vertex_shader_ = nullptr;
   CPixelShader* pixel_shader_ = nullptr;
   std::array<CD3DFile_Mesh*, kDetailLevels> meshes_{};
-  BlockShaderRegisters registers_;
+  ShadingRegisters registers_;
   glm::vec3 eye_{0.0f};  // world space, for the run Begin started
 };

@@ -15,20 +15,25 @@ bool CFigure::EnterWell() {
   const int width = CField::Instance()->size_w;
   const int start_column = width / 2 - 2;  // left of the middle on odd widths
   x = static_cast<float>(start_column);
+  FindReach(1);
+  const int column = static_cast<int>(x), row = static_cast<int>(y);
+  return CanPlace(column, row + 1, -1, -1) && CanPlace(column, row, -1, -1);
+}
+
+void CFigure::FindReach(int row) {
+  const int width = CField::Instance()->size_w;
   for (int i = -5; i < width + 5; ++i) {
-    if (CanPlace(i, 1, -1, -1)) {
+    if (CanPlace(i, row, -1, -1)) {
       leftmost = i;
       break;
     }
   }
   for (int i = width + 5; i >= -5; --i) {
-    if (CanPlace(i, 1, -1, -1)) {
+    if (CanPlace(i, row, -1, -1)) {
       rightmost = i;
       break;
     }
   }
-  const int column = static_cast<int>(x), row = static_cast<int>(y);
-  return CanPlace(column, row + 1, -1, -1) && CanPlace(column, row, -1, -1);
 }
 
 void CFigure::LandCell(int r, int c, int value, float roll) const {

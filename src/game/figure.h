@@ -61,6 +61,9 @@ class CFigure {
   // column left of the middle), finds the reachable columns, and tells whether the figure fits
   // with its top at rows 1 and 2.
   bool EnterWell();
+  // Sets leftmost and rightmost to the first and last column, scanning from five columns
+  // beyond either wall, where the figure fits with its top at |row|.
+  void FindReach(int row);
   // Writes one landed cell of colour |value| into the field at (column int(x) + c, row
   // int(y) + r) with the turn |roll|.
   void LandCell(int r, int c, int value, float roll) const;

@@ -58,11 +58,6 @@ int StackTop(const CField& field) {
   return field.size_h;
 }
 
-glm::mat4 ViewProjection() {
-  CGraphicsDevice* graphics = GetRenderGraphics();
-  return graphics ? *graphics->GetViewProjection() : glm::mat4(1.0f);
-}
-
 }  // namespace
 
 void PlaceFigureCells(const FigureGridPlace& place, std::span<FieldCell> cells, int columns, FigureTrails& trails) {
@@ -72,7 +67,7 @@ void PlaceFigureCells(const FigureGridPlace& place, std::span<FieldCell> cells, 
       !place.is_next && (PlayHost().Settings().style_type == 0 || CFiguresManager::Instance()->input().held());
   std::array<bool, FigureTrails::kMaxColumns> column_placed{};
   const glm::vec2 p = field.block_size + field.block_gap;
-  const glm::mat4 view_projection = ViewProjection();
+  const glm::mat4 view_projection = EngineViewProjection();
   const glm::mat4 orientation = rowmath::RotationYawPitchRoll(0.0f, 0.0f, place.base_angle);
   const glm::mat4 turn = rowmath::RotationYawPitchRoll(0.0f, 0.0f, place.turn);
   const glm::mat4 half_turn = rowmath::RotationYawPitchRoll(0.0f, glm::pi<float>(), 0.0f);

@@ -4,15 +4,20 @@
 #include <utility>
 
 #include "common/log.h"
+#include "game/bad_figure.h"
+#include "game/bomb_figure.h"
+#include "game/bounce_bomb_figure.h"
 #include "game/color_figure.h"
 #include "game/field.h"
 #include "game/pentix_figure.h"
 #include "game/play_host.h"
+#include "game/saw_figure.h"
 #include "game/simple_figure.h"
 
 CFiguresManager::CFiguresManager() {
   if (!plugin_.Load(CFigurePlugin::kPath)) return;
   LogMessage("creation CGameFigure object");
+  resources_.Load();
 }
 
 CFiguresManager::NextKind CFiguresManager::TakeNextKind(Pending& pending, int game_type) {
@@ -26,27 +31,26 @@ CFiguresManager::NextKind CFiguresManager::TakeNextKind(Pending& pending, int ga
   return NextKind::kSimple;
 }
 
-std::unique_ptr<CFigure> CFiguresManager::CreateFigure(NextKind kind, int game_type) {
+std::unique_ptr<CFigure> CFiguresManager::CreateFigure(NextKind kind) {
   switch (kind) {
-    case NextKind::kColor:
-      return std::make_unique<CColorFigure>(false);
+    case NextKind::kBomb:
+      return std::make_unique<CBombFigure>();
+    case NextKind::kSaw:
+      return std::make_unique<CSawFigure>();
+    case NextKind::kBounceBomb:
+      return std::make_unique<CBounceBombFigure>();
+    case NextKind::kBadFigure:
+      return std::make_unique<CBadFigure>();
     case NextKind::kBadColorFigure:
       return std::make_unique<CColorFigure>(true);
+    case NextKind::kColor:
+      return std::make_unique<CColorFigure>(false);
     case NextKind::kPentix:
       return std::make_unique<CPentixFigure>();
     case NextKind::kSimple:
-      return std::make_unique<CSimpleFigure>();
-    case NextKind::kBomb:
-    case NextKind::kSaw:
-    case NextKind::kBounceBomb:
-    case NextKind::kBadFigure:
       break;
   }
-  // Bombs, saws and the bad figure are not built yet; the game type's own figure comes instead.
-  return CreateFigure(game_type == 1   ? NextKind::kColor
-                      : game_type == 2 ? NextKind::kPentix
-                                       : NextKind::kSimple,
-                      game_type);
+  return std::make_unique<CSimpleFigure>();
 }
 
 void CFiguresManager::Restart() {
@@ -64,6 +68,7 @@ void CFiguresManager::Update() {
   if (host.GameState() != kGameInProgress || host.MenuState() != kMenuHidden || field.flipping) return;
 
   if (current_) input_.RefreshLockout();
+  fragments_.Update();
   const FigureControls controls = input_.Read();
   if (current_ && StepCurrent(controls)) {
     Finish();
@@ -93,7 +98,7 @@ void CFiguresManager::Update() {
 
   if (pending_.Any()) next_.reset();
   if (!next_) {
-    next_ = CreateFigure(TakeNextKind(pending_, game_type), game_type);
+    next_ = CreateFigure(TakeNextKind(pending_, game_type));
     next_->CreateNext();
   }
   next_->UpdateTransforms();
@@ -101,6 +106,7 @@ void CFiguresManager::Update() {
 
 void CFiguresManager::Draw() {
   if (PlayHost().MenuState() != kMenuHidden) return;
+  fragments_.Draw();
   if (current_) current_->Draw();
   if (next_) next_->Draw();
 }

@@ -6,7 +6,9 @@
 #include "game/figure.h"
 #include "game/figure_input.h"
 #include "game/figure_plugin.h"
+#include "game/figure_resources.h"
 #include "game/figure_services.h"
+#include "game/flying_fragments.h"
 
 // Owns the two figures of a running game, the falling one and the preview, and runs them once
 // per update step: the player's controls go to the figure plug-in (block figures) or to the
@@ -54,6 +56,10 @@ class CFiguresManager : public Singleton<CFiguresManager> {
   const CFigureInput& input() const { return input_; }
   bool plugin_bound() const { return plugin_.bound(); }
   float cycle_speed() const { return cycle_speed_; }
+  // What the special figures share: meshes, shaders, sparks (loaded with the plug-in), and the
+  // blocks the bounce bombs knocked out.
+  CFigureResources& resources() { return resources_; }
+  CFlyingFragments& fragments() { return fragments_; }
 
   // Stage of the colour chain (the colour scan's bonus); a new figure entering and the flip
   // reset it.
@@ -69,11 +75,13 @@ class CFiguresManager : public Singleton<CFiguresManager> {
   // Brings the preview into the well; false when it cannot enter (game over).
   bool Enter();
   bool InitBlockFigure();
-  static std::unique_ptr<CFigure> CreateFigure(NextKind kind, int game_type);
+  static std::unique_ptr<CFigure> CreateFigure(NextKind kind);
 
   CFigurePlugin plugin_;
   CFigureServices services_;
   CFigureInput input_;
+  CFigureResources resources_;
+  CFlyingFragments fragments_;
   Pending pending_;
   std::unique_ptr<CFigure> current_;
   std::unique_ptr<CFigure> next_;

@@ -98,10 +98,17 @@ void CGamePlayHost::PlaySample(const char* name, float scale) {
   sound->PlaySampleScaled(sound->NamedSample(name), scale, CSoundEngine::kGame);
 }
 
+void CGamePlayHost::StopSample(const char* name) {
+  CSoundEngine* sound = CSoundEngine::Instance();
+  sound->StopSample(sound->NamedSample(name));
+}
+
 void CGamePlayHost::LoadSamples() {
   static constexpr const char* kSamples[] = {
-      "boxhit.ogg", "empty.ogg",  "timer.ogg",  "drop.ogg",   "next_level.ogg",
-      "voice4.ogg", "voice1.ogg", "voice2.ogg", "voice3.ogg", "animal_block_destroy.ogg"};
+      "boxhit.ogg",     "empty.ogg",    "timer.ogg",       "drop.ogg",
+      "next_level.ogg", "voice4.ogg",   "voice1.ogg",      "voice2.ogg",
+      "voice3.ogg",     "bounce1.ogg",  "bounce2.ogg",     "bounce3.ogg",
+      "bounce4.ogg",    "bombwait.ogg", "bombexplode.ogg", "animal_block_destroy.ogg"};
   CSoundEngine* sound = CSoundEngine::Instance();
   for (const char* name : kSamples)
     sound->NamedSample(name);

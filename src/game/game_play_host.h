@@ -29,6 +29,7 @@ class CGamePlayHost final : public CPlayHost {
 
   // Through the sound engine, at the game-sound volume; each file is loaded once.
   void PlaySample(const char* name, float scale) override;
+  void StopSample(const char* name) override;
   // A text message in the main font, handed to the animated objects.
   void ShowFlyingText(const FlyingText& text) override;
   void GameOver() override;

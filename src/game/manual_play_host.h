@@ -51,6 +51,7 @@ class CManualPlayHost : public CPlayHost {
   std::array<bool, 3> mouse_buttons{};
 
   std::vector<std::string> samples;
+  std::vector<std::string> stopped_samples;
   std::vector<FlyingText> texts;
   int game_overs = 0;
 
@@ -77,6 +78,7 @@ class CManualPlayHost : public CPlayHost {
   float MouseDx() const override { return mouse_dx; }
   bool MouseButton(int button) const override { return button >= 0 && button < 3 && mouse_buttons[button]; }
   void PlaySample(const char* name, float) override { samples.emplace_back(name); }
+  void StopSample(const char* name) override { stopped_samples.emplace_back(name); }
   void ShowFlyingText(const FlyingText& text) override { texts.push_back(text); }
   void GameOver() override {
     ++game_overs;

@@ -72,6 +72,8 @@ class CPlayHost {
 
   // Plays a loaded sample at |scale| times the game-sound volume.
   virtual void PlaySample(const char* name, float scale) = 0;
+  // Stops every playback of the sample |name|.
+  virtual void StopSample(const char* name) = 0;
   virtual void ShowFlyingText(const FlyingText& text) = 0;
   // A new figure does not fit: the game-over flow starts.
   virtual void GameOver() = 0;

@@ -39,7 +39,11 @@ CShapeFigure::CShapeFigure(int figure_kind, const char* name, std::span<const Sh
 }
 
 CShapeFigure::~CShapeFigure() {
-  LogMessage("Figures: %s destructor", name_);
+  if (destructor_line_) {
+    LogMessage("%s", destructor_line_);
+  } else {
+    LogMessage("Figures: %s destructor", name_);
+  }
 }
 
 void CShapeFigure::SetShape(int new_shape) {

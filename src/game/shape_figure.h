@@ -66,6 +66,10 @@ class CShapeFigure : public CFigure {
 
   const FigureTrails& trails() const { return trails_; }
 
+ protected:
+  // The destructor's log line, when the kind words it otherwise than "Figures: <name> destructor".
+  const char* destructor_line_ = nullptr;
+
  private:
   void FillCells();
 

@@ -59,7 +59,7 @@ void varframe::Load() {
   colours_ = FrameColours();
   texture_ = nullptr;
   shader_ = nullptr;
-  registers_ = BlockShaderRegisters();
+  registers_ = ShadingRegisters();
   segment_meshes_.fill(nullptr);
   solid_mesh_ = nullptr;
   if (!GetRenderDevice()) return;  // headless: nothing will be drawn
@@ -68,7 +68,7 @@ void varframe::Load() {
     CMeshManager::Instance()->Load(kSegmentMeshes[level], 0, segment_meshes_[static_cast<size_t>(level)]);
   CMeshManager::Instance()->Load("frame.x", 0, solid_mesh_);
   shader_ = CShaderManager::Instance()->LoadVertexShader("specular.cg", "vs_1_1");
-  if (shader_) registers_ = BlockShaderRegisters::Of(*shader_, *shader_);
+  registers_.Find(shader_, shader_);
 }
 
 void varframe::Rebuild() {
@@ -128,7 +128,7 @@ void varframe::DrawMesh(CD3DFile_Mesh* mesh, const CellMatrices& m, float opacit
   if (!mesh) return;
   BlockMaterial colours = colours_;
   colours.diffuse.a = opacity;
-  UploadSpecularConstants(registers_, m, colours, eye);
+  SetLitConstants(registers_, true, m, colours, glm::vec3(0.0f), eye);
   mesh->Render(*GetRenderDevice(), true, false);
 }
 

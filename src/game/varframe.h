@@ -78,7 +78,7 @@ class varframe : public Singleton<varframe> {
   BlockMaterial colours_;
   CTexture* texture_ = nullptr;
   CVertexShader* shader_ = nullptr;
-  BlockShaderRegisters registers_;
+  ShadingRegisters registers_;
   std::array<CD3DFile_Mesh*, kDetailLevels> segment_meshes_{};
   CD3DFile_Mesh* solid_mesh_ = nullptr;
 };

@@ -13,7 +13,10 @@
 #include <glm/gtc/constants.hpp>
 
 #include "game/block_renderer.h"
+#include "game/bomb_figure.h"
+#include "game/bounce_bomb_figure.h"
 #include "game/field.h"
+#include "game/saw_figure.h"
 #include "game/simple_figure.h"
 #include "platform/fs/fs.h"
 #include "platform/gfx/recording_device.h"
@@ -409,3 +412,65 @@ TEST_F(FieldDrawTest, FallingFiguresTrailTheirTopCellsByStyle) {
 }
 
 }  // namespace
+
+// The bomb takes its own shaders on the full paths and the lit vertex shader on the basic
+// one; the bounce bomb and the saw take the lit vertex shader everywhere. Each draws its meshes.
+TEST_F(FieldDrawTest, SpecialFiguresDrawTheirMeshesOnEveryPath) {
+  const auto draws = [&] {
+    return std::count_if(device_->calls().begin(), device_->calls().end(),
+                         [](const std::string& call) { return call.starts_with("DrawIndexedPrimitive"); });
+  };
+  for (const auto& [major, minor] : {std::pair{2, 0}, {1, 1}, {1, 0}}) {
+    SCOPED_TRACE(testing::Message() << major << "." << minor);
+    UseDevice(major, minor);
+    manager.resources().Load();
+    const bool basic = field.blocks().path() == BlockShaderPath::kBasic;
+    EXPECT_EQ(manager.resources().Basic(FigureShading::kBomb), basic);
+    EXPECT_TRUE(manager.resources().Basic(FigureShading::kSaw));
+
+    CBombFigure bomb;
+    bomb.MakeCurrent();
+    bomb.UpdateTransforms();
+    device_->ClearCalls();
+    bomb.Draw();
+    EXPECT_EQ(draws(), 2);  // body and fuse
+    EXPECT_THAT(device_->calls(), testing::Contains(basic ? "SetPixelShader null" : "SetPixelShader set"));
+    const std::string colour = basic ? Vertex("specular.cg", "diffuse_color", 1) : Pixel("bomb.cg", "diffuse_color", 1);
+    EXPECT_THAT(ConstantCalls(), testing::Contains(colour));
+
+    CSawFigure saw;
+    saw.CreateNext();
+    device_->ClearCalls();
+    saw.Draw();
+    EXPECT_EQ(draws(), 1);
+    EXPECT_THAT(device_->calls(), testing::Contains("SetPixelShader null"));
+
+    CBounceBombFigure ball;
+    ball.CreateNext();
+    device_->ClearCalls();
+    ball.Draw();
+    EXPECT_EQ(draws(), 2);  // core and shell
+    EXPECT_THAT(device_->calls(), testing::Contains("SetPixelShader null"));
+  }
+}
+
+TEST_F(FieldDrawTest, AMissingMeshIsLoggedAndTheFigurePlaysUndrawn) {
+  CMeshManager::Instance()->SetPath(dir.path().c_str());  // a folder without the figures' meshes
+  manager.resources().Load();
+  EXPECT_THAT(LogText(), testing::HasSubstr("saw.x"));
+  EXPECT_THAT(LogText(), testing::HasSubstr("Couldn't load mesh"));
+  Put(10, {"1111111111"});
+  CSawFigure saw;
+  saw.MakeCurrent();
+  int steps = 0;
+  do {
+    host.Advance(0.02f);
+    device_->ClearCalls();
+    saw.Draw();
+    EXPECT_TRUE(std::none_of(device_->calls().begin(), device_->calls().end(),
+                             [](const std::string& call) { return call.starts_with("Draw"); }));
+  } while (saw.Update(false, false, false, false, false) && ++steps < 1000);
+  EXPECT_LT(steps, 1000);
+  EXPECT_TRUE(field.Cell(4, 10).IsEmpty());  // it cut through the row all the same
+  EXPECT_TRUE(field.Cell(0, 10).IsBlock());
+}

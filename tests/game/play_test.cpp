@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "game/field.h"
@@ -58,6 +59,73 @@ TEST(WholeGameTest, BotPlaysASimpleGameToGameOverWithLinesCleared) {
     }
   }
   EXPECT_TRUE(field.IsSettled());
+}
+
+// Bonus figures every five seconds, bounce bombs launched between them, in all three game
+// types: no game hangs with a special figure or a stack that cannot settle, the games end by
+// the rules (a figure that cannot enter), and the well holds only walls and block colours.
+TEST(WholeGameTest, GamesWithFrequentSpecialFiguresNeverHang) {
+  const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
+  ASSERT_NE(game_dir, nullptr);
+  testing_support::TestLogText();
+  platform::fs::WorkingFolderGuard guard(game_dir);
+  std::srand(11);
+  CHeadlessGame::Bonuses bonuses;
+  int bounce_bombs = 0;
+  for (int game_type = 0; game_type < 3; ++game_type) {
+    SCOPED_TRACE(game_type);
+    CManualPlayHost host;
+    host.rules = CHeadlessGame::DefaultRules();
+    host.rules.bonus_time = 5.0f;
+    host.rules.bomb_score = 20;  // two landings in a period bring a bomb, six a saw
+    host.rules.saw_score = 60;
+    host.rules.bounce_bomb_time = 2.0f;
+    host.settings.game_type = game_type;
+    host.stat = CGameStat::Instance();
+    CHeadlessGame game(host);
+    // A clumsy bot, so that the stack mostly outgrows what the bombs and saws clear.
+    CPlacingBot bot(static_cast<unsigned>(game_type + 1), 0.5f);
+    for (int round = 0; round < 2; ++round) {
+      game.NewGame();
+      int steps = 0, since_entry = 0, longest_wait = 0;
+      const CFigure* current = nullptr;
+      while (game.running() && ++steps < 30000) {  // 10 minutes of game time
+        bot.Act(host);
+        if (steps % 700 == 0 && !CFiguresManager::Instance()->IsBounceBombPending()) {
+          CFiguresManager::Instance()->RequestBounceBomb();
+          ++bounce_bombs;
+        }
+        game.Step(0.02f);
+        host.samples.clear();
+        host.texts.clear();
+        // A figure that never finishes, or a well that never lets the next one in, is a hang.
+        const CFigure* now = CFiguresManager::Instance()->GetCurrentFigure();
+        since_entry = now != current ? 0 : since_entry + 1;
+        longest_wait = std::max(longest_wait, since_entry);
+        current = now;
+      }
+      EXPECT_LT(longest_wait, 1500) << "round " << round;  // 30 s: a figure falling the whole well at level 1
+      bonuses.bad_figures += game.bonuses().bad_figures;
+      bonuses.bombs += game.bonuses().bombs;
+      bonuses.saws += game.bonuses().saws;
+      const CField& field = *CField::Instance();
+      for (int row = 0; row < field.size_h; ++row) {
+        for (int column = 0; column < field.size_w; ++column) {
+          const int value = field.Cell(column, row).value;
+          EXPECT_TRUE(value >= -9 && value <= 7) << column << "," << row;
+        }
+      }
+    }
+    // The colour game's bot, helped by a saw or a bomb every few seconds, may well outlive the
+    // ten minutes; the line games' bots do not.
+    if (game_type != 1) {
+      EXPECT_GE(host.game_overs, 1);
+    }
+  }
+  EXPECT_GT(bonuses.bad_figures, 0);
+  EXPECT_GT(bonuses.bombs, 0);
+  EXPECT_GT(bonuses.saws, 0);
+  EXPECT_GT(bounce_bombs, 0);
 }
 
 // The same through the whole game loop: the bot presses real keys on the input twin, the

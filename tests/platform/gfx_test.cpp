@@ -352,6 +352,8 @@ TEST_F(GlDeviceTest, ShippedShadersCompileAndDeclareTheGamesConstants) {
        gfx::ShaderKind::kVertex,
        {"clip_matrix", "world_matrix_t", "world_matrix_it", "light_position", "eye_position", "light_range",
         "light_attenuation", "diffuse_color", "ambient_color", "specular_color"}},
+      {"vertex_shaders\\bomb.cg", gfx::ShaderKind::kVertex, {"clip_matrix", "light_position", "eye_position"}},
+      {"pixel_shaders\\bomb.cg", gfx::ShaderKind::kPixel, {"diffuse_color", "ambient_color"}},
   };
   const char* source_dir = std::getenv("CUBRIX_SOURCE_DIR");
   ASSERT_NE(source_dir, nullptr);

@@ -22,6 +22,8 @@
 #include "paint.h"
 #include "panel_art.h"
 #include "platform/image/image.h"
+#include "special_art.h"
+#include "special_meshes.h"
 
 namespace fs = std::filesystem;
 using platform::image::Image;
@@ -264,6 +266,15 @@ int main(int argc, char** argv) {
   for (auto [name, level] : {std::pair{"segment_low", 0}, {"segment_medium", 1}, {"segment_high", 2}})
     ok &= Write(data / "meshes" / (std::string(name) + ".x"), XFile(FrameSegment(level), name));
   ok &= Write(data / "meshes" / "frame.x", XFile(SolidFrame(), "frame"));
+  for (const auto& [name, mesh] : {std::pair{"bomb", BombBody()},
+                                   {"fitil", BombFuse()},
+                                   {"res_p1", BounceBombBody()},
+                                   {"res_p2", BounceBombShell()},
+                                   {"saw", SawBlade()},
+                                   {"saw_part_1", SawPart(0)},
+                                   {"saw_part_2", SawPart(1)},
+                                   {"saw_part_3", SawPart(2)}})
+    ok &= Write(data / "meshes" / (std::string(name) + ".x"), XFile(mesh, name));
   ok &= Write(data / "textures" / "block_diffuse.jpg", Bytes(platform::image::EncodeJpeg(BlockDiffuse(), 92)));
   ok &= Write(data / "textures" / "block_bump.jpg", Bytes(platform::image::EncodeJpeg(BlockBump(), 95)));
   ok &= Write(data / "textures" / "cube.dds", CubeDds(128));
@@ -280,6 +291,13 @@ int main(int argc, char** argv) {
     png((std::string(name) + "_off.png").c_str(), PaintBonusIcon(icon, false));
   }
   png("bounce_bomb.png", PaintBounceBomb());
+  png("particle2.png", PaintFireParticle());
+  fs::create_directories(textures / "spark", ec);
+  for (int frame = 0; frame < 10; ++frame) {
+    char name[8];
+    std::snprintf(name, sizeof(name), "%02d.bmp", frame);
+    ok &= Write(textures / "spark" / name, Bytes(platform::image::EncodeBmp(PaintFuseSpark(frame))));
+  }
   png("score_line.png", PaintScoreLine(false));
   png("score_line_full.png", PaintScoreLine(true));
   ok &= Write(textures / "time_rule.dds", Dds({PaintTimeRuleSheet()}));

@@ -17,6 +17,15 @@ std::string Number(float value) {
 
 }  // namespace
 
+void MeshOut::Append(const MeshOut& other) {
+  const int base = static_cast<int>(positions.size());
+  positions.insert(positions.end(), other.positions.begin(), other.positions.end());
+  normals.insert(normals.end(), other.normals.begin(), other.normals.end());
+  uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
+  for (const glm::ivec3& f : other.faces)
+    faces.push_back(f + glm::ivec3(base));
+}
+
 // Each face's rings turn from the face's normal at the inner ring to the box's corner
 // directions at the outer ring, where the three faces of a corner meet. The normals of a ring's
 // edge interpolate to the true rounded normal along it, so the bevel shades round with few,

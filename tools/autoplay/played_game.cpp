@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/script_host.h"
 #include "game/field.h"
+#include "game/figures_manager.h"
 #include "game/game_flow.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
@@ -67,7 +68,7 @@ bool StartUp(CGraphicsEngine& engine, const std::string& theme_folder) {
 
 }  // namespace
 
-std::unique_ptr<CPlayedGame> CPlayedGame::Start(bool flash, const std::string& theme_folder) {
+std::unique_ptr<CPlayedGame> CPlayedGame::Start(bool flash, const std::string& theme_folder, Special special) {
   CLog::Instance().SetBuffered(false);
   std::unique_ptr<CPlayedGame> game(new CPlayedGame);
   CGraphicsEngine& engine = *CGraphicsEngine::Instance();
@@ -85,6 +86,7 @@ std::unique_ptr<CPlayedGame> CPlayedGame::Start(bool flash, const std::string& t
   CStates::Instance()->menu = CStates::kMenuHidden;
   CGameStat::Instance()->level = 10;
   game->start_ = std::chrono::steady_clock::now();
+  game->special_ = special;
   return game;
 }
 
@@ -92,11 +94,44 @@ CPlayedGame::~CPlayedGame() {
   ReleaseProcess();
 }
 
+void CPlayedGame::KeepSpecialComing(double elapsed) {
+  CFiguresManager& figures = *CFiguresManager::Instance();
+  const CFigure* current = figures.GetCurrentFigure();
+  const CFigure* next = figures.GetNextFigure();
+  const int kind = special_ == Special::kBounceBomb ? kFigureBounceBomb : kFigureBombOrSaw;
+  const bool current_special = current && current->kind == kind;
+  if (current_special && !special_was_current_) special_since_ = elapsed;
+  if (!current_special && special_was_current_ && special_ == Special::kBomb) blast_at_ = elapsed;
+  special_was_current_ = current_special;
+  if (!current_special && !(next && next->kind == kind) && !figures.pending().Any()) {
+    if (special_ == Special::kBomb) figures.RequestBomb();
+    if (special_ == Special::kSaw) figures.RequestSaw();
+    if (special_ == Special::kBounceBomb) figures.RequestBounceBomb();
+  }
+  switch (special_) {
+    case Special::kBomb:
+      at_work_ = elapsed - blast_at_ >= 0.2 && elapsed - blast_at_ < 1.3;  // the sparks spread out
+      break;
+    case Special::kSaw:
+      at_work_ = current_special && current->y >= 10.0f;
+      break;
+    case Special::kBounceBomb:
+      at_work_ = current_special && elapsed - special_since_ >= 0.5;
+      break;
+    case Special::kNone:
+      break;
+  }
+}
+
 bool CPlayedGame::Turn() {
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  if (elapsed >= next_fill_) {
+  if (special_ != Special::kNone) KeepSpecialComing(elapsed);
+  // With a special figure at play, the well is refilled only while none is in it, and not
+  // while a blast is still to be seen.
+  if (elapsed >= next_fill_ && (special_ == Special::kNone || (!special_was_current_ && elapsed - blast_at_ > 1.5))) {
     FillWell();
     next_fill_ += 1.0;
+    if (special_ != Special::kNone) next_fill_ = std::max(next_fill_, elapsed + 1.0);
   }
   if (elapsed >= next_text_) {
     PlayHost().ShowFlyingText(CentredFlyingText("Level 10", 0.3f, 0.05f));

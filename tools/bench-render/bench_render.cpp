@@ -12,8 +12,9 @@
 // or fuss for the marked row) and "game" (the real game frame through the main loop, see
 // game_scene.h; --style as for "field"; --theme FOLDER runs the theme in themes/FOLDER behind it;
 // --frame segmented|solid|none overrides the well frame the new game chooses, --frame-details
-// 0..2 its detail level) and "menu" (that game frame with the main menu open over it; the menu's
-// own CPU is the difference to the same game without the menu).
+// 0..2 its detail level; --special bomb|saw|bounce-bomb keeps that special figure coming and also
+// measures the frames that show it at work) and "menu" (that game frame with the main menu open
+// over it; the menu's own CPU is the difference to the same game without the menu).
 //
 // Shading of the blocks: "bump" (the full path: normal and environment maps per pixel), "phong"
 // (the same vertex shader with plain per-pixel Phong, for comparison) or "basic" (the basic
@@ -23,7 +24,7 @@
 //                [--scene well|blocks|sprites|particle-systems|text|field|game|menu] [--mesh block_high.x]
 //                [--shading bump|phong|basic] [--mip point|linear]
 //                [--rows 0..20] [--style flash|fuss] [--shader-version 2.0|1.1|1.0] [--theme FOLDER]
-//                [--frame segmented|solid|none] [--frame-details 0..2]
+//                [--frame segmented|solid|none] [--frame-details 0..2] [--special bomb|saw|bounce-bomb]
 //
 // --shader-version caps the versions the device reports, as config.ini's shader_version_limit
 // does, so the field scene takes the 2.0, the 1.1 or the basic path.
@@ -347,7 +348,7 @@ class Scene {
 int main(int argc, char** argv) {
   double seconds = 5;
   std::string game = CUBRIX_GAME_DIR, screenshot, scene_name = "well", mesh = "block_high.x", shading = "bump",
-              mip = "point", style = "flash", theme;
+              mip = "point", style = "flash", theme, special_name;
   int rows = 20;
   float shader_version = 0;
   GameSceneFrame frame;
@@ -362,6 +363,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--rows") == 0) rows = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--style") == 0) style = argv[i + 1];
     if (std::strcmp(argv[i], "--theme") == 0) theme = argv[i + 1];
+    if (std::strcmp(argv[i], "--special") == 0) special_name = argv[i + 1];
     if (std::strcmp(argv[i], "--shader-version") == 0) shader_version = static_cast<float>(std::atof(argv[i + 1]));
     if (std::strcmp(argv[i], "--frame") == 0) frame.type = argv[i + 1];
     if (std::strcmp(argv[i], "--frame-details") == 0) frame.details = std::clamp(std::atoi(argv[i + 1]), 0, 2);
@@ -387,10 +389,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench-render: no game folder %s\n", game.c_str());
     return 1;
   }
-  if (scene_name == "game" || scene_name == "menu")
-    return RunGameScene(
-        seconds, screenshot,
-        {.flash = style == "flash", .menu_open = scene_name == "menu", .theme_folder = theme, .frame = frame});
+  if (scene_name == "game" || scene_name == "menu") {
+    CPlayedGame::Special special = CPlayedGame::Special::kNone;
+    if (special_name == "bomb") special = CPlayedGame::Special::kBomb;
+    if (special_name == "saw") special = CPlayedGame::Special::kSaw;
+    if (special_name == "bounce-bomb") special = CPlayedGame::Special::kBounceBomb;
+    return RunGameScene(seconds, screenshot,
+                        {.flash = style == "flash",
+                         .menu_open = scene_name == "menu",
+                         .theme_folder = theme,
+                         .frame = frame,
+                         .special = special});
+  }
   int status = 0;
   {
     CGraphicsDevice engine;

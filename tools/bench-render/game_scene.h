@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "played_game.h"
+
 // The well frame of the game scene: as the new game sets it from the style, or one chosen.
 struct GameSceneFrame {
   std::string type = "game";  // "game", "segmented", "solid" or "none"
@@ -18,5 +20,8 @@ struct GameSceneOptions {
   bool menu_open = false;
   std::string theme_folder;  // the theme in themes/<folder> behind the well; none when empty
   GameSceneFrame frame;
+  // With a special figure, also the figures of the frames that show it at work, and the
+  // screenshot is the first such frame.
+  CPlayedGame::Special special = CPlayedGame::Special::kNone;
 };
 int RunGameScene(double seconds, const std::string& screenshot, const GameSceneOptions& options);

@@ -1,10 +1,15 @@
 // One update step of play (figures manager, then field) with a nearly full well and a falling
-// figure. It plays from the game folder of its build: build/release/tools/bench/bench_play
+// figure, with a saw cutting through the full well, and with a bomb exploding in it. It plays
+// from the game folder of its build: build/release/tools/bench/bench_play
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
+#include "game/bomb_figure.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game/saw_figure.h"
 #include "game_folder.h"
 #include "headless_game.h"
 
@@ -40,6 +45,73 @@ void BM_UpdateStepFullWell(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UpdateStepFullWell)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Steps until the manager's falling figure is of type |T|; null if none came within a minute.
+template <class T>
+T* StepUntilCurrent(CHeadlessGame& game) {
+  for (int i = 0; i < 3000; ++i) {
+    if (auto* figure = dynamic_cast<T*>(CFiguresManager::Instance()->GetCurrentFigure())) return figure;
+    game.Step(0.02f);
+  }
+  return nullptr;
+}
+
+// A saw falling through a full well, cutting its 5x5 area on every step; the well is refilled
+// (untimed) and the saw lifted whenever it nears the floor.
+void BM_UpdateStepSawInFullWell(benchmark::State& state) {
+  CManualPlayHost host;
+  host.rules = CHeadlessGame::DefaultRules();
+  CHeadlessGame game(host);
+  game.NewGame();
+  CFiguresManager::Instance()->RequestSaw();
+  CSawFigure* saw = StepUntilCurrent<CSawFigure>(game);
+  if (!saw) {
+    state.SkipWithError("no saw came");
+    return;
+  }
+  for (auto _ : state) {
+    if (saw->y > 16.0f) {
+      state.PauseTiming();
+      FillWell(*CField::Instance());
+      saw->y = 6.0f;
+      state.ResumeTiming();
+    }
+    game.Step(0.02f);
+  }
+}
+BENCHMARK(BM_UpdateStepSawInFullWell)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The step in which a bomb resting on a full well explodes: the blast, the field's debris for
+// the destroyed blocks, and the field's update.
+void BM_UpdateStepBombExplodes(benchmark::State& state) {
+  CManualPlayHost host;
+  host.rules = CHeadlessGame::DefaultRules();
+  CHeadlessGame game(host);
+  game.NewGame();
+  for (auto _ : state) {
+    if (!game.running()) game.NewGame();
+    FillWell(*CField::Instance());
+    CFiguresManager::Instance()->RequestBomb();
+    CBombFigure* bomb = StepUntilCurrent<CBombFigure>(game);
+    if (!bomb) {
+      state.SkipWithError("no bomb came");
+      return;
+    }
+    while (CFiguresManager::Instance()->GetCurrentFigure() == bomb && bomb->state() != CBombFigure::kFinal)
+      game.Step(0.02f);
+    // Only the step of the blast is timed.
+    for (;;) {
+      const auto begin = std::chrono::steady_clock::now();
+      game.Step(0.02f);
+      const auto end = std::chrono::steady_clock::now();
+      if (CFiguresManager::Instance()->GetCurrentFigure() != bomb) {
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        break;
+      }
+    }
+  }
+}
+BENCHMARK(BM_UpdateStepBombExplodes)->UseManualTime()->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -3,13 +3,14 @@
 //
 //   sim [--type 0|1|2|all] [--difficulty 0..3|all] [--fall 0|1] [--seed N]
 //       [--games N | --minutes M] [--skill 0..1] [--reaction SECONDS] [--step SECONDS]
-//       [--max-game-minutes M]
+//       [--max-game-minutes M] [--bonus-every SECONDS]
 //
 // It plays from the game folder of its build (the rule script, the plug-in and the well come
 // from there), or from the one CUBRIX_GAME_DIR names.
 // --games plays that many games to game over for every chosen game type and difficulty;
 // --minutes plays each until that much game time has passed. The bot acts only through the
-// player's keys.
+// player's keys. --bonus-every shortens the bonus period to SECONDS (the bonus figures come
+// that often), to put the bombs, saws and bad figures through long games.
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +44,7 @@ struct Options {
   float reaction = 0.0f;  // seconds the bot looks at a new figure before its first key
   float step = 0.02f;
   float max_game_minutes = 60.0f;
+  float bonus_every = 0.0f;  // 0: the rule script's bonus period
 };
 
 // A number, or "all" (-1).
@@ -75,12 +77,14 @@ bool Parse(int argc, char** argv, Options& o) {
       o.step = static_cast<float>(std::atof(value));
     } else if (arg == "--max-game-minutes") {
       o.max_game_minutes = static_cast<float>(std::atof(value));
+    } else if (arg == "--bonus-every") {
+      o.bonus_every = static_cast<float>(std::atof(value));
     } else {
       return false;
     }
   }
   return o.type >= -1 && o.type <= 2 && o.difficulty >= -1 && o.difficulty <= 3 && o.games > 0 && o.step > 0.0f &&
-         o.step <= 0.1f && o.skill >= 0.0f && o.reaction >= 0.0f;
+         o.step <= 0.1f && o.skill >= 0.0f && o.reaction >= 0.0f && o.bonus_every >= 0.0f;
 }
 
 // What the games of one game type and difficulty came to.
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: sim [--type 0|1|2|all] [--difficulty 0..3|all] [--fall 0|1] [--seed N]\n"
                  "           [--games N | --minutes M] [--skill 0..1] [--reaction SECONDS]\n"
-                 "           [--step SECONDS (at most 0.1)] [--max-game-minutes M]\n");
+                 "           [--step SECONDS (at most 0.1)] [--max-game-minutes M] [--bonus-every SECONDS]\n");
     return 2;
   }
   if (!EnterGameFolder()) return 1;
@@ -186,6 +190,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sim: %s in the rule script (see log.txt)\n", error.what());
         return 1;
       }
+      if (options.bonus_every > 0.0f) rules.bonus_time = options.bonus_every;
       rows.push_back({type, difficulty, Play(options, type, difficulty, rules)});
     }
   }

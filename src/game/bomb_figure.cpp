@@ -1,0 +1,238 @@
+#include "game/bomb_figure.h"
+
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "common/log.h"
+#include "game/field.h"
+#include "game/figure_cells.h"
+#include "game/figures_manager.h"
+#include "game/play_host.h"
+#include "game/row_math.h"
+#include "game/spark_effect.h"
+
+SlideState CBombFigure::slide;
+
+namespace {
+
+constexpr glm::vec3 kBodyScale(0.012f, 0.012f, 0.011f);
+constexpr float kFuseScale = 0.005f;
+// Where the fuse leaves the body, in cells from the bomb's top-left cell; its tip in the fuse
+// mesh's own units.
+constexpr glm::vec2 kFuseBase(0.8f, -0.3f);
+constexpr glm::vec3 kFuseTipInMesh(180.0f, -20.0f, 0.0f);
+constexpr glm::vec2 kCentre(0.5f, 0.5f);
+constexpr glm::vec3 kLight(0.0f, 0.0f, 10.0f);
+
+const SparkStyle& SparkleStyle() {
+  static const SparkStyle style = [] {
+    SparkStyle s;
+    s.max_sparks = 60;
+    s.rate = 80.0f;
+    s.speed_min = 0.3f, s.speed_max = 1.6f;
+    s.lifetime = 0.35f;
+    s.gravity = 4.0f;
+    s.start_color = {1.0f, 0.95f, 0.6f, 1.0f};
+    s.end_color = {1.0f, 0.35f, 0.05f, 0.0f};
+    s.start_size = 0.18f, s.end_size = 0.04f;
+    return s;
+  }();
+  return style;
+}
+
+const SparkStyle& FireStyle() {
+  static const SparkStyle style = [] {
+    SparkStyle s;
+    s.max_sparks = 120;
+    s.rate = 150.0f;
+    s.speed_min = 0.2f, s.speed_max = 0.9f;
+    s.lifetime = 0.45f;
+    s.gravity = -3.0f;  // flames rise
+    s.start_color = {1.0f, 0.85f, 0.35f, 1.0f};
+    s.end_color = {0.9f, 0.15f, 0.0f, 0.0f};
+    s.start_size = 0.45f, s.end_size = 0.12f;
+    return s;
+  }();
+  return style;
+}
+
+const SparkStyle& BlastStyle() {
+  static const SparkStyle style = [] {
+    SparkStyle s;
+    s.max_sparks = 500;
+    s.burst = 500;
+    s.speed_min = 1.5f, s.speed_max = 9.0f;
+    s.lifetime = 1.3f;
+    s.gravity = 5.0f;
+    s.start_color = {1.0f, 0.92f, 0.6f, 1.0f};
+    s.end_color = {1.0f, 0.2f, 0.0f, 0.0f};
+    s.start_size = 0.8f, s.end_size = 0.15f;
+    return s;
+  }();
+  return style;
+}
+
+}  // namespace
+
+CBombFigure::CBombFigure() {
+  LogMessage("Figures: bomb constructor");
+  kind = kFigureBombOrSaw;
+  LogMessage("Figures: bomb constructor ended");
+}
+
+CBombFigure::~CBombFigure() {
+  LogMessage("Figures: bomb destructor");
+  CSparkEffect::Let(sparkle_);
+  CSparkEffect::Let(fire_);
+}
+
+void CBombFigure::CreateNext() {
+  LogMessage("Figures: bomb CreateNext");
+  is_next = true;
+  x = -9.0f;
+  y = 7.0f;
+  z = 20.0f;
+  LogMessage("Figures: bomb Update");
+  UpdateTransforms();
+  LogMessage("Figures: bomb Update ended");
+}
+
+bool CBombFigure::MakeCurrent() {
+  LogMessage("Figures: bomb MakeCurrent");
+  is_next = false;
+  const int start_column = CField::Instance()->size_w / 2 - 2;  // left of the middle on odd widths
+  x = static_cast<float>(start_column);
+  y = 0.0f;
+  z = 0.0f;
+  angle = 0.0f;
+  durations_[0] = 0.5f;
+  durations_[1] = 1.0f;
+  durations_[2] = 1.0f;
+  FindReach(0);
+  if (!sparkle_) {
+    if (CSparkEffect* effect = CSparkEffect::Start(SparkleStyle(), FuseTip())) effect->Attach(&sparkle_);
+  }
+  return true;
+}
+
+bool CBombFigure::CanPlace(int px, int py, int, int) {
+  const CField& field = *CField::Instance();
+  return TwoByTwoFits(
+      px, py, [&](int column, int row) { return field.Contains(column, row) && field.Cell(column, row).IsEmpty(); });
+}
+
+void CBombFigure::Enter(State state) {
+  state_ = state;
+  state_start_ = PlayHost().GameTime();
+}
+
+bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
+  CPlayHost& host = PlayHost();
+  const float now = host.GameTime(), dt = host.FrameTime();
+  switch (state_) {
+    case kFalling: {
+      StepSlide(slide, dt);
+      y += (down || drop ? kFastFallSpeed : kFallSpeed) * dt;
+      if (!CanPlace(static_cast<int>(x), static_cast<int>(y) + 1, -1, -1)) {
+        x = std::floor(x);
+        y = std::floor(y);
+        UpdateTransforms();
+        if (sparkle_) sparkle_->origin = FuseTip();
+        Enter(kLanded);
+        return true;
+      }
+      StartSlide(slide, left, right);
+      UpdateTransforms();
+      spin_ -= 0.5f * dt;
+      if (sparkle_) {
+        const float t = 5.0f * now;
+        sparkle_->origin =
+            WorldPoint(kCentre) + glm::vec3(0.5f * std::sin(t), 0.8f + 0.1f * std::sin(t), 0.5f * std::cos(t));
+      }
+      return true;
+    }
+    case kLanded:
+      if (now - state_start_ >= durations_[0]) {
+        if (!fire_) {
+          if (CSparkEffect* effect = CSparkEffect::Start(FireStyle(), FuseTip())) effect->Attach(&fire_);
+        }
+        CSparkEffect::Let(sparkle_);
+        host.PlaySample("bombwait.ogg", 1.0f);
+        Enter(kBurning);
+      }
+      return true;
+    case kBurning:
+      if (now - state_start_ >= durations_[1]) Enter(kFinal);
+      return true;
+    default:
+      if (now - state_start_ < durations_[2]) return true;
+      Explode();
+      return false;
+  }
+}
+
+void CBombFigure::Explode() {
+  // Whole radians: 360 turns scatter the samples round the circle. Their cosines and sines are
+  // the same for every bomb.
+  static const std::array<glm::vec2, 360> kDirections = [] {
+    std::array<glm::vec2, 360> directions;
+    for (size_t theta = 0; theta < directions.size(); ++theta) {
+      const float a = static_cast<float>(theta);
+      directions[theta] = {std::cos(a), std::sin(a)};
+    }
+    return directions;
+  }();
+  CField& field = *CField::Instance();
+  for (int step = 0; step < kRadius * 10; ++step) {
+    const float r = static_cast<float>(step) * 0.1f;
+    for (const glm::vec2& d : kDirections) {
+      const int column = static_cast<int>(x + r * d.x);
+      const int row = static_cast<int>(y + r * d.y);
+      if (field.Contains(column, row) && field.Cell(column, row).IsBlock()) field.DestroyCell(column, row, false);
+    }
+  }
+  field.collapse_speed = 5.0f;
+  CPlayHost& host = PlayHost();
+  host.StopSample("bombwait.ogg");
+  host.PlaySample("bombexplode.ogg", 1.0f);
+  CSparkEffect::Let(fire_);
+  CSparkEffect::Start(BlastStyle(), WorldPoint(kCentre));
+}
+
+glm::vec3 CBombFigure::FuseTip() const {
+  return rowmath::TransformCoord(kFuseTipInMesh, fuse_world_);
+}
+
+void CBombFigure::UpdateTransforms() {
+  const glm::mat4 view_projection = EngineViewProjection();
+  // The body turns slowly about the axis through its fuse, so the fuse stays where it is.
+  const glm::vec3 axis = glm::normalize(glm::vec3(kFuseBase - kCentre, 0.0f));
+  const glm::mat4 turn = glm::transpose(glm::rotate(glm::mat4(1.0f), spin_, axis));
+  const glm::mat4 body_world = glm::scale(glm::mat4(1.0f), kBodyScale) * turn * Frame(kCentre);
+  fuse_world_ = glm::scale(glm::mat4(1.0f), glm::vec3(kFuseScale)) *
+                rowmath::RotationYawPitchRoll(0.0f, 0.0f, -glm::half_pi<float>()) * Frame(kFuseBase);
+  body_ = MakeCellMatrices(body_world, view_projection);
+  fuse_ = MakeCellMatrices(fuse_world_, view_projection);
+}
+
+void CBombFigure::Draw() {
+  CFigureResources& resources = CFiguresManager::Instance()->resources();
+  if (resources.Begin(FigureShading::kBomb)) {
+    const bool basic = resources.Basic(FigureShading::kBomb);
+    BlockMaterial body, fuse;
+    body.diffuse = basic ? glm::vec4(0.05f, 0.2f, 0.05f, 1.0f) : glm::vec4(0.1f, 0.3f, 0.1f, 1.0f);
+    fuse.diffuse = basic ? glm::vec4(1.0f) : glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    body.ambient = fuse.ambient = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    resources.DrawMesh(FigureShading::kBomb, resources.mesh(FigureMesh::kBomb), body_, body, kLight);
+    resources.DrawMesh(FigureShading::kBomb, resources.mesh(FigureMesh::kFuse), fuse_, fuse, kLight);
+  }
+  if (state_ == kBurning) {
+    resources.DrawSpark(FuseTip(), 1.3f);
+  } else if (state_ == kFinal) {
+    const glm::vec3 centre = WorldPoint(kCentre);
+    resources.DrawSpark(centre + glm::normalize(CameraEye() - centre) * 0.15f, 2.5f);
+  }
+}

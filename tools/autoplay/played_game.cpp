@@ -13,7 +13,7 @@
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/play_host.h"
-#include "game/states.h"
+#include "menu/menu_manager.h"
 #include "render/graphics_engine.h"
 #include "themes/themes_manager.h"
 
@@ -78,12 +78,13 @@ std::unique_ptr<CPlayedGame> CPlayedGame::Start(bool flash, const std::string& t
   }
   g_game_settings.lines_destruction = flash;
   g_game_settings.draw_fps = true;
+  // As "new game" in the menu does: the menu goes while the well flies in.
+  CMenuManager::Instance()->Close();
   Main_NewGame();
   // Through the well's intro, as a player would wait for it.
   const auto intro_end = std::chrono::steady_clock::now() + std::chrono::duration<double>(CField::kIntroTime + 0.2);
   while (std::chrono::steady_clock::now() < intro_end)
     Main_Turn(*engine.messages());
-  CStates::Instance()->menu = CStates::kMenuHidden;
   CGameStat::Instance()->level = 10;
   game->start_ = std::chrono::steady_clock::now();
   game->special_ = special;

@@ -72,8 +72,8 @@ void CMenuPage::MouseMove(float x, float y) {
 }
 
 void CMenuPage::Click(float x, float y) {
-  for (size_t i = 0; i < items.size(); ++i)
-    items[i]->Click(x, y);
+  for (const auto& item : items)
+    item->Click(x, y);
 }
 
 void CMenuPage::SelectNext() {

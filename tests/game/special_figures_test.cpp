@@ -399,19 +399,21 @@ TEST_F(SpecialFigureTest, BadFigureEntersOneRowHigherAndLandsInItsColour) {
 }
 
 TEST_F(SpecialFigureTest, TheManagerMakesEachRequestedFigureForTheGameType) {
+  constexpr auto kBomb = [](CFiguresManager& m) { m.RequestBomb(); };
+  constexpr auto kSaw = [](CFiguresManager& m) { m.RequestSaw(); };
+  constexpr auto kBad = [](CFiguresManager& m) { m.RequestBadFigure(); };
   const struct {
     int game_type;
-    void (CFiguresManager::*request)();
+    void (*request)(CFiguresManager&);
     int kind;
   } cases[] = {
-      {0, &CFiguresManager::RequestBomb, kFigureBombOrSaw},  {0, &CFiguresManager::RequestSaw, kFigureBombOrSaw},
-      {0, &CFiguresManager::RequestBadFigure, kFigureBad},   {2, &CFiguresManager::RequestBadFigure, kFigureBad},
-      {1, &CFiguresManager::RequestBadFigure, kFigureColor},
+      {0, kBomb, kFigureBombOrSaw}, {0, kSaw, kFigureBombOrSaw}, {0, kBad, kFigureBad},
+      {2, kBad, kFigureBad},        {1, kBad, kFigureColor},
   };
   for (const auto& c : cases) {
     host.settings.game_type = c.game_type;
     manager.Restart();
-    (manager.*c.request)();
+    c.request(manager);
     RunPlay(1);
     ASSERT_NE(manager.GetNextFigure(), nullptr);
     EXPECT_EQ(manager.GetNextFigure()->kind, c.kind) << c.game_type;

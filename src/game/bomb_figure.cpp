@@ -27,53 +27,44 @@ constexpr glm::vec3 kFuseTipInMesh(180.0f, -20.0f, 0.0f);
 constexpr glm::vec2 kCentre(0.5f, 0.5f);
 constexpr glm::vec3 kLight(0.0f, 0.0f, 10.0f);
 
-const SparkStyle& SparkleStyle() {
-  static const SparkStyle style = [] {
-    SparkStyle s;
-    s.max_sparks = 60;
-    s.rate = 80.0f;
-    s.speed_min = 0.3f, s.speed_max = 1.6f;
-    s.lifetime = 0.35f;
-    s.gravity = 4.0f;
-    s.start_color = {1.0f, 0.95f, 0.6f, 1.0f};
-    s.end_color = {1.0f, 0.35f, 0.05f, 0.0f};
-    s.start_size = 0.18f, s.end_size = 0.04f;
-    return s;
-  }();
-  return style;
-}
+const SparkStyle kSparkleStyle{
+    .max_sparks = 60,
+    .rate = 80.0f,
+    .speed_min = 0.3f,
+    .speed_max = 1.6f,
+    .lifetime = 0.35f,
+    .gravity = 4.0f,
+    .start_color = {1.0f, 0.95f, 0.6f, 1.0f},
+    .end_color = {1.0f, 0.35f, 0.05f, 0.0f},
+    .start_size = 0.18f,
+    .end_size = 0.04f,
+};
 
-const SparkStyle& FireStyle() {
-  static const SparkStyle style = [] {
-    SparkStyle s;
-    s.max_sparks = 120;
-    s.rate = 150.0f;
-    s.speed_min = 0.2f, s.speed_max = 0.9f;
-    s.lifetime = 0.45f;
-    s.gravity = -3.0f;  // flames rise
-    s.start_color = {1.0f, 0.85f, 0.35f, 1.0f};
-    s.end_color = {0.9f, 0.15f, 0.0f, 0.0f};
-    s.start_size = 0.45f, s.end_size = 0.12f;
-    return s;
-  }();
-  return style;
-}
+const SparkStyle kFireStyle{
+    .max_sparks = 120,
+    .rate = 150.0f,
+    .speed_min = 0.2f,
+    .speed_max = 0.9f,
+    .lifetime = 0.45f,
+    .gravity = -3.0f,  // flames rise
+    .start_color = {1.0f, 0.85f, 0.35f, 1.0f},
+    .end_color = {0.9f, 0.15f, 0.0f, 0.0f},
+    .start_size = 0.45f,
+    .end_size = 0.12f,
+};
 
-const SparkStyle& BlastStyle() {
-  static const SparkStyle style = [] {
-    SparkStyle s;
-    s.max_sparks = 500;
-    s.burst = 500;
-    s.speed_min = 1.5f, s.speed_max = 9.0f;
-    s.lifetime = 1.3f;
-    s.gravity = 5.0f;
-    s.start_color = {1.0f, 0.92f, 0.6f, 1.0f};
-    s.end_color = {1.0f, 0.2f, 0.0f, 0.0f};
-    s.start_size = 0.8f, s.end_size = 0.15f;
-    return s;
-  }();
-  return style;
-}
+const SparkStyle kBlastStyle{
+    .max_sparks = 500,
+    .burst = 500,
+    .speed_min = 1.5f,
+    .speed_max = 9.0f,
+    .lifetime = 1.3f,
+    .gravity = 5.0f,
+    .start_color = {1.0f, 0.92f, 0.6f, 1.0f},
+    .end_color = {1.0f, 0.2f, 0.0f, 0.0f},
+    .start_size = 0.8f,
+    .end_size = 0.15f,
+};
 
 }  // namespace
 
@@ -113,7 +104,7 @@ bool CBombFigure::MakeCurrent() {
   durations_[2] = 1.0f;
   FindReach(0);
   if (!sparkle_) {
-    if (CSparkEffect* effect = CSparkEffect::Start(SparkleStyle(), FuseTip())) effect->Attach(&sparkle_);
+    if (CSparkEffect* effect = CSparkEffect::Start(kSparkleStyle, FuseTip())) effect->Attach(&sparkle_);
   }
   return true;
 }
@@ -157,7 +148,7 @@ bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
     case kLanded:
       if (now - state_start_ >= durations_[0]) {
         if (!fire_) {
-          if (CSparkEffect* effect = CSparkEffect::Start(FireStyle(), FuseTip())) effect->Attach(&fire_);
+          if (CSparkEffect* effect = CSparkEffect::Start(kFireStyle, FuseTip())) effect->Attach(&fire_);
         }
         CSparkEffect::Let(sparkle_);
         host.PlaySample("bombwait.ogg", 1.0f);
@@ -199,7 +190,7 @@ void CBombFigure::Explode() {
   host.StopSample("bombwait.ogg");
   host.PlaySample("bombexplode.ogg", 1.0f);
   CSparkEffect::Let(fire_);
-  CSparkEffect::Start(BlastStyle(), WorldPoint(kCentre));
+  CSparkEffect::Start(kBlastStyle, WorldPoint(kCentre));
 }
 
 glm::vec3 CBombFigure::FuseTip() const {

@@ -27,21 +27,18 @@ const char* RandomBounce() {
   return kBounces[std::rand() % 3];
 }
 
-const SparkStyle& EndStyle() {
-  static const SparkStyle style = [] {
-    SparkStyle s;
-    s.max_sparks = 250;
-    s.burst = 250;
-    s.speed_min = 1.0f, s.speed_max = 6.0f;
-    s.lifetime = 1.0f;
-    s.gravity = 3.0f;
-    s.start_color = {0.6f, 1.0f, 0.5f, 1.0f};
-    s.end_color = {0.1f, 0.4f, 0.0f, 0.0f};
-    s.start_size = 0.6f, s.end_size = 0.1f;
-    return s;
-  }();
-  return style;
-}
+const SparkStyle kEndStyle{
+    .max_sparks = 250,
+    .burst = 250,
+    .speed_min = 1.0f,
+    .speed_max = 6.0f,
+    .lifetime = 1.0f,
+    .gravity = 3.0f,
+    .start_color = {0.6f, 1.0f, 0.5f, 1.0f},
+    .end_color = {0.1f, 0.4f, 0.0f, 0.0f},
+    .start_size = 0.6f,
+    .end_size = 0.1f,
+};
 
 }  // namespace
 
@@ -141,7 +138,7 @@ bool CBounceBombFigure::Update(bool, bool, bool, bool, bool) {
       return true;
     }
     UpdateTransforms();
-    CSparkEffect::Start(EndStyle(), WorldPoint(kCentre));
+    CSparkEffect::Start(kEndStyle, WorldPoint(kCentre));
   }
   field.collapse_speed = 5.0f;
   return false;

@@ -78,11 +78,7 @@ void PlaceComet(float t) {
 }  // namespace
 
 CUBRIX_PLUGIN_EXPORT bool theme_Init(CGame* game) {
-  world = {};
-  world.game = game;
-  if (!Load(game)) return false;
-  theme_kit::StartAmbience(game, "ambient.ogg");
-  return true;
+  return theme_kit::Start(world, game, Load);
 }
 
 CUBRIX_PLUGIN_EXPORT void theme_Update() {

@@ -90,4 +90,15 @@ inline void StartAmbience(CGame* game, const char* file) {
   game->PlayStream(game->LoadStream(file), true);
 }
 
+// Starts a theme over: |world| afresh with |game|, its pictures through |load|, then its ambient
+// loop. False when a picture did not load; the game then goes on without the theme.
+template <class World>
+bool Start(World& world, CGame* game, bool (*load)(CGame*)) {
+  world = {};
+  world.game = game;
+  if (!load(game)) return false;
+  StartAmbience(game, "ambient.ogg");
+  return true;
+}
+
 }  // namespace theme_kit

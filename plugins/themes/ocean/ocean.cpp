@@ -79,11 +79,7 @@ bool Load(CGame* game) {
 }  // namespace
 
 CUBRIX_PLUGIN_EXPORT bool theme_Init(CGame* game) {
-  world = {};
-  world.game = game;
-  if (!Load(game)) return false;
-  theme_kit::StartAmbience(game, "ambient.ogg");
-  return true;
+  return theme_kit::Start(world, game, Load);
 }
 
 CUBRIX_PLUGIN_EXPORT void theme_Update() {

@@ -54,6 +54,28 @@ TEST_F(ThemesManagerTest, ScanListsNamedFoldersByName) {
   EXPECT_FALSE(themes->loaded());
 }
 
+// Every system meets the folders in the same order, byte by byte (capitals first), whatever
+// order the file system lists them in: the folders go in scrambled, and all share one display
+// name, so the first one in that order is the one kept.
+TEST_F(ThemesManagerTest, ScanMeetsTheFoldersInByteOrder) {
+  const std::vector<std::string> created = {"delta", "Hotel", "alpha", "golf", "Bravo", "echo", "Charlie", "foxtrot"};
+  for (const std::string& folder : created)
+    AddTheme(folder, "Same");
+  testing_support::LogWatch log;
+
+  CThemesManager* themes = CThemesManager::Instance();
+
+  EXPECT_EQ(themes->Themes(), (std::map<std::string, std::string>{{"Same", "Bravo"}}));
+  std::vector<std::string> met;
+  const std::string lines = log.Lines();
+  const std::string mark = "theme folder: (";
+  for (size_t at = lines.find(mark); at != std::string::npos; at = lines.find(mark, at + 1)) {
+    const size_t start = at + mark.size();
+    met.push_back(lines.substr(start, lines.find(')', start) - start));
+  }
+  EXPECT_EQ(met, (std::vector<std::string>{"Bravo", "Charlie", "Hotel", "alpha", "delta", "echo", "foxtrot", "golf"}));
+}
+
 TEST_F(ThemesManagerTest, WithoutAThemesFolderThereAreNoThemes) {
   CThemesManager* themes = CThemesManager::Instance();
   EXPECT_TRUE(themes->Themes().empty());

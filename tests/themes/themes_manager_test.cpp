@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,22 +85,31 @@ TEST_F(ThemesManagerTest, WithoutAThemesFolderThereAreNoThemes) {
   ExpectGameFolders();
 }
 
-// The random pick avoids the fallback theme while there is another; alone, it is the pick.
+// The random pick avoids the fallback theme while there is another; alone, it is the pick, and
+// so is any spelling of it when every folder is one (two of them once made the pick spin for
+// ever).
 TEST_F(ThemesManagerTest, RandomPickAvoidsTheDefaultFolderWhileAnotherExists) {
   const struct {
-    bool other_installed;
-    const char* expected;
-  } cases[] = {{true, "Other"}, {false, "Fallback"}};
+    std::vector<std::pair<const char*, const char*>> folders;  // folder, display name
+    std::set<std::string> expected;
+  } cases[] = {
+      {{{"default", "Fallback"}, {"other", "Other"}}, {"Other"}},
+      {{{"Default", "Fallback"}, {"other", "Other"}}, {"Other"}},
+      {{{"default", "Fallback"}}, {"Fallback"}},
+      {{{"default", "Fallback"}, {"DEFAULT", "Shouting"}}, {"Fallback", "Shouting"}},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.folders.size() > 1 ? c.folders[1].first : c.folders[0].first);
     std::filesystem::remove_all(game_.path() / "themes");
-    AddTheme("default", "Fallback");
-    if (c.other_installed) AddTheme("other", "Other");
+    for (const auto& [folder, name] : c.folders)
+      AddTheme(folder, name);
     CThemesManager::SetRandomPick(true);
     CThemesManager* themes = CThemesManager::Instance();
+    ASSERT_EQ(themes->Themes().size(), c.folders.size());
     for (int scan = 0; scan < 20; ++scan) {
       CurrentThemeName().clear();
       themes->Scan();
-      EXPECT_EQ(CurrentThemeName(), c.expected);
+      EXPECT_EQ(c.expected.count(CurrentThemeName()), 1u) << CurrentThemeName();
     }
     CThemesManager::Delete();
   }

@@ -160,6 +160,11 @@ bool CThemesManager::Load(const std::string& name, bool by_folder) {
   CurrentScheme() = DefaultScheme();
   std::string folder = name;
   if (!by_folder) {
+    if (name.empty()) {
+      // No theme chosen yet (the first start): the first one is the choice, nothing is missing.
+      LogMessage("no theme chosen yet, loading the first one");
+      return LoadFirstTheme();
+    }
     const auto theme = themes_.find(name);
     if (theme == themes_.end()) {
       LogMessage("couldn't find theme: (%s)", name.c_str());

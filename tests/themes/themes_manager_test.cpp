@@ -122,23 +122,36 @@ TEST_F(ThemesManagerTest, WithoutTheRandomPickTheScanLeavesTheCurrentNameAlone) 
   EXPECT_EQ(CurrentThemeName(), "Chosen");
 }
 
-TEST_F(ThemesManagerTest, UnknownNameLoadsTheFirstThemeByName) {
+// A name that is not installed falls back to the first theme by name, and says so. No name
+// at all is a first start ([game] theme still empty): the same theme loads, and nothing about
+// it is an alarm.
+TEST_F(ThemesManagerTest, UnknownOrNoNameLoadsTheFirstThemeByName) {
+  const struct {
+    const char* name;
+    bool logged_missing;
+  } cases[] = {{"Missing", true}, {"", false}};
   AddTheme("z_folder", "Alpha");
   AddTheme("a_folder", "Beta");
-  testing_support::LogWatch log;
-  CThemesManager* themes = CThemesManager::Instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurrentThemeName().clear();
+    testing_support::LogWatch log;
+    CThemesManager* themes = CThemesManager::Instance();
 
-  EXPECT_TRUE(themes->Load("Missing", false));
+    EXPECT_TRUE(themes->Load(c.name, false));
 
-  EXPECT_TRUE(themes->loaded());
-  EXPECT_EQ(CurrentThemeName(), "Alpha");
-  EXPECT_THAT(log.Lines(), HasSubstr("couldn't find theme: (Missing)"));
-  EXPECT_THAT(log.Lines(), HasSubstr("loading from theme folder: (z_folder)"));
-  EXPECT_THAT(log.Lines(), HasSubstr("test theme init: z_folder"));
-  EXPECT_THAT(log.Lines(), HasSubstr("loading theme complete"));
-  // The theme's own picture came from its folder while it started; the game's folders are back.
-  EXPECT_THAT(log.Lines(), Not(HasSubstr("Error")));
-  ExpectGameFolders();
+    EXPECT_TRUE(themes->loaded());
+    EXPECT_EQ(CurrentThemeName(), "Alpha");
+    EXPECT_EQ(log.Lines().find("couldn't find theme: (" + std::string(c.name) + ")") != std::string::npos,
+              c.logged_missing);
+    EXPECT_THAT(log.Lines(), HasSubstr("loading from theme folder: (z_folder)"));
+    EXPECT_THAT(log.Lines(), HasSubstr("test theme init: z_folder"));
+    EXPECT_THAT(log.Lines(), HasSubstr("loading theme complete"));
+    // The theme's own picture came from its folder while it started; the game's folders are back.
+    EXPECT_THAT(log.Lines(), Not(HasSubstr("Error")));
+    ExpectGameFolders();
+    CThemesManager::Delete();
+  }
 }
 
 // Each refusal leaves no theme running, also when one ran before, and the folders as they were.

@@ -29,7 +29,6 @@ class ShaderManagerTest : public RenderFixture {
 // The second request is the first object: one compile, one log line, but both count towards
 // the loading screen.
 TEST_F(ShaderManagerTest, LoadingAShaderTwiceSharesOneObject) {
-  g_loading.loaded_resources = 0;
   CVertexShader* first = manager_->LoadVertexShader("point.cg", "vs_1_1");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(manager_->LoadVertexShader("point.cg", ""), first);
@@ -38,7 +37,6 @@ TEST_F(ShaderManagerTest, LoadingAShaderTwiceSharesOneObject) {
   EXPECT_NE(NewLog().find("Loading vertex shader: (" + (dir_ / "vs").string() + "\\point.cg) complete."),
             std::string::npos);
   EXPECT_EQ(g_loading.loaded_resources, 2);
-  g_loading.loaded_resources = 0;
 }
 
 // Another letter case is another path: the name is compared exactly, as it was asked for.

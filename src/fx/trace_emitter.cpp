@@ -46,9 +46,16 @@ bool CTraceEmitter::AddSample(const glm::vec3& at, float now) {
 
 int CTraceEmitter::Update() {
   if (finished && GetCount() == 0) return 0;
-  const float now = CGraphicsEngine::Instance()->game_time();
+  const float game_time = CGraphicsEngine::Instance()->game_time();
   const bool menu_open = MenuOpenQuery() && MenuOpenQuery()();
-  if (active && !menu_open) {
+  // The open menu pauses the trail as it pauses the game: not drawn, and not ageing, so the
+  // trail behind a figure is still there when the player comes back to it.
+  if (menu_open && last_update_) paused_ += game_time - *last_update_;
+  last_update_ = game_time;
+  alive = !menu_open;
+  if (menu_open) return CParticleSystem::Update();
+  const float now = game_time - paused_;
+  if (active) {
     if (GetCount() == 0) AddSample(position, now);
     // An emitter without room for a single sample has nothing to drop or follow.
     if (GetCount() > 0 && lifetime > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -8,10 +9,10 @@
 #include "render/particle_system.h"
 
 // A trail: samples dropped every |spacing| along the emitter's way, each fading from the start
-// to the end colour and size over |lifetime| seconds of game time. Its owner moves it and
-// switches it on and off; it registers with the particle systems, which own it and delete it
-// once it is finished and its last sample has faded. (A full system list refuses it: the owner
-// keeps it then, see registered().)
+// to the end colour and size over |lifetime| seconds of game time with the menu closed. Its
+// owner moves it and switches it on and off; it registers with the particle systems, which own
+// it and delete it once it is finished and its last sample has faded. (A full system list
+// refuses it: the owner keeps it then, see registered().)
 class CTraceEmitter : public CParticleSystem {
  public:
   // Up to |max_samples| samples with |texture| (null: the default particle texture).
@@ -23,9 +24,9 @@ class CTraceEmitter : public CParticleSystem {
 
   static constexpr int kDefaultMaxSamples = 64;
 
-  // Asked at every update: while it answers true (the game's menu is open) every emitter counts
-  // as switched off, so none drops samples while the old ones fade. Start-up installs the
-  // game's answer; without one the menu counts as closed.
+  // Asked at every update: while it answers true (the game's menu is open) every emitter is
+  // inactive: it is not drawn, drops no samples, and its samples do not age. Start-up installs
+  // the game's answer; without one the menu counts as closed.
   static void SetMenuOpenQuery(std::function<bool()> query);
 
   glm::vec3 position{0.0f};
@@ -42,4 +43,9 @@ class CTraceEmitter : public CParticleSystem {
   struct Sample;
   Sample* SampleAt(int index) const;
   bool AddSample(const glm::vec3& at, float now);
+
+  // Game time of the last update, and the time the menu has been open since the emitter began:
+  // samples are born and age on game time less that.
+  std::optional<float> last_update_;
+  float paused_ = 0;
 };

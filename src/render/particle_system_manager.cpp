@@ -125,28 +125,28 @@ void CParticleSystemManager::Update() {
   total_ = 0;
   live_ = 0;
   updating_ = true;
-  for (auto it = systems_.begin(); it != systems_.end();) {
+  for (auto it = systems_.begin(); it != systems_.end(); ++it) {
     CParticleSystem* system = *it;
-    if (!system) {  // left the list while another system ran
-      it = systems_.erase(it);
-      continue;
-    }
+    if (!system) continue;  // left the list while another system ran
     int result = system->Update();
     for (int repeat = 0; *it == system && result != 0 && result != 1; ++repeat)
       result = repeat < kMaxRepeatedUpdates ? system->Update() : 1;
-    if (*it != system) {  // it left the list during its own update: no longer ours
-      it = systems_.erase(it);
-    } else if (result == 0) {
-      it = systems_.erase(it);
+    if (*it != system) continue;  // it left the list during its own update: no longer ours
+    if (result == 0) {
+      *it = nullptr;
       system->registered_ = false;
       delete system;
     } else {
       ++live_;
-      if (system->alive && !system->own_buffer()) total_ += system->GetCount();
-      ++it;
     }
   }
   updating_ = false;
+  // Every entry cleared in the walk goes at once, also those of systems taken off after their
+  // turn (by a later system, or by a finished one's destructor), which the walk has passed; the
+  // points are counted over the list as it stands once every system has run.
+  systems_.remove(nullptr);
+  for (CParticleSystem* system : systems_)
+    if (system->alive && !system->own_buffer()) total_ += system->GetCount();
   batches_.clear();
   if (total_ > 0 && buffer_) FillBuffer();
 }

@@ -131,11 +131,14 @@ void CThemesManager::PickRandomTheme() {
   random_.seed(static_cast<std::minstd_rand::result_type>(std::chrono::steady_clock::now().time_since_epoch() /
                                                           std::chrono::milliseconds(1)));
   // "default" is the fallback every installation has; a random start shows one of the others.
-  for (;;) {
-    auto entry = std::next(themes_.begin(), static_cast<long>(random_() % themes_.size()));
-    CurrentThemeName() = entry->first;
-    if (themes_.size() <= 1 || !platform::fs::EqualsNoCase(entry->second, kDefaultFolder)) return;
-  }
+  // Only when every folder is some spelling of it does the pick fall on one of those.
+  std::vector<const std::string*> names;
+  for (const auto& [name, folder] : themes_)
+    if (!platform::fs::EqualsNoCase(folder, kDefaultFolder)) names.push_back(&name);
+  if (names.empty())
+    for (const auto& [name, folder] : themes_)
+      names.push_back(&name);
+  CurrentThemeName() = *names[random_() % names.size()];
 }
 
 CTexture* CThemesManager::Logo(const std::string& name) const {
@@ -157,6 +160,11 @@ bool CThemesManager::Load(const std::string& name, bool by_folder) {
   CurrentScheme() = DefaultScheme();
   std::string folder = name;
   if (!by_folder) {
+    if (name.empty()) {
+      // No theme chosen yet (the first start): the first one is the choice, nothing is missing.
+      LogMessage("no theme chosen yet, loading the first one");
+      return LoadFirstTheme();
+    }
     const auto theme = themes_.find(name);
     if (theme == themes_.end()) {
       LogMessage("couldn't find theme: (%s)", name.c_str());

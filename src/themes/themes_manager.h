@@ -29,9 +29,10 @@ class CThemesManager : public Singleton<CThemesManager>, public CThemesPort {
   // and the texture folder as they were; with the random pick, chooses the current theme name.
   void Scan();
   // Releases the running theme, then loads the theme named |name| (by its display name; an
-  // unknown one falls back to the first theme) or in the folder |name| (|by_folder|). While its
-  // plug-in starts, the working, texture and sound folders are the theme's; they are back as
-  // they were afterwards, whatever the result. False, logged, leaves no theme running.
+  // unknown one, or none yet, falls back to the first theme) or in the folder |name|
+  // (|by_folder|). While its plug-in starts, the working, texture and sound folders are the
+  // theme's; they are back as they were afterwards, whatever the result. False, logged, leaves
+  // no theme running.
   bool Load(const std::string& name, bool by_folder);
   // Makes the first theme in name order the current one and loads it; false without themes.
   bool LoadFirstTheme();

@@ -102,23 +102,44 @@ TEST_F(TraceEmitterTest, AnInactiveEmitterDropsNothing) {
   EXPECT_EQ(emitter->GetCount(), 0);
 }
 
-// With the menu open the trail stands still: an emitter whose samples have all faded does not
-// start a new one at the figure, and those it has still fade.
-TEST_F(TraceEmitterTest, WhileTheMenuIsOpenNoSampleIsDropped) {
+// With the menu open the trail pauses, as the destroyers' chains do: it is not drawn, drops
+// nothing and does not age, so it comes back as it was when the menu closes and fades from there.
+TEST_F(TraceEmitterTest, WhileTheMenuIsOpenTheTrailIsHiddenAndDoesNotAge) {
   bool menu_open = true;
   CTraceEmitter::SetMenuOpenQuery([&menu_open] { return menu_open; });
+  CParticleSystemManager* systems = CParticleSystemManager::Instance();
   CTraceEmitter* emitter = MakeEmitter();
-  emitter->Update();
+  emitter->end_color = {0.0f, 0.0f, 0.0f, 0.0f};
+  systems->Update();
   EXPECT_EQ(emitter->GetCount(), 0);
   menu_open = false;
-  emitter->Update();
+  systems->Update();
   ASSERT_EQ(emitter->GetCount(), 1);
+  Advance(0.25);
+  systems->Update();
+  EXPECT_EQ(systems->total(), 1);
+  const uint32_t colour = Samples(*emitter).at(0).color;
+  EXPECT_EQ(colour, PackColor(0.75f, 0.75f, 0.75f, 0.75f));
+
   menu_open = true;
   emitter->position = {1.0f, 0.0f, 0.0f};
-  emitter->Update();
-  EXPECT_EQ(emitter->GetCount(), 1);
   Advance(1.0);
-  emitter->Update();
+  systems->Update();
+  EXPECT_EQ(emitter->GetCount(), 1);
+  EXPECT_EQ(systems->total(), 0) << "hidden behind the menu";
+  EXPECT_TRUE(systems->batches().empty());
+
+  menu_open = false;
+  emitter->position = {0.0f, 0.0f, 0.0f};
+  systems->Update();
+  ASSERT_EQ(emitter->GetCount(), 1);
+  EXPECT_EQ(systems->total(), 1);
+  EXPECT_EQ(Samples(*emitter).at(0).color, colour) << "the menu's second did not age it";
+  Advance(0.75 - kTick);
+  systems->Update();
+  EXPECT_EQ(emitter->GetCount(), 1);
+  Advance(kTick);
+  systems->Update();
   EXPECT_EQ(emitter->GetCount(), 0);
   EXPECT_TRUE(emitter->active) << "the owner's switch is left as it was";
 }

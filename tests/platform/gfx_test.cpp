@@ -333,6 +333,16 @@ TEST_F(GlDeviceTest, BrokenShaderSourceReportsTheCompilerText) {
   EXPECT_FALSE(error.empty());
 }
 
+// GLSL takes a pixel shader with 40 colours, but its constants come from the stage's 32
+// registers: the device refuses it before anything is drawn with it.
+TEST_F(GlDeviceTest, AShaderPastItsStagesRegistersIsRefused) {
+  std::string error;
+  const std::string source = "uniform vec4 colours[40];\nout vec4 c;\nvoid main() { c = colours[39]; }\n";
+  EXPECT_FALSE(device_->CreateShader(gfx::ShaderKind::kPixel, source, error));
+  EXPECT_EQ(error, "uniform (colours) needs 40 registers from 0, past the pixel stage's 32");
+  EXPECT_TRUE(device_->CreateShader(gfx::ShaderKind::kVertex, source, error)) << error;
+}
+
 // Every shader file the game ships compiles, found by the Cg name the game asks for, and declares
 // the constants the game sets on it.
 TEST_F(GlDeviceTest, ShippedShadersCompileAndDeclareTheGamesConstants) {

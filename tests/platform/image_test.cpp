@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "dds_file.h"
 
@@ -73,6 +74,34 @@ TEST(ImageTest, DdsDxtBlocks) {
   ASSERT_TRUE(image::Decode(dxt5, file, error)) << error;
   EXPECT_EQ(file.Top().Pixel(2, 2)[0], 255);
   EXPECT_EQ(file.Top().Pixel(2, 2)[3], 0);
+}
+
+// The pixel data must reach to the header's last byte: the whole file decodes, one byte short
+// is refused, whether that byte ends a plain level, a block row or the last face's mip chain.
+TEST(ImageTest, DdsOneByteShortOfItsDataIsRefused) {
+  const struct {
+    uint32_t width, height, levels;
+    const char* four_cc;
+    bool cube;
+    size_t data_bytes;
+  } cases[] = {
+      {3, 2, 1, nullptr, false, 3 * 2 * 4},
+      {5, 3, 1, "DXT1", false, 2 * 1 * 8},              // partial blocks round up
+      {8, 8, 4, "DXT5", false, (4 + 1 + 1 + 1) * 16},   // 8x8, 4x4, 2x2 and 1x1 take whole blocks
+      {2, 2, 2, nullptr, true, 6 * (2 * 2 + 1) * 4},    // six faces of two levels
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.four_cc ? c.four_cc : " BGRA") +
+                 (c.cube ? " cube" : ""));
+    std::vector<uint8_t> data = DdsHeader(c.width, c.height, c.levels, c.four_cc, c.cube);
+    data.resize(data.size() + c.data_bytes, 0x5A);
+    image::ImageFile file;
+    std::string error;
+    EXPECT_TRUE(image::Decode(data, file, error)) << error;
+    data.pop_back();
+    EXPECT_FALSE(image::Decode(data, file, error));
+    EXPECT_EQ(error, "DDS data shorter than its header says");
+  }
 }
 
 TEST(ImageTest, BrokenFilesAreRefusedWithAReason) {

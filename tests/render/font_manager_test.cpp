@@ -138,7 +138,6 @@ class FontManagerTest : public RenderFixture {
     CFontManager::Delete();
     SetRenderSprite(nullptr);
     SetLoadingScreenDraw(nullptr);
-    g_loading = {};
     RenderFixture::TearDown();
   }
   int DrawCalls() const {

@@ -244,6 +244,37 @@ TEST_F(ParticleTest, SystemsLeavingTheListWhileOthersUpdateAreNotDeleted) {
   delete other;
 }
 
+// A system may take one already updated in this walk off the list, by unregistering or by
+// deleting it; its entry goes with it, so the filling, a device loss and the manager's end never
+// meet it.
+TEST_F(ParticleTest, ASystemTakingAnEarlierListedOneOffLeavesTheListWhole) {
+  for (const bool delete_it : {false, true}) {
+    SCOPED_TRACE(delete_it ? "deleted" : "unregistered");
+    auto* later = new TestSystem(&g_texture_a, 1, 10);
+    auto* earlier = new TestSystem(&g_texture_a, 2, 20);  // listed before |later|, so updated first
+    later->on_update = [earlier, delete_it](TestSystem& self) {
+      if (delete_it)
+        delete earlier;
+      else
+        earlier->Unregister();
+      self.on_update = nullptr;
+      return 1;
+    };
+    manager_->Update();
+    ASSERT_EQ(manager_->size(), 1u);
+    EXPECT_EQ(manager_->total(), 1);
+    ASSERT_EQ(Written().size(), 1u);
+    EXPECT_EQ(Written()[0].x, 10.0f);
+    manager_->Invalidate();
+    ASSERT_TRUE(manager_->Restore());
+    manager_->Update();
+    EXPECT_EQ(manager_->total(), 1);
+    if (!delete_it) delete earlier;
+    CParticleSystemManager::Delete();
+    manager_ = CParticleSystemManager::Instance();
+  }
+}
+
 TEST_F(ParticleTest, ASystemDeletedByItsOwnerLeavesTheList) {
   auto* system = new TestSystem(&g_texture_a, 2);
   new TestSystem(&g_texture_b, 1);

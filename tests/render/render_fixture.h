@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <glm/glm.hpp>
 
+#include "common/loading_progress.h"
 #include "game_harness.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/image/image.h"
@@ -87,7 +89,8 @@ inline void WriteWhitePng(const std::filesystem::path& path, int size) {
 }
 
 // A recording device as the render device, a scratch folder for data files, and the managers
-// deleted after each test.
+// deleted after each test. The loading screen's count starts at none in every test and is put
+// back as it was after it, so no test sees what the ones before it loaded.
 class RenderFixture : public testing::Test {
  protected:
   void SetUp() override { SetRenderDevice(&device_); }
@@ -111,5 +114,11 @@ class RenderFixture : public testing::Test {
   testing_support::ScratchDir dir_;
 
  private:
+  struct LoadingCount {
+    LoadingProgress found = std::exchange(g_loading, {});
+    ~LoadingCount() { g_loading = found; }
+  };
+
   size_t log_start_ = testing_support::TestLogText().size();
+  LoadingCount loading_count_;
 };

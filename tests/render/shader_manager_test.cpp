@@ -29,7 +29,6 @@ class ShaderManagerTest : public RenderFixture {
 // The second request is the first object: one compile, one log line, but both count towards
 // the loading screen.
 TEST_F(ShaderManagerTest, LoadingAShaderTwiceSharesOneObject) {
-  g_loading.loaded_resources = 0;
   CVertexShader* first = manager_->LoadVertexShader("point.cg", "vs_1_1");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(manager_->LoadVertexShader("point.cg", ""), first);
@@ -38,7 +37,6 @@ TEST_F(ShaderManagerTest, LoadingAShaderTwiceSharesOneObject) {
   EXPECT_NE(NewLog().find("Loading vertex shader: (" + (dir_ / "vs").string() + "\\point.cg) complete."),
             std::string::npos);
   EXPECT_EQ(g_loading.loaded_resources, 2);
-  g_loading.loaded_resources = 0;
 }
 
 // Another letter case is another path: the name is compared exactly, as it was asked for.
@@ -117,6 +115,66 @@ TEST_F(ShaderManagerTest, RegistersFollowTheParametersInOrder) {
   EXPECT_EQ(shader->GetRegister("clip_matrix"), 0);
   EXPECT_EQ(shader->GetRegister("eye_position"), 4);
   EXPECT_EQ(shader->GetRegister("missing"), -1);
+}
+
+// Comments hold no uniforms: a line or block commented out takes no register.
+TEST_F(ShaderManagerTest, CommentedOutUniformsTakeNoRegister) {
+  testing_support::WriteFile(dir_ / "vs" / "commented.glsl",
+                             "// uniform vec4 old_colour;\n"
+                             "/* uniform mat4 old_matrix;\n"
+                             "   uniform vec4 more; */\n"
+                             "uniform vec4 diffuse_color;  // uniform vec4 trailing;\n"
+                             "uniform mat4 clip_matrix;/**/uniform vec4 eye_position;\n"
+                             "void main() {}\n");
+  CVertexShader* shader = manager_->LoadVertexShader("commented.cg", "");
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(shader->GetRegister("diffuse_color"), 0);
+  EXPECT_EQ(shader->GetRegister("clip_matrix"), 1);
+  EXPECT_EQ(shader->GetRegister("eye_position"), 5);
+  for (const char* gone : {"old_colour", "old_matrix", "more", "trailing"})
+    EXPECT_EQ(shader->GetRegister(gone), -1) << gone;
+}
+
+// A shader's uniforms must fit its stage's registers (32 for pixel shaders, 256 for vertex
+// shaders), up to the last one; one that runs past them, or a declaration the registers cannot
+// be placed from, fails that shader's load with a log line and the manager goes on.
+TEST_F(ShaderManagerTest, UniformsPastTheStagesRegistersOrBadlyDeclaredFailTheLoad) {
+  const struct {
+    bool pixel;
+    const char* uniforms;
+    bool loads;
+  } cases[] = {
+      {true, "uniform vec4 first;\nuniform vec4 colours[31];\n", true},
+      {true, "uniform vec4 colours[32];\nuniform vec4 one_more;\n", false},
+      {true, "uniform vec4 colours[40];\n", false},
+      {true, "uniform mat4 matrices[8];\n", true},
+      {true, "uniform vec4 first;\nuniform mat4 matrices[8];\n", false},
+      {false, "uniform mat4 matrices[63];\nuniform vec4 rows[4];\n", true},
+      {false, "uniform mat4 matrices[64];\nuniform float one_more;\n", false},
+      {false, "uniform vec4 huge[99999999999];\n", false},
+      {false, "uniform vec4 none[0];\n", false},
+      {false, "uniform vec4 left, right;\n", false},
+      {false, "uniform vec4 unfinished\n", false},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uniforms);
+    const std::string file = "case" + std::to_string(index++);
+    testing_support::WriteFile(dir_ / (c.pixel ? "ps" : "vs") / (file + ".glsl"),
+                               std::string(c.uniforms) + "void main() {}\n");
+    const std::string log_start = NewLog();
+    CShader* shader = c.pixel ? static_cast<CShader*>(manager_->LoadPixelShader((file + ".cg").c_str(), ""))
+                              : manager_->LoadVertexShader((file + ".cg").c_str(), "");
+    const std::string log = NewLog().substr(log_start.size());
+    EXPECT_EQ(shader != nullptr, c.loads);
+    const std::string refusal =
+        std::string(c.pixel ? "Couldn't compile pixel shader: (" : "Couldn't compile vertex shader: (") + file +
+        ".cg), error = (";
+    EXPECT_EQ(log.find(refusal) != std::string::npos, !c.loads) << log;
+  }
+  // Those that loaded are the only ones kept, and the manager still loads.
+  EXPECT_EQ(manager_->shader_count(), 3u);
+  EXPECT_NE(manager_->LoadVertexShader("point.cg", ""), nullptr);
 }
 
 // The versions are the device's at creation: a device limited to 1.1 shows 1.1.

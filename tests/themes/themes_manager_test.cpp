@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,28 @@ TEST_F(ThemesManagerTest, ScanListsNamedFoldersByName) {
   EXPECT_FALSE(themes->loaded());
 }
 
+// Every system meets the folders in the same order, byte by byte (capitals first), whatever
+// order the file system lists them in: the folders go in scrambled, and all share one display
+// name, so the first one in that order is the one kept.
+TEST_F(ThemesManagerTest, ScanMeetsTheFoldersInByteOrder) {
+  const std::vector<std::string> created = {"delta", "Hotel", "alpha", "golf", "Bravo", "echo", "Charlie", "foxtrot"};
+  for (const std::string& folder : created)
+    AddTheme(folder, "Same");
+  testing_support::LogWatch log;
+
+  CThemesManager* themes = CThemesManager::Instance();
+
+  EXPECT_EQ(themes->Themes(), (std::map<std::string, std::string>{{"Same", "Bravo"}}));
+  std::vector<std::string> met;
+  const std::string lines = log.Lines();
+  const std::string mark = "theme folder: (";
+  for (size_t at = lines.find(mark); at != std::string::npos; at = lines.find(mark, at + 1)) {
+    const size_t start = at + mark.size();
+    met.push_back(lines.substr(start, lines.find(')', start) - start));
+  }
+  EXPECT_EQ(met, (std::vector<std::string>{"Bravo", "Charlie", "Hotel", "alpha", "delta", "echo", "foxtrot", "golf"}));
+}
+
 TEST_F(ThemesManagerTest, WithoutAThemesFolderThereAreNoThemes) {
   CThemesManager* themes = CThemesManager::Instance();
   EXPECT_TRUE(themes->Themes().empty());
@@ -62,22 +85,31 @@ TEST_F(ThemesManagerTest, WithoutAThemesFolderThereAreNoThemes) {
   ExpectGameFolders();
 }
 
-// The random pick avoids the fallback theme while there is another; alone, it is the pick.
+// The random pick avoids the fallback theme while there is another; alone, it is the pick, and
+// so is any spelling of it when every folder is one (two of them once made the pick spin for
+// ever).
 TEST_F(ThemesManagerTest, RandomPickAvoidsTheDefaultFolderWhileAnotherExists) {
   const struct {
-    bool other_installed;
-    const char* expected;
-  } cases[] = {{true, "Other"}, {false, "Fallback"}};
+    std::vector<std::pair<const char*, const char*>> folders;  // folder, display name
+    std::set<std::string> expected;
+  } cases[] = {
+      {{{"default", "Fallback"}, {"other", "Other"}}, {"Other"}},
+      {{{"Default", "Fallback"}, {"other", "Other"}}, {"Other"}},
+      {{{"default", "Fallback"}}, {"Fallback"}},
+      {{{"default", "Fallback"}, {"DEFAULT", "Shouting"}}, {"Fallback", "Shouting"}},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.folders.size() > 1 ? c.folders[1].first : c.folders[0].first);
     std::filesystem::remove_all(game_.path() / "themes");
-    AddTheme("default", "Fallback");
-    if (c.other_installed) AddTheme("other", "Other");
+    for (const auto& [folder, name] : c.folders)
+      AddTheme(folder, name);
     CThemesManager::SetRandomPick(true);
     CThemesManager* themes = CThemesManager::Instance();
+    ASSERT_EQ(themes->Themes().size(), c.folders.size());
     for (int scan = 0; scan < 20; ++scan) {
       CurrentThemeName().clear();
       themes->Scan();
-      EXPECT_EQ(CurrentThemeName(), c.expected);
+      EXPECT_EQ(c.expected.count(CurrentThemeName()), 1u) << CurrentThemeName();
     }
     CThemesManager::Delete();
   }
@@ -90,23 +122,36 @@ TEST_F(ThemesManagerTest, WithoutTheRandomPickTheScanLeavesTheCurrentNameAlone) 
   EXPECT_EQ(CurrentThemeName(), "Chosen");
 }
 
-TEST_F(ThemesManagerTest, UnknownNameLoadsTheFirstThemeByName) {
+// A name that is not installed falls back to the first theme by name, and says so. No name
+// at all is a first start ([game] theme still empty): the same theme loads, and nothing about
+// it is an alarm.
+TEST_F(ThemesManagerTest, UnknownOrNoNameLoadsTheFirstThemeByName) {
+  const struct {
+    const char* name;
+    bool logged_missing;
+  } cases[] = {{"Missing", true}, {"", false}};
   AddTheme("z_folder", "Alpha");
   AddTheme("a_folder", "Beta");
-  testing_support::LogWatch log;
-  CThemesManager* themes = CThemesManager::Instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurrentThemeName().clear();
+    testing_support::LogWatch log;
+    CThemesManager* themes = CThemesManager::Instance();
 
-  EXPECT_TRUE(themes->Load("Missing", false));
+    EXPECT_TRUE(themes->Load(c.name, false));
 
-  EXPECT_TRUE(themes->loaded());
-  EXPECT_EQ(CurrentThemeName(), "Alpha");
-  EXPECT_THAT(log.Lines(), HasSubstr("couldn't find theme: (Missing)"));
-  EXPECT_THAT(log.Lines(), HasSubstr("loading from theme folder: (z_folder)"));
-  EXPECT_THAT(log.Lines(), HasSubstr("test theme init: z_folder"));
-  EXPECT_THAT(log.Lines(), HasSubstr("loading theme complete"));
-  // The theme's own picture came from its folder while it started; the game's folders are back.
-  EXPECT_THAT(log.Lines(), Not(HasSubstr("Error")));
-  ExpectGameFolders();
+    EXPECT_TRUE(themes->loaded());
+    EXPECT_EQ(CurrentThemeName(), "Alpha");
+    EXPECT_EQ(log.Lines().find("couldn't find theme: (" + std::string(c.name) + ")") != std::string::npos,
+              c.logged_missing);
+    EXPECT_THAT(log.Lines(), HasSubstr("loading from theme folder: (z_folder)"));
+    EXPECT_THAT(log.Lines(), HasSubstr("test theme init: z_folder"));
+    EXPECT_THAT(log.Lines(), HasSubstr("loading theme complete"));
+    // The theme's own picture came from its folder while it started; the game's folders are back.
+    EXPECT_THAT(log.Lines(), Not(HasSubstr("Error")));
+    ExpectGameFolders();
+    CThemesManager::Delete();
+  }
 }
 
 // Each refusal leaves no theme running, also when one ran before, and the folders as they were.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -191,7 +192,8 @@ enum class ShaderKind { kVertex, kPixel };
 
 // A GLSL shader. Its uniforms (outside samplers and the device's own `cubrix_` names) take
 // float4 registers in declaration order: a mat4 four (uploaded as four rows), anything else
-// one, arrays one element after the other. Samplers named stage0..stage3 read those stages.
+// one, arrays one element after the other; declarations in comments do not count. Samplers
+// named stage0..stage3 read those stages.
 class Shader {
  public:
   virtual ~Shader() = default;
@@ -208,12 +210,19 @@ class Shader {
   const std::vector<Uniform>& uniforms() const { return uniforms_; }
 
  protected:
-  Shader(ShaderKind kind, const std::string& source);
+  Shader(ShaderKind kind, std::vector<Uniform> uniforms) : kind_(kind), uniforms_(std::move(uniforms)) {}
 
  private:
   ShaderKind kind_;
   std::vector<Uniform> uniforms_;
 };
+
+// The registers of the uniforms |source| declares, for a shader of |kind|. False with |error|
+// set when a declaration is not "uniform TYPE NAME;" or "uniform TYPE NAME[COUNT];" with a
+// count of at least 1, or when the uniforms need more registers than the stage has: constants
+// are uploaded from the stage's registers, so such a shader cannot be drawn.
+bool PlaceUniforms(ShaderKind kind, const std::string& source, std::vector<Shader::Uniform>& uniforms,
+                   std::string& error);
 
 class Device {
  public:

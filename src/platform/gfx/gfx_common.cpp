@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <charconv>
 #include <regex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gfx/gfx.h"
 
@@ -63,16 +67,69 @@ VertexDeclaration::VertexDeclaration(const VertexElement* elements) {
     elements_.push_back(*e);
 }
 
-Shader::Shader(ShaderKind kind, const std::string& source) : kind_(kind) {
-  static const std::regex kUniform(R"(uniform\s+(\w+)\s+(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*;)");
-  int reg = 0;
-  for (std::sregex_iterator it(source.begin(), source.end(), kUniform), end; it != end; ++it) {
-    const std::string type = (*it)[1], name = (*it)[2];
-    if (type.rfind("sampler", 0) == 0 || name.rfind("cubrix_", 0) == 0) continue;
-    Uniform uniform{name, type, reg, (*it)[3].matched ? std::stoi((*it)[3]) : 1};
-    reg += uniform.count * (type == "mat4" ? 4 : 1);
-    uniforms_.push_back(std::move(uniform));
+namespace {
+
+// |text| with its comments blanked out, line breaks kept: what is commented out declares nothing.
+std::string WithoutComments(std::string text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = 0;
+    if (text.compare(at, 2, "//") == 0) {
+      end = std::min(text.find('\n', at), text.size());
+    } else if (text.compare(at, 2, "/*") == 0) {
+      const size_t close = text.find("*/", at + 2);
+      end = close == std::string::npos ? text.size() : close + 2;
+    } else {
+      ++at;
+      continue;
+    }
+    for (; at < end; ++at)
+      if (text[at] != '\n') text[at] = ' ';
   }
+  return text;
+}
+
+}  // namespace
+
+bool PlaceUniforms(ShaderKind kind, const std::string& source, std::vector<Shader::Uniform>& uniforms,
+                   std::string& error) {
+  static const std::regex kKeyword(R"(\buniform\b)");
+  static const std::regex kDeclaration(R"(uniform\s+(\w+)\s+(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*)");
+  const bool vertex = kind == ShaderKind::kVertex;
+  const int registers = vertex ? kVertexRegisters : kPixelRegisters;
+  const std::string text = WithoutComments(source);
+  std::vector<Shader::Uniform> placed;
+  int reg = 0;
+  for (std::sregex_iterator it(text.begin(), text.end(), kKeyword), end; it != end; ++it) {
+    const size_t start = static_cast<size_t>(it->position());
+    const size_t stop = text.find(';', start);
+    const std::string declaration = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    std::smatch match;
+    int count = 1;
+    bool well_formed = stop != std::string::npos && std::regex_match(declaration, match, kDeclaration);
+    if (well_formed && match[3].matched) {
+      const std::string digits = match[3];
+      const auto [rest, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+      well_formed = ec == std::errc() && count >= 1;
+    }
+    if (!well_formed) {
+      error = "bad uniform declaration: (" + declaration.substr(0, declaration.find('\n')) + ")";
+      return false;
+    }
+    const std::string type = match[1], name = match[2];
+    if (type.rfind("sampler", 0) == 0 || name.rfind("cubrix_", 0) == 0) continue;
+    const int size = type == "mat4" ? 4 : 1;
+    if (count > (registers - reg) / size) {
+      error = "uniform (" + name + ") needs " + std::to_string(static_cast<int64_t>(count) * size) +
+              " registers from " + std::to_string(reg) + ", past the " + (vertex ? "vertex" : "pixel") +
+              " stage's " + std::to_string(registers);
+      return false;
+    }
+    placed.push_back({name, type, reg, count});
+    reg += count * size;
+  }
+  uniforms = std::move(placed);
+  return true;
 }
 
 int Shader::GetRegister(const char* name) const {

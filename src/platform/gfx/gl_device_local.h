@@ -73,8 +73,8 @@ class GlDeclaration final : public VertexDeclaration {
 
 class GlShader final : public Shader {
  public:
-  GlShader(GlDevice* device, ShaderKind kind, const std::string& source, GLuint id)
-      : Shader(kind, source), device_(device), id_(id) {}
+  GlShader(GlDevice* device, ShaderKind kind, std::vector<Uniform> uniforms, GLuint id)
+      : Shader(kind, std::move(uniforms)), device_(device), id_(id) {}
   ~GlShader() override;
   GLuint id() const { return id_; }
 

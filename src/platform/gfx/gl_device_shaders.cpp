@@ -1,4 +1,7 @@
+#include <cassert>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -94,11 +97,13 @@ GlShader::~GlShader() {
 }
 
 std::unique_ptr<Shader> GlDevice::CreateShader(ShaderKind kind, const std::string& source, std::string& error) {
+  std::vector<Shader::Uniform> uniforms;
+  if (!PlaceUniforms(kind, source, uniforms, error)) return nullptr;
   const bool vertex = kind == ShaderKind::kVertex;
   const GLuint id = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
                                   std::string(vertex ? kVertexPrelude : kPixelPrelude) + source, error);
   if (!id) return nullptr;
-  return std::make_unique<GlShader>(this, kind, source, id);
+  return std::make_unique<GlShader>(this, kind, std::move(uniforms), id);
 }
 
 bool GlDevice::CreateFixedShaders(std::string& error) {
@@ -211,6 +216,8 @@ void GlDevice::UploadConstants(Program& p) {
   const bool pixel_changed = p.pixel_version != pixel_version_;
   for (const ProgramUniform& u : p.uniforms) {
     if (!(u.vertex ? vertex_changed : pixel_changed)) continue;
+    assert(u.reg + u.count * (u.matrix ? 4 : 1) <= (u.vertex ? kVertexRegisters : kPixelRegisters) &&
+           "PlaceUniforms keeps a shader's uniforms inside its stage's registers");
     const float* data = u.vertex ? &vertex_constants_[u.reg * 4] : &pixel_constants_[u.reg * 4];
     if (u.matrix)
       glUniformMatrix4fv(u.location, u.count, GL_TRUE, data);  // registers are the matrix's rows

@@ -1,6 +1,8 @@
 #include "platform/gfx/recording_device.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::gfx {
 
@@ -29,7 +31,7 @@ class MemoryDeclaration final : public VertexDeclaration {
 
 class MemoryShader final : public Shader {
  public:
-  MemoryShader(ShaderKind kind, const std::string& source) : Shader(kind, source) {}
+  MemoryShader(ShaderKind kind, std::vector<Uniform> uniforms) : Shader(kind, std::move(uniforms)) {}
 };
 
 }  // namespace
@@ -145,7 +147,9 @@ std::unique_ptr<Shader> RecordingDevice::CreateShader(ShaderKind kind, const std
     error = "creation disabled";
     return nullptr;
   }
-  return std::make_unique<MemoryShader>(kind, source);
+  std::vector<Shader::Uniform> uniforms;
+  if (!PlaceUniforms(kind, source, uniforms, error)) return nullptr;
+  return std::make_unique<MemoryShader>(kind, std::move(uniforms));
 }
 
 void RecordingDevice::SetTexture(int stage, Texture* texture) {

@@ -86,6 +86,11 @@ void OnActivateApp(uintptr_t wparam) {
   }
 }
 
+bool MenuOpen() {
+  const int menu = CStates::Instance()->menu;
+  return menu == CStates::kMenuAppearing || menu == CStates::kMenuShown;
+}
+
 void OnHelpKey() {
   const bool menu_hidden = CStates::Instance()->menu == CStates::kMenuHidden;
   HelpKey();
@@ -127,8 +132,10 @@ bool OnKeyDown(WindowHandle window, uintptr_t key) {
         ActivateMenu();
         Pause();
       } else {
+        // On a page below the main one Escape only goes back a page: the game resumes when the
+        // menu closes (or when there was no menu, after the Pause key).
         menu->HandleKey(kMenuEscape);
-        Resume();
+        if (!MenuOpen()) Resume();
       }
       break;
     case kVkLeft:

@@ -137,6 +137,41 @@ TEST(MainLoopTest, EscapeTwiceOpensTheMenuPausedThenResumes) {
       << game.Log();
 }
 
+// Escape on a page below the main one only goes back a page: the game stays paused behind the
+// menu until the menu closes, and the Pause key's pause still ends with Escape.
+TEST(MainLoopTest, EscapeOnASubPageGoesBackAndTheGameStaysPaused) {
+  GameHarness game;
+  CMenuManager* menu = CMenuManager::Instance();
+  menu->Close();
+  Main_NewGame();
+  game.RunFor(CField::kIntroTime + 0.1, 0.1);
+  ASSERT_EQ(States().game, CStates::kGameInProgress);
+  ASSERT_EQ(States().menu, CStates::kMenuHidden);
+  game.Key(kEscape);
+  game.RunFor(1.5);
+  ASSERT_EQ(States().menu, CStates::kMenuShown);
+  const size_t since = game.Log().size();
+  menu->ShowPage(g_menu.options_page);
+  menu->ShowPage(g_menu.sound_page);
+  game.Key(kEscape);
+  EXPECT_EQ(menu->current_page, g_menu.options_page);
+  game.Key(kEscape);
+  EXPECT_EQ(menu->current_page, g_menu.main_page);
+  EXPECT_TRUE(g_flow.paused);
+  EXPECT_EQ(States().menu, CStates::kMenuShown);
+  EXPECT_EQ(game.Log().find("Main: Resume,", since), std::string::npos) << game.Log().substr(since);
+  game.Key(kEscape);
+  EXPECT_EQ(States().menu, CStates::kMenuDisappearing);
+  EXPECT_FALSE(g_flow.paused);
+
+  game.RunFor(1.5);
+  ASSERT_EQ(States().menu, CStates::kMenuHidden);
+  game.Key(kPause);
+  ASSERT_TRUE(g_flow.paused);
+  game.Key(kEscape);
+  EXPECT_FALSE(g_flow.paused);
+}
+
 TEST(MainLoopTest, HelpKeyOpensHelpAndGoesBack) {
   GameHarness game;
   States().menu = CStates::kMenuHidden;

@@ -36,6 +36,16 @@ const char* AcquireErrorName(AcquireResult result) {
   return "E_FAIL";
 }
 
+// Whether a device just made is ready for use. The game's window is often not in front yet when
+// the devices are made, and then refuses them (DIERR_OTHERAPPHASPRIO): that is no failure, as
+// the window's activation takes them, as it does after every switch back to the game. Any other
+// refusal is logged with its answer.
+bool ReadyAtCreation(AcquireResult result, const char* error_line) {
+  if (result == AcquireResult::kOk || result == AcquireResult::kNotAvailable) return true;
+  LogMessage(error_line, AcquireErrorName(result));
+  return false;
+}
+
 // The layer every input device reads from; logs when there is none.
 InputSource* OpenDevice(const char* create_line, const char* error_line) {
   LogMessage("%s", create_line);
@@ -49,11 +59,7 @@ InputSource* OpenDevice(const char* create_line, const char* error_line) {
 CKeyboard::CKeyboard()
     : device_(OpenDevice("Creating keyboard device", "Error, couldn't create keyboard device. Code = %s")) {
   if (!device_) return;
-  // Without the focus yet the device is not taken: it says so, and activation takes it later.
-  if (const AcquireResult result = device_->AcquireKeyboard(); result != AcquireResult::kOk) {
-    LogMessage("Error, couldn't activate keyboard. Code = %s", AcquireErrorName(result));
-    return;
-  }
+  if (!ReadyAtCreation(device_->AcquireKeyboard(), "Error, couldn't activate keyboard. Code = %s")) return;
   ResetKeys();
   LogMessage("Complete");
 }
@@ -123,10 +129,7 @@ void CKeyboard::Update() {
 
 CMouse::CMouse() : device_(OpenDevice("Creating mouse device", "Error, couldn't create mouse device. Code = %s")) {
   if (!device_) return;
-  if (const AcquireResult result = device_->AcquireMouse(); result != AcquireResult::kOk) {
-    LogMessage("Error, couldn't activate mouse. Code = %s", AcquireErrorName(result));
-    return;
-  }
+  if (!ReadyAtCreation(device_->AcquireMouse(), "Error, couldn't activate mouse. Code = %s")) return;
   LogMessage("Complete");
 }
 

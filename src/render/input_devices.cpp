@@ -72,7 +72,7 @@ CKeyboard::~CKeyboard() {
 
 void CKeyboard::ResetKeys() {
   for (KeyRecord& record : keys_)
-    record = {1.0f, 0.1f, 0, 0.0f, false};
+    record = {1.0f, 0.1f, 0, 0.0f, false, 0};
 }
 
 void CKeyboard::Activate() {
@@ -83,7 +83,7 @@ void CKeyboard::BindAction(int slot, int key1, int key2, float repeat_delay, flo
   if (slot < 0 || slot >= kActionCount) return;
   actions_[static_cast<size_t>(slot)] = {key1, key2, true};
   for (const int key : {key1, key2})
-    if (IsKey(key)) keys_[static_cast<size_t>(key)] = {repeat_delay, repeat_interval, 0, 0.0f, false};
+    if (IsKey(key)) keys_[static_cast<size_t>(key)] = {repeat_delay, repeat_interval, 0, 0.0f, false, 0};
 }
 
 bool CKeyboard::ActionFired(int slot) const {
@@ -95,19 +95,33 @@ bool CKeyboard::ActionFired(int slot) const {
 void CKeyboard::Update() {
   if (!device_) return;
   platform::input::KeyState state;
-  if (!device_->ReadKeyboard(state)) {
+  if (!device_->ReadKeyboard(state, events_)) {
     LogMessage("Failed getdevicestate");
     Reacquire([this] { return device_->AcquireKeyboard(); });
     LogMessage("activated");
-    for (KeyRecord& record : keys_)
+    for (KeyRecord& record : keys_) {
       record.fired = false;
+      record.presses = 0;
+    }
     return;
   }
+  // Every press acts once: one that came and went since the last update still fires, and a key
+  // pressed again before this update fires once more in the next.
+  for (const platform::input::KeyEvent& event : events_)
+    if (event.down && IsKey(event.key)) ++keys_[static_cast<size_t>(event.key)].presses;
   const float now = CGraphicsEngine::Instance()->game_time();
   for (size_t i = 0; i < keys_.size(); ++i) {
     KeyRecord& record = keys_[i];
+    const bool down = (state[i] & 0x80) != 0;
     record.fired = false;
-    if (!(state[i] & 0x80)) {
+    if (record.presses > 0) {
+      --record.presses;
+      record.fired = true;
+      record.last_time = now;
+      record.state = 1;
+      continue;
+    }
+    if (!down) {
       record.state = 0;
       continue;
     }

@@ -61,6 +61,25 @@ TEST_F(InputDevicesTest, HeldKeyFiresOnPressThenAfterTheDelayThenEveryUpdate) {
   EXPECT_FALSE(FiredAfter(0.01));
 }
 
+// A press that ends between two updates still acts, and two presses before one update act in
+// that update and the next: every press fires exactly once.
+TEST_F(InputDevicesTest, EveryPressFiresOnceHoweverShort) {
+  CKeyboard::Instance()->BindAction(1, kKeyLeft, -1, 0.4f, 0.0f);
+  input_->Press(kKeyLeft);
+  input_->Release(kKeyLeft);
+  EXPECT_TRUE(FiredAfter(0.02));
+  EXPECT_FALSE(FiredAfter(0.02));
+  EXPECT_EQ(CKeyboard::Instance()->key(kKeyLeft).state, 0);
+
+  input_->Press(kKeyLeft);
+  input_->Release(kKeyLeft);
+  input_->Press(kKeyLeft);
+  EXPECT_TRUE(FiredAfter(0.02));
+  EXPECT_TRUE(FiredAfter(0.02));
+  EXPECT_FALSE(FiredAfter(0.02)) << "held after its second press: waits for the repeat delay";
+  EXPECT_EQ(CKeyboard::Instance()->key(kKeyLeft).state, 1);
+}
+
 TEST_F(InputDevicesTest, ZeroDelayFiresEveryUpdateFromTheSecondOn) {
   CKeyboard::Instance()->BindAction(4, kKeyDown, -1, 0.0f, 0.0f);
   input_->Press(kKeyDown);

@@ -15,9 +15,24 @@
 
 namespace testing_support {
 
-bool FakeInput::ReadKeyboard(platform::input::KeyState& state) {
-  if (!focused_) return false;
+void FakeInput::Press(int key) {
+  keys_[static_cast<size_t>(key)] = 0x80;
+  events_.push_back({key, true});
+}
+
+void FakeInput::Release(int key) {
+  keys_[static_cast<size_t>(key)] = 0;
+  events_.push_back({key, false});
+}
+
+bool FakeInput::ReadKeyboard(platform::input::KeyState& state, platform::input::KeyEvents& events) {
+  events.clear();
+  if (!focused_) {
+    events_.clear();
+    return false;
+  }
   state = keys_;
+  events.swap(events_);
   return true;
 }
 

@@ -88,6 +88,11 @@ void GameHarness::Send(uint32_t message, uintptr_t wparam) {
     Main_Turn(messages_);
 }
 
+void GameHarness::Key(uintptr_t virtual_key) {
+  Send(platform::WM_KEYDOWN, virtual_key);
+  Send(platform::WM_KEYUP, virtual_key);
+}
+
 void GameHarness::Type(const std::string& text) {
   for (const char c : text)
     Send(platform::WM_CHAR, static_cast<unsigned char>(c));

@@ -94,7 +94,8 @@ class GameHarness {
 
   // Posts a message and handles every posted one, without an update.
   void Send(uint32_t message, uintptr_t wparam = 0);
-  void Key(uintptr_t virtual_key) { Send(platform::WM_KEYDOWN, virtual_key); }
+  // A key pressed and let go.
+  void Key(uintptr_t virtual_key);
   void Type(const std::string& text);
   // Moves the clock by |seconds|, then runs loop turns until one updates and draws (or the
   // loop waits or ends); returns the last turn's result.

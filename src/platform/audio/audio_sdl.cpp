@@ -129,11 +129,9 @@ class SdlDevice final : public Device {
   }
 
   Handle LoadSample(const std::filesystem::path& path, int max_playbacks) override {
-    ChunkPtr chunk(Mix_LoadWAV(path.string().c_str()));
-    if (!chunk) return 0;
-    const Handle handle = NewHandle();
-    samples_[handle] = Sample{std::move(chunk), std::max(max_playbacks, 1)};
-    return handle;
+    return LoadWhole(path, [this, max_playbacks](Handle handle, ChunkPtr chunk) {
+      samples_[handle] = Sample{std::move(chunk), std::max(max_playbacks, 1)};
+    });
   }
 
   Handle PlaySample(Handle sample, int volume, bool loop) override {
@@ -167,13 +165,11 @@ class SdlDevice final : public Device {
   }
 
   Handle LoadStream(const std::filesystem::path& path) override {
-    ChunkPtr chunk(Mix_LoadWAV(path.string().c_str()));
-    if (!chunk) return 0;
-    const Handle handle = NewHandle();
-    auto stream = std::make_unique<Stream>();
-    stream->chunk = std::move(chunk);
-    streams_[handle] = std::move(stream);
-    return handle;
+    return LoadWhole(path, [this](Handle handle, ChunkPtr chunk) {
+      auto stream = std::make_unique<Stream>();
+      stream->chunk = std::move(chunk);
+      streams_[handle] = std::move(stream);
+    });
   }
 
   void PlayStream(Handle handle, bool loop, LoopVolume at_loop_end) override {
@@ -257,6 +253,17 @@ class SdlDevice final : public Device {
 
  private:
   Handle NewHandle() { return ++last_handle_; }
+
+  // Samples and streams alike are decoded whole at their load; |keep| files the chunk under its
+  // new handle.
+  template <class Keep>
+  Handle LoadWhole(const std::filesystem::path& path, Keep keep) {
+    ChunkPtr chunk(Mix_LoadWAV(path.string().c_str()));
+    if (!chunk) return 0;
+    const Handle handle = NewHandle();
+    keep(handle, std::move(chunk));
+    return handle;
+  }
 
   // A song at volume 0 is held: not started yet, or paused where it is, and it goes on when its
   // volume rises. Music volume 0 alone is not silence: the tracker module decoder still lets

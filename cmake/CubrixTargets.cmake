@@ -34,6 +34,12 @@ function(cubrix_test suite)
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      LABELS "${ARG_LABELS}"
       ENVIRONMENT "${ARG_ENVIRONMENT}")
+  # The discovery script splits every list it is handed, so a second label would be read as a
+  # property name; the labels are set by a script of our own that CTest reads after it, on the
+  # list of tests the discovery leaves in <suite>_TESTS.
+  set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${suite}_labels.cmake")
+  file(GENERATE OUTPUT "${labels_file}"
+    CONTENT "if(${suite}_TESTS)\n  set_tests_properties(\${${suite}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()

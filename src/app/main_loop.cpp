@@ -75,6 +75,7 @@ void OnActivateApp(uintptr_t wparam) {
       music_box->Resume();
     }
   } else {
+    g_loop.key_repeat.ReleaseAll();  // the keys go up with the focus
     LogMessage("PauseTime");
     engine->PauseTime();
     LogMessage("CSoundEngine Pause");
@@ -84,6 +85,11 @@ void OnActivateApp(uintptr_t wparam) {
       music_box->Pause();
     }
   }
+}
+
+bool MenuOpen() {
+  const int menu = CStates::Instance()->menu;
+  return menu == CStates::kMenuAppearing || menu == CStates::kMenuShown;
 }
 
 void OnHelpKey() {
@@ -100,6 +106,26 @@ void MusicBoxStep(bool next) {
     music_box->Next();
   else
     music_box->Prev();
+}
+
+// The menu command of an arrow key; the arrows are the keys that repeat while held.
+int ArrowCommand(uintptr_t key) {
+  switch (key) {
+    case kVkLeft:
+      return kMenuLeft;
+    case kVkUp:
+      return kMenuUp;
+    case kVkRight:
+      return kMenuRight;
+    default:
+      return kMenuDown;
+  }
+}
+
+void RunKeyRepeats() {
+  const uintptr_t key = g_loop.key_repeat.key();
+  for (int due = g_loop.key_repeat.TakeDue(Now()); due > 0; --due)
+    CMenuManager::Instance()->HandleKey(ArrowCommand(key));
 }
 
 // The key table of the window procedure; false = no default processing.
@@ -127,21 +153,18 @@ bool OnKeyDown(WindowHandle window, uintptr_t key) {
         ActivateMenu();
         Pause();
       } else {
+        // On a page below the main one Escape only goes back a page: the game resumes when the
+        // menu closes (or when there was no menu, after the Pause key).
         menu->HandleKey(kMenuEscape);
-        Resume();
+        if (!MenuOpen()) Resume();
       }
       break;
     case kVkLeft:
-      menu->HandleKey(kMenuLeft);
-      break;
     case kVkUp:
-      menu->HandleKey(kMenuUp);
-      break;
     case kVkRight:
-      menu->HandleKey(kMenuRight);
-      break;
     case kVkDown:
-      menu->HandleKey(kMenuDown);
+      menu->HandleKey(ArrowCommand(key));
+      g_loop.key_repeat.Press(key, Now());
       break;
     case kVkF1:
       OnHelpKey();
@@ -219,6 +242,9 @@ intptr_t Main_WindowProc(WindowHandle window, uint32_t message, uintptr_t wparam
     case WM_KEYDOWN:
       if (!OnKeyDown(window, wparam)) return 0;
       break;
+    case WM_KEYUP:
+      g_loop.key_repeat.Release(wparam);
+      break;
     case WM_CHAR:
       if (g_flow.edit_hs) AppendNameChar(static_cast<char>(wparam));
       break;
@@ -252,6 +278,7 @@ TurnResult Main_Turn(MessageQueue& queue) {
     g_loop.first_turn = false;
   }
   CGraphicsEngine::Instance()->UpdateTime();
+  RunKeyRepeats();
   Main_Draw();
   return TurnResult::kFrame;
 }

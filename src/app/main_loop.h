@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/key_repeat.h"
 #include "platform/window/messages.h"
 
 // Frames counted for the frame-rate display.
@@ -20,6 +21,7 @@ struct MainLoop {
   FrameCounter fps;
   FrameCounter first_frame_fps;                  // the first frame counts on its own
   bool middle_button_down = false;               // at the previous update step
+  KeyRepeat key_repeat;                          // the arrow key held in the menu
   platform::WindowHandle main_window = nullptr;  // recorded by the window procedure
 };
 

@@ -115,6 +115,35 @@ void CreateGameObjects() {
   Main_MenuInit();
 }
 
+StartResult StartGameStages(const GeneralParams& params, const std::function<bool()>& start_scene) {
+  if (!StartScriptHost()) return StartResult::kStopped;
+  LogMessage("load 3");
+  ReadGameSettings();
+  CurrentScheme() = DefaultScheme();
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  if (!engine->Init(&params)) return StartResult::kNoEngine;
+  const CShaderManager& shaders = *CShaderManager::Instance();
+  g_startup.shaders_capable = ShadersCapable(shaders.vertex_shader_major(), shaders.vertex_shader_minor(),
+                                             shaders.pixel_shader_major(), shaders.pixel_shader_minor());
+  ReadControlSettings(g_startup.shaders_capable);
+  engine->StartRender(true);
+  engine->EndRender();
+  SetManagerFolders();
+  if (!LoadMainFont()) return StartResult::kStopped;
+  DrawFirstLoadingFrame(*engine);
+  SetShaderFolders();
+  LoadLoadingScreen();
+  BeginLoadingScreen();
+  CreateGameObjects();
+  engine->GetViewProjection();
+  if (!start_scene()) return StartResult::kStopped;
+  gameover_sample = CSoundEngine::Instance()->LoadSample("gameover.ogg");
+  engine->ResumeTime();
+  EndLoadingScreen();
+  ApplyKeyboardSensitivity();
+  return StartResult::kStarted;
+}
+
 namespace {
 
 // Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
@@ -131,38 +160,22 @@ void RunStages(platform::InstanceLock& instance) {
   LogMessage("load 0");
   g_startup.version_text = ReadIniString(kConfig, "game", "version");
   g_startup.caption = ReadIniString(kConfig, "preloader", "title");
-  const GeneralParams params = ReadGeneralParams();
-  if (!StartScriptHost()) return;
-  LogMessage("load 3");
-  ReadGameSettings();
-  CurrentScheme() = DefaultScheme();
-  CGraphicsEngine* engine = CGraphicsEngine::Instance();
-  if (!engine->Init(&params)) {
-    ShowMessageBox("Error !", "Couldn't initialize graphics engine.\n See log.html for detail.", MessageIcon::kStop);
-    return;
+  const auto start_scene = [] {
+    LoadChosenTheme();
+    // Without a playlist of the player's own, the theme's load has started the theme's music.
+    if (g_startup.use_playlist) StartMusicBox(true);
+    return true;
+  };
+  switch (StartGameStages(ReadGeneralParams(), start_scene)) {
+    case StartResult::kStarted:
+      break;
+    case StartResult::kNoEngine:
+      ShowMessageBox("Error !", "Couldn't initialize graphics engine.\n See log.html for detail.", MessageIcon::kStop);
+      return;
+    case StartResult::kStopped:
+      return;
   }
-  const CShaderManager& shaders = *CShaderManager::Instance();
-  g_startup.shaders_capable = ShadersCapable(shaders.vertex_shader_major(), shaders.vertex_shader_minor(),
-                                             shaders.pixel_shader_major(), shaders.pixel_shader_minor());
-  ReadControlSettings(g_startup.shaders_capable);
-  engine->StartRender(true);
-  engine->EndRender();
-  SetManagerFolders();
-  if (!LoadMainFont()) return;
-  DrawFirstLoadingFrame(*engine);
-  SetShaderFolders();
-  LoadLoadingScreen();
-  BeginLoadingScreen();
-  CreateGameObjects();
-  engine->GetViewProjection();
-  LoadChosenTheme();
-  // Without a playlist of the player's own, the theme's load has started the theme's music.
-  if (g_startup.use_playlist) StartMusicBox(true);
-  gameover_sample = CSoundEngine::Instance()->LoadSample("gameover.ogg");
-  engine->ResumeTime();
-  EndLoadingScreen();
-  ApplyKeyboardSensitivity();
-  Main_ProcessMessages(*engine->messages());
+  Main_ProcessMessages(*CGraphicsEngine::Instance()->messages());
   if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();
   ScriptHost::Instance()->Close();
   WriteCleanEnd();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class CGraphicsEngine;
+struct GeneralParams;
 
 // What start-up keeps for the whole run.
 struct Startup {
@@ -22,6 +24,16 @@ inline constexpr const char* kInstanceMutexName = "{FA531CC1-0497-11d3-A180-0010
 
 // The game program from start to end; returns 0 on every path.
 int RunGame();
+enum class StartResult {
+  kStarted,
+  kNoEngine,  // the graphics engine could not start
+  kStopped,   // a stage the game cannot go without failed (logged)
+};
+// The stages of every start from the script host to a game ready to play: the engine on
+// |params|, the loading screen, the game objects, the theme and music |start_scene| starts
+// (false stops the start), the game-over sound and the keys. The game program and the tools
+// that play it start alike.
+StartResult StartGameStages(const GeneralParams& params, const std::function<bool()>& start_scene);
 // Saves the settings kept only in memory and deletes the game objects; runs once.
 void Main_Exit();
 // The objects of the loading stage, in the order they are made; ends with the menu appearing.

@@ -30,18 +30,23 @@ uint8_t CheckByte(const HighScoreRow* rows, int count) {
 // Rows are stored as they lie in memory on a little-endian machine; this is one.
 static_assert(std::endian::native == std::endian::little, "score files are little-endian");
 
-bool ReadTable(const std::string& file, HighScoreRow* rows, int count) {
-  std::ifstream in(platform::fs::ResolvePath(file), std::ios::binary);
-  if (!in) return false;
+enum class ReadResult { kRead, kMissing, kBroken };
+
+ReadResult ReadTable(const std::string& file, HighScoreRow* rows, int count) {
+  const std::filesystem::path path = platform::fs::ResolvePath(file);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && !ec) return ReadResult::kMissing;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ReadResult::kBroken;
   const std::streamsize size = static_cast<std::streamsize>(count) * static_cast<std::streamsize>(sizeof(HighScoreRow));
   std::vector<HighScoreRow> read(static_cast<size_t>(count));
   char check = 0;
-  if (!in.read(reinterpret_cast<char*>(read.data()), size) || !in.get(check)) return false;
-  if (static_cast<uint8_t>(check) != CheckByte(read.data(), count)) return false;
+  if (!in.read(reinterpret_cast<char*>(read.data()), size) || !in.get(check)) return ReadResult::kBroken;
+  if (static_cast<uint8_t>(check) != CheckByte(read.data(), count)) return ReadResult::kBroken;
   for (HighScoreRow& row : read)
     row.name[sizeof(row.name) - 1] = '\0';  // the game relies on terminated names
   std::copy(read.begin(), read.end(), rows);
-  return true;
+  return ReadResult::kRead;
 }
 
 bool WriteTable(const std::string& file, const HighScoreRow* rows, int count) {
@@ -57,8 +62,10 @@ bool WriteTable(const std::string& file, const HighScoreRow* rows, int count) {
 void LoadTable(const std::string& file, HighScoreRow* rows, int count, void (CHighScores::*reset)(),
                CHighScores* scores) {
   LogMessage("Loading highscores file: %s", file.c_str());
-  if (!ReadTable(file, rows, count)) {
-    LogMessage("something wrong while read highscore file: %s", file.c_str());
+  const ReadResult result = ReadTable(file, rows, count);
+  if (result != ReadResult::kRead) {
+    // A table without a file yet (the first start) is no fault; a file the game can't use is.
+    if (result == ReadResult::kBroken) LogMessage("something wrong while read highscore file: %s", file.c_str());
     LogMessage("highscores is empty now");
     (scores->*reset)();
   }

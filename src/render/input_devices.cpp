@@ -36,6 +36,16 @@ const char* AcquireErrorName(AcquireResult result) {
   return "E_FAIL";
 }
 
+// Whether a device just made is ready for use. The game's window is often not in front yet when
+// the devices are made, and then refuses them (DIERR_OTHERAPPHASPRIO): that is no failure, as
+// the window's activation takes them, as it does after every switch back to the game. Any other
+// refusal is logged with its answer.
+bool ReadyAtCreation(AcquireResult result, const char* error_line) {
+  if (result == AcquireResult::kOk || result == AcquireResult::kNotAvailable) return true;
+  LogMessage(error_line, AcquireErrorName(result));
+  return false;
+}
+
 // The layer every input device reads from; logs when there is none.
 InputSource* OpenDevice(const char* create_line, const char* error_line) {
   LogMessage("%s", create_line);
@@ -49,11 +59,7 @@ InputSource* OpenDevice(const char* create_line, const char* error_line) {
 CKeyboard::CKeyboard()
     : device_(OpenDevice("Creating keyboard device", "Error, couldn't create keyboard device. Code = %s")) {
   if (!device_) return;
-  // Without the focus yet the device is not taken: it says so, and activation takes it later.
-  if (const AcquireResult result = device_->AcquireKeyboard(); result != AcquireResult::kOk) {
-    LogMessage("Error, couldn't activate keyboard. Code = %s", AcquireErrorName(result));
-    return;
-  }
+  if (!ReadyAtCreation(device_->AcquireKeyboard(), "Error, couldn't activate keyboard. Code = %s")) return;
   ResetKeys();
   LogMessage("Complete");
 }
@@ -66,7 +72,7 @@ CKeyboard::~CKeyboard() {
 
 void CKeyboard::ResetKeys() {
   for (KeyRecord& record : keys_)
-    record = {1.0f, 0.1f, 0, 0.0f, false};
+    record = {1.0f, 0.1f, 0, 0.0f, false, 0};
 }
 
 void CKeyboard::Activate() {
@@ -77,7 +83,7 @@ void CKeyboard::BindAction(int slot, int key1, int key2, float repeat_delay, flo
   if (slot < 0 || slot >= kActionCount) return;
   actions_[static_cast<size_t>(slot)] = {key1, key2, true};
   for (const int key : {key1, key2})
-    if (IsKey(key)) keys_[static_cast<size_t>(key)] = {repeat_delay, repeat_interval, 0, 0.0f, false};
+    if (IsKey(key)) keys_[static_cast<size_t>(key)] = {repeat_delay, repeat_interval, 0, 0.0f, false, 0};
 }
 
 bool CKeyboard::ActionFired(int slot) const {
@@ -89,19 +95,33 @@ bool CKeyboard::ActionFired(int slot) const {
 void CKeyboard::Update() {
   if (!device_) return;
   platform::input::KeyState state;
-  if (!device_->ReadKeyboard(state)) {
+  if (!device_->ReadKeyboard(state, events_)) {
     LogMessage("Failed getdevicestate");
     Reacquire([this] { return device_->AcquireKeyboard(); });
     LogMessage("activated");
-    for (KeyRecord& record : keys_)
+    for (KeyRecord& record : keys_) {
       record.fired = false;
+      record.presses = 0;
+    }
     return;
   }
+  // Every press acts once: one that came and went since the last update still fires, and a key
+  // pressed again before this update fires once more in the next.
+  for (const platform::input::KeyEvent& event : events_)
+    if (event.down && IsKey(event.key)) ++keys_[static_cast<size_t>(event.key)].presses;
   const float now = CGraphicsEngine::Instance()->game_time();
   for (size_t i = 0; i < keys_.size(); ++i) {
     KeyRecord& record = keys_[i];
+    const bool down = (state[i] & 0x80) != 0;
     record.fired = false;
-    if (!(state[i] & 0x80)) {
+    if (record.presses > 0) {
+      --record.presses;
+      record.fired = true;
+      record.last_time = now;
+      record.state = 1;
+      continue;
+    }
+    if (!down) {
       record.state = 0;
       continue;
     }
@@ -123,10 +143,7 @@ void CKeyboard::Update() {
 
 CMouse::CMouse() : device_(OpenDevice("Creating mouse device", "Error, couldn't create mouse device. Code = %s")) {
   if (!device_) return;
-  if (const AcquireResult result = device_->AcquireMouse(); result != AcquireResult::kOk) {
-    LogMessage("Error, couldn't activate mouse. Code = %s", AcquireErrorName(result));
-    return;
-  }
+  if (!ReadyAtCreation(device_->AcquireMouse(), "Error, couldn't activate mouse. Code = %s")) return;
   LogMessage("Complete");
 }
 

@@ -5,8 +5,9 @@
 #include "common/singleton.h"
 #include "platform/input/input.h"
 
-// The keyboard as the game reads it: once per update the whole key state is fetched and turned
-// into per-key "fired" flags with auto-repeat in game time, and into 20 action slots.
+// The keyboard as the game reads it: once per update the key state and the presses since the
+// last update are fetched and turned into per-key "fired" flags with auto-repeat in game time,
+// and into 20 action slots.
 class CKeyboard : public Singleton<CKeyboard> {
  public:
   static constexpr int kActionCount = 20;
@@ -24,6 +25,7 @@ class CKeyboard : public Singleton<CKeyboard> {
     int state = 0;              // 0 up, 1 pressed once, 2 repeating
     float last_time = 0;        // game time of the last fire
     bool fired = false;         // fired in this update
+    int presses = 0;            // presses read but not yet acted on (more than one came in an update)
   };
 
   ~CKeyboard();
@@ -51,4 +53,5 @@ class CKeyboard : public Singleton<CKeyboard> {
   platform::input::InputSource* device_;
   std::array<Action, kActionCount> actions_{};
   std::array<KeyRecord, kKeyCount> keys_{};
+  platform::input::KeyEvents events_;  // kept between updates for its memory
 };

@@ -13,6 +13,7 @@
 #include "game/states.h"
 #include "game_harness.h"
 #include "menu/menu_manager.h"
+#include "menu/menu_page.h"
 #include "menu/menu_tree.h"
 #include "render/graphics_engine.h"
 
@@ -21,7 +22,7 @@ namespace {
 using platform::WM_ACTIVATEAPP;
 using testing_support::GameHarness;
 
-constexpr uintptr_t kEscape = 27, kF1 = 112, kF12 = 123, kPause = 19;
+constexpr uintptr_t kEscape = 27, kDown = 40, kF1 = 112, kF12 = 123, kPause = 19;
 
 CStates& States() {
   return *CStates::Instance();
@@ -135,6 +136,66 @@ TEST(MainLoopTest, EscapeTwiceOpensTheMenuPausedThenResumes) {
                             "Main: ResumeEnded\n"),
             std::string::npos)
       << game.Log();
+}
+
+// Escape on a page below the main one only goes back a page: the game stays paused behind the
+// menu until the menu closes, and the Pause key's pause still ends with Escape.
+TEST(MainLoopTest, EscapeOnASubPageGoesBackAndTheGameStaysPaused) {
+  GameHarness game;
+  CMenuManager* menu = CMenuManager::Instance();
+  menu->Close();
+  Main_NewGame();
+  game.RunFor(CField::kIntroTime + 0.1, 0.1);
+  ASSERT_EQ(States().game, CStates::kGameInProgress);
+  ASSERT_EQ(States().menu, CStates::kMenuHidden);
+  game.Key(kEscape);
+  game.RunFor(1.5);
+  ASSERT_EQ(States().menu, CStates::kMenuShown);
+  const size_t since = game.Log().size();
+  menu->ShowPage(g_menu.options_page);
+  menu->ShowPage(g_menu.sound_page);
+  game.Key(kEscape);
+  EXPECT_EQ(menu->current_page, g_menu.options_page);
+  game.Key(kEscape);
+  EXPECT_EQ(menu->current_page, g_menu.main_page);
+  EXPECT_TRUE(g_flow.paused);
+  EXPECT_EQ(States().menu, CStates::kMenuShown);
+  EXPECT_EQ(game.Log().find("Main: Resume,", since), std::string::npos) << game.Log().substr(since);
+  game.Key(kEscape);
+  EXPECT_EQ(States().menu, CStates::kMenuDisappearing);
+  EXPECT_FALSE(g_flow.paused);
+
+  game.RunFor(1.5);
+  ASSERT_EQ(States().menu, CStates::kMenuHidden);
+  game.Key(kPause);
+  ASSERT_TRUE(g_flow.paused);
+  game.Key(kEscape);
+  EXPECT_FALSE(g_flow.paused);
+}
+
+// A held arrow moves the menu's highlight on the press, half a second later and then eight times
+// a second, however fast the frames come; letting go stops it.
+TEST(MainLoopTest, AHeldArrowRepeatsInTheMenuAtTheSameRateAtAnyFrameRate) {
+  struct Case {
+    double frame;
+    double held;
+    int rows;  // rows the highlight moved
+  };
+  for (const Case& c : {Case{1.0 / 128, 0.25, 1}, Case{1.0 / 128, 0.5 - 1.0 / 128, 1}, Case{1.0 / 128, 0.5, 2},
+                        Case{1.0 / 128, 0.75 - 1.0 / 128, 3}, Case{1.0 / 128, 0.75, 4}, Case{1.0 / 32, 0.75, 4},
+                        Case{1.0 / 16, 0.75, 4}}) {
+    SCOPED_TRACE(testing::Message() << "frames of " << c.frame << " s, held " << c.held << " s");
+    GameHarness game;
+    game.RunFor(1.0);
+    CMenuPage* page = g_menu.main_page;
+    ASSERT_EQ(CMenuManager::Instance()->current_page, page);
+    const int first = page->Find(page->selected);
+    game.Send(platform::WM_KEYDOWN, kDown);
+    game.RunFor(c.held, c.frame);
+    game.Send(platform::WM_KEYUP, kDown);
+    game.RunFor(1.0, c.frame);
+    EXPECT_EQ(page->Find(page->selected) - first, c.rows);
+  }
 }
 
 TEST(MainLoopTest, HelpKeyOpensHelpAndGoesBack) {

@@ -3,14 +3,28 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <unistd.h>
+
 #include <string>
 
-bool PressXKey(const std::string& display_name, const char* key_name) {
+namespace {
+
+constexpr useconds_t kGapMicroseconds = 20 * 1000;
+
+}  // namespace
+
+bool PressXKey(const std::string& display_name, const char* key_name, int hold_ms) {
   Display* display = XOpenDisplay(display_name.c_str());
   if (!display) return false;
   const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key_name));
   XTestFakeKeyEvent(display, code, True, 0);
+  XFlush(display);
+  usleep(static_cast<useconds_t>(hold_ms) * 1000);
   XTestFakeKeyEvent(display, code, False, 0);
+  XFlush(display);
+  // A pause before the next key: X takes a release and a press of the same key at the same
+  // instant for the server's own key repeat.
+  usleep(kGapMicroseconds);
   XCloseDisplay(display);
   return code != 0;
 }

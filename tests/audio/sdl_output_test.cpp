@@ -71,30 +71,59 @@ bool WaitFor(Done done) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!done()) {
     if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
 }
 
+// The output as the player hears it: SDL's disk driver writes it in real time to a file of raw
+// 16-bit stereo, after everything the output does to the mix.
 class SdlOutputTest : public ::testing::Test {
  public:
   SdlOutputTest() {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
     std::string error;
     device_ = platform::audio::OpenDevice(error);
     EXPECT_NE(device_, nullptr) << error;
   }
+  ~SdlOutputTest() override {
+    device_.reset();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
 
  protected:
-  // The highest level of the mixed output from now on, read through an extra mixer.
-  void WatchPeak() {
-    peak_ = 0;
-    device_->SetExtraMixer([this](int16_t* frames, int count) {
-      int peak = peak_.load();
-      for (int i = 0; i < count * platform::audio::kOutputChannels; ++i)
-        peak = std::max(peak, std::abs(static_cast<int>(frames[i])));
-      peak_.store(peak);
-      ++mixes_;
-    });
+  // Bytes of one mixing pass, and what the file may hold back unwritten.
+  static constexpr size_t kPassBytes = 512 * 4, kHeldBack = 8192;
+
+  // The peak and the passes count from now on: from the first byte that cannot have been mixed
+  // before this call.
+  void WatchPeak() { mark_ = CaptureSize() + kHeldBack; }
+  // The highest level of the output since WatchPeak.
+  int Peak() const {
+    int peak = 0;
+    for (const int16_t sample : Captured())
+      peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    return peak;
+  }
+  // Mixing passes written since WatchPeak.
+  size_t Passes() const {
+    const size_t size = CaptureSize();
+    return size > mark_ ? (size - mark_) / kPassBytes : 0;
+  }
+  std::vector<int16_t> Captured() const {
+    std::ifstream in(capture_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(mark_));
+    std::vector<int16_t> samples;
+    int16_t sample = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof(sample)))
+      samples.push_back(sample);
+    return samples;
+  }
+  size_t CaptureSize() const {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(capture_, ec);
+    return ec ? 0 : static_cast<size_t>(size);
   }
 
   std::filesystem::path Write(const char* name, const std::string& contents) {
@@ -103,9 +132,9 @@ class SdlOutputTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
+  std::filesystem::path capture_ = dir_ / "output.raw";
+  size_t mark_ = 0;
   std::unique_ptr<Device> device_;
-  std::atomic<int> peak_{0};
-  std::atomic<int> mixes_{0};
 };
 
 TEST_F(SdlOutputTest, APlayedSampleReachesTheOutputAtItsVolume) {
@@ -117,13 +146,13 @@ TEST_F(SdlOutputTest, APlayedSampleReachesTheOutputAtItsVolume) {
   const Handle full = device_->PlaySample(sample, platform::audio::kMaxVolume, false);
   ASSERT_NE(full, 0u);
   EXPECT_TRUE(device_->IsActive(full));
-  ASSERT_TRUE(WaitFor([&] { return !device_->IsActive(full); }));
-  EXPECT_EQ(peak_.load(), 10000);
+  ASSERT_TRUE(WaitFor([&] { return !device_->IsActive(full) && Passes() > 4; }));
+  EXPECT_EQ(Peak(), 10000);
 
   WatchPeak();
   const Handle half = device_->PlaySample(sample, 50, false);
-  ASSERT_TRUE(WaitFor([&] { return !device_->IsActive(half); }));
-  EXPECT_EQ(peak_.load(), 5000);
+  ASSERT_TRUE(WaitFor([&] { return !device_->IsActive(half) && Passes() > 4; }));
+  EXPECT_EQ(Peak(), 5000);
 }
 
 TEST_F(SdlOutputTest, PlaybacksOfOneSampleOverlapUpToItsLimit) {
@@ -140,12 +169,51 @@ TEST_F(SdlOutputTest, PlaybacksOfOneSampleOverlapUpToItsLimit) {
   EXPECT_NE(playbacks[1], playbacks[0]);
   EXPECT_NE(playbacks[2], 0u);
   EXPECT_EQ(playbacks[3], 0u) << "a fourth playback of a sample limited to three";
-  ASSERT_TRUE(WaitFor([&] { return peak_.load() >= 9000; }));
-  EXPECT_EQ(peak_.load(), 9000);
+  ASSERT_TRUE(WaitFor([&] { return Peak() >= 9000; }));
+  EXPECT_EQ(Peak(), 9000);
 
   device_->StopSample(sample);
   for (const Handle playback : playbacks)
     EXPECT_FALSE(device_->IsActive(playback));
+}
+
+// Every effect of the game started at once at full volume, more than the wildest moment of play
+// overlaps: the output holds the sum inside the 16-bit range, not one sample clipped.
+TEST_F(SdlOutputTest, AllTheGameEffectsAtOnceNeverClip) {
+  ASSERT_TRUE(device_);
+  std::vector<Handle> playing;
+  mark_ = 0;  // all the output, the first moments of the effects too: before them it was silent
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(CUBRIX_GAME_DIR) / "data" / "audio"))
+    if (entry.path().extension() == ".ogg") {
+      const Handle sample = device_->LoadSample(entry.path(), 5);
+      ASSERT_NE(sample, 0u) << entry.path();
+      playing.push_back(device_->PlaySample(sample, platform::audio::kMaxVolume, false));
+    }
+  ASSERT_GE(playing.size(), 20u);
+  ASSERT_TRUE(WaitFor([&] {
+    return Passes() > 4 && std::none_of(playing.begin(), playing.end(), [&](Handle h) { return device_->IsActive(h); });
+  }));
+  const std::vector<int16_t> output = Captured();
+  const auto clipped = std::count_if(output.begin(), output.end(), [](int16_t s) { return s >= 32767 || s <= -32767; });
+  EXPECT_EQ(clipped, 0);
+  EXPECT_GT(Peak(), 30000) << "loud enough that it had to be held";
+}
+
+// Another producer's sound (the MIDI synthesizer) mixes with the effects like any other.
+TEST_F(SdlOutputTest, TheExtraMixersSoundJoinsTheMix) {
+  ASSERT_TRUE(device_);
+  const Handle sample = device_->LoadSample(Write("level.wav", ConstantWav(44100, 10000)), 5);
+  device_->SetExtraMixer(
+      [](int16_t* frames, int count) { std::fill_n(frames, count * platform::audio::kOutputChannels, int16_t{3000}); });
+  WatchPeak();
+  const Handle playback = device_->PlaySample(sample, platform::audio::kMaxVolume, false);
+  ASSERT_TRUE(WaitFor([&] { return !device_->IsActive(playback) && Passes() > 4; }));
+  EXPECT_EQ(Peak(), 13000);
+  device_->SetExtraMixer(nullptr);
+  WatchPeak();
+  ASSERT_TRUE(WaitFor([&] { return Passes() > 2; }));
+  EXPECT_EQ(Peak(), 0);
 }
 
 TEST_F(SdlOutputTest, ABurstOfEffectsLeavesRoomForTheMusic) {
@@ -178,9 +246,8 @@ TEST_F(SdlOutputTest, ALoopedStreamAsksForItsVolumeAtEachPass) {
   EXPECT_TRUE(device_->IsActive(stream));
   // From the second pass on it plays at the volume the first pass's end gave.
   WatchPeak();
-  const int mixes = mixes_.load();
-  ASSERT_TRUE(WaitFor([&] { return mixes_.load() > mixes + 2; }));
-  EXPECT_EQ(peak_.load(), 2000);
+  ASSERT_TRUE(WaitFor([&] { return Passes() > 2; }));
+  EXPECT_EQ(Peak(), 2000);
   device_->Stop(stream);
   EXPECT_FALSE(device_->IsActive(stream));
 }
@@ -192,7 +259,7 @@ TEST_F(SdlOutputTest, TrackerModulePlaysAndStops) {
   WatchPeak();
   device_->PlaySong(module);
   EXPECT_TRUE(device_->IsActive(module));
-  ASSERT_TRUE(WaitFor([&] { return peak_.load() > 0; })) << "the module is heard";
+  ASSERT_TRUE(WaitFor([&] { return Peak() > 0; })) << "the module is heard";
   device_->Stop(module);
   EXPECT_FALSE(device_->IsActive(module));
 }
@@ -207,15 +274,14 @@ TEST_F(SdlOutputTest, ASongStreamsFromItsFileOneAtATime) {
   device_->SetVolume(song, 50);
   WatchPeak();
   device_->PlaySong(song);
-  ASSERT_TRUE(WaitFor([&] { return mixes_.load() > 3; }));
-  EXPECT_EQ(peak_.load(), 5000);
+  ASSERT_TRUE(WaitFor([&] { return Passes() > 3; }));
+  EXPECT_EQ(Peak(), 5000);
   // Pulled down to 0 it falls silent; pushed up again it goes on.
   for (const int volume : {0, 25}) {
     device_->SetVolume(song, volume);
     WatchPeak();
-    const int mixes = mixes_.load();
-    ASSERT_TRUE(WaitFor([&] { return mixes_.load() > mixes + 3; }));
-    EXPECT_EQ(peak_.load(), volume * 100) << volume;
+    ASSERT_TRUE(WaitFor([&] { return Passes() > 3; }));
+    EXPECT_EQ(Peak(), volume * 100) << volume;
     EXPECT_TRUE(device_->IsActive(song));
   }
 
@@ -231,7 +297,7 @@ TEST_F(SdlOutputTest, TheShippedOggSongPlays) {
   ASSERT_NE(song, 0u);
   WatchPeak();
   device_->PlaySong(song);
-  ASSERT_TRUE(WaitFor([&] { return peak_.load() > 1000; }));
+  ASSERT_TRUE(WaitFor([&] { return Peak() > 1000; }));
   EXPECT_TRUE(device_->IsActive(song));
 }
 
@@ -250,10 +316,9 @@ TEST_F(SdlOutputTest, VolumeZeroIsSilentForEveryKindOfMusic) {
       device_->PlayStream(stream, true, [] { return 0; });
     else
       device_->PlaySong(music);
-    const int mixes = mixes_.load();
-    ASSERT_TRUE(WaitFor([&] { return mixes_.load() > mixes + 5; }));
+    ASSERT_TRUE(WaitFor([&] { return Passes() > 5; }));
     EXPECT_TRUE(device_->IsActive(music)) << music;
-    EXPECT_EQ(peak_.load(), 0) << music;
+    EXPECT_EQ(Peak(), 0) << music;
     device_->Stop(music);
   }
 }

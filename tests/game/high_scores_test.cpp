@@ -12,6 +12,7 @@
 #include "game_harness.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
+#include "test_log.h"
 
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
@@ -48,7 +49,12 @@ class HighScoresTest : public ::testing::Test {
 
 TEST_F(HighScoresTest, FreshInstallWritesValidDefaultTables) {
   CHighScores scores;
+  const testing_support::LogWatch log;
   scores.Load();
+  // No file yet is how every table starts, not a fault.
+  EXPECT_EQ(log.Lines().substr(0, log.Lines().find("Writing")),
+            "Loading highscores file: local.dat\nhighscores is empty now\nLoading highscores file complete\n"
+            "Loading highscores file: global.dat\nhighscores is empty now\nLoading highscores file complete\n");
   EXPECT_STREQ(scores.local[9].name, "Empty");
   EXPECT_EQ(scores.global.size(), 3u);
   EXPECT_STREQ(scores.global[2].name, "Empty");
@@ -103,9 +109,15 @@ TEST_F(HighScoresTest, DamagedFilesResetOnlyTheirTable) {
   WriteFile(dir / "local.dat", local);
 
   CHighScores scores;
+  const testing_support::LogWatch log;
   scores.Load();
   EXPECT_EQ(scores.local[0].score, 0);
   EXPECT_EQ(scores.global[0].score, 888);
+  EXPECT_NE(
+      log.Lines().find("Loading highscores file: local.dat\nsomething wrong while read highscore file: local.dat\n"
+                       "highscores is empty now\n"),
+      std::string::npos)
+      << log.Lines();
   EXPECT_EQ(ReadFile(dir / "local.dat").size(), 2601u);  // rewritten valid
 
   for (const std::string& broken :

@@ -112,7 +112,7 @@ TEST(MenuTreeTest, ReturnToGameIsThereExactlyWhileAGameIsInProgress) {
     EXPECT_EQ(g_menu.return_item->enabled, c.shown);
     game.Key(kVkEscape);  // the back row answers only while it is there
     EXPECT_EQ(CStates::Instance()->menu, c.shown ? CStates::kMenuDisappearing : CStates::kMenuAppearing);
-    EXPECT_FALSE(g_flow.paused);
+    EXPECT_EQ(g_flow.paused, !c.shown) << "the pause ends only when the menu closes";
   }
 }
 

@@ -34,9 +34,11 @@ class EventPumpTest : public testing::Test {
     return out;
   }
 
-  void PushKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+  void PushKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint32 type = SDL_KEYDOWN,
+               Uint8 repeat = 0) {
     SDL_Event event{};
-    event.type = SDL_KEYDOWN;
+    event.type = type;
+    event.key.repeat = repeat;
     event.key.keysym = {scancode, key, mod, 0};
     SDL_PushEvent(&event);
   }
@@ -59,6 +61,21 @@ TEST_F(EventPumpTest, KeysBecomeKeyDownOrSystemKeyMessages) {
   EXPECT_EQ(messages[1].wparam, 121u);
   EXPECT_EQ(messages[2].message, platform::WM_SYSKEYDOWN);
   EXPECT_EQ(messages[2].wparam, static_cast<uintptr_t>('X'));
+}
+
+// The system's own repeats of a held key never reach the game, which repeats keys itself; a
+// release is a message of its own.
+TEST_F(EventPumpTest, HeldKeysAreOnePressAndOneRelease) {
+  PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+  PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, SDL_KEYDOWN, 1);
+  PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, SDL_KEYDOWN, 1);
+  PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, SDL_KEYUP);
+  const std::vector<Message> messages = Drain();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].message, platform::WM_KEYDOWN);
+  EXPECT_EQ(messages[0].wparam, 40u);
+  EXPECT_EQ(messages[1].message, platform::WM_KEYUP);
+  EXPECT_EQ(messages[1].wparam, 40u);
 }
 
 TEST_F(EventPumpTest, TextBecomesOneCharacterMessageEach) {

@@ -61,6 +61,25 @@ TEST_F(InputDevicesTest, HeldKeyFiresOnPressThenAfterTheDelayThenEveryUpdate) {
   EXPECT_FALSE(FiredAfter(0.01));
 }
 
+// A press that ends between two updates still acts, and two presses before one update act in
+// that update and the next: every press fires exactly once.
+TEST_F(InputDevicesTest, EveryPressFiresOnceHoweverShort) {
+  CKeyboard::Instance()->BindAction(1, kKeyLeft, -1, 0.4f, 0.0f);
+  input_->Press(kKeyLeft);
+  input_->Release(kKeyLeft);
+  EXPECT_TRUE(FiredAfter(0.02));
+  EXPECT_FALSE(FiredAfter(0.02));
+  EXPECT_EQ(CKeyboard::Instance()->key(kKeyLeft).state, 0);
+
+  input_->Press(kKeyLeft);
+  input_->Release(kKeyLeft);
+  input_->Press(kKeyLeft);
+  EXPECT_TRUE(FiredAfter(0.02));
+  EXPECT_TRUE(FiredAfter(0.02));
+  EXPECT_FALSE(FiredAfter(0.02)) << "held after its second press: waits for the repeat delay";
+  EXPECT_EQ(CKeyboard::Instance()->key(kKeyLeft).state, 1);
+}
+
 TEST_F(InputDevicesTest, ZeroDelayFiresEveryUpdateFromTheSecondOn) {
   CKeyboard::Instance()->BindAction(4, kKeyDown, -1, 0.0f, 0.0f);
   input_->Press(kKeyDown);
@@ -120,37 +139,28 @@ TEST_F(InputDevicesTest, PointerMovesBySpeedAndStaysOnTheScreen) {
   EXPECT_EQ(mouse->dx, 0.0f);
 }
 
-// A window without the focus refuses both devices when they are made: the log says so with
-// DirectInput's answer, the key records keep their zeros, and the devices stay, taken once the
-// application is active again.
-TEST_F(InputDevicesTest, DevicesRefusedAtCreationSaySoAndWorkOnceActive) {
-  struct Case {
-    bool focused;
-    const char* lines;
-  };
-  for (const Case& c :
-       {Case{true, "Creating keyboard device\nComplete\nCreating mouse device\nComplete\n"},
-        Case{false,
-             "Creating keyboard device\nError, couldn't activate keyboard. Code = DIERR_OTHERAPPHASPRIO\n"
-             "Creating mouse device\nError, couldn't activate mouse. Code = DIERR_OTHERAPPHASPRIO\n"}}) {
+// A window not yet in front refuses both devices when they are made, as the game's window
+// often is at start-up: that is no failure, and the devices work once the application is active.
+TEST_F(InputDevicesTest, DevicesMadeBeforeTheFocusComeQuietlyAndWorkOnceActive) {
+  for (const bool focused : {true, false}) {
     CKeyboard::Delete();
     CMouse::Delete();
-    input_->SetFocus(c.focused);
-    const size_t log_start = testing_support::TestLogText().size();
+    input_->SetFocus(focused);
+    const testing_support::LogWatch log;
     CKeyboard* keyboard = CKeyboard::Instance();
     CMouse* mouse = CMouse::Instance();
-    EXPECT_EQ(testing_support::TestLogText().substr(log_start), c.lines);
-    EXPECT_FLOAT_EQ(keyboard->key(kKeyLeft).repeat_delay, c.focused ? 1.0f : 0.0f);
+    EXPECT_EQ(log.Lines(), "Creating keyboard device\nComplete\nCreating mouse device\nComplete\n");
+    EXPECT_FLOAT_EQ(keyboard->key(kKeyLeft).repeat_delay, 1.0f);
 
     input_->SetFocus(true);
     keyboard->Activate();
     mouse->Activate();
     input_->Press(kKeyLeft);
-    EXPECT_TRUE(FiredAfter(0.0)) << c.focused;
+    EXPECT_TRUE(FiredAfter(0.0)) << focused;
     input_->Release(kKeyLeft);
     input_->Move(10, 0);
     mouse->Update();
-    EXPECT_FLOAT_EQ(mouse->x, 0.6f) << c.focused;
+    EXPECT_FLOAT_EQ(mouse->x, 0.6f) << focused;
   }
 }
 

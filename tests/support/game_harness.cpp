@@ -15,9 +15,24 @@
 
 namespace testing_support {
 
-bool FakeInput::ReadKeyboard(platform::input::KeyState& state) {
-  if (!focused_) return false;
+void FakeInput::Press(int key) {
+  keys_[static_cast<size_t>(key)] = 0x80;
+  events_.push_back({key, true});
+}
+
+void FakeInput::Release(int key) {
+  keys_[static_cast<size_t>(key)] = 0;
+  events_.push_back({key, false});
+}
+
+bool FakeInput::ReadKeyboard(platform::input::KeyState& state, platform::input::KeyEvents& events) {
+  events.clear();
+  if (!focused_) {
+    events_.clear();
+    return false;
+  }
   state = keys_;
+  events.swap(events_);
   return true;
 }
 
@@ -71,6 +86,11 @@ void GameHarness::Send(uint32_t message, uintptr_t wparam) {
   messages_.Post(message, wparam);
   while (!messages_.empty())
     Main_Turn(messages_);
+}
+
+void GameHarness::Key(uintptr_t virtual_key) {
+  Send(platform::WM_KEYDOWN, virtual_key);
+  Send(platform::WM_KEYUP, virtual_key);
 }
 
 void GameHarness::Type(const std::string& text) {

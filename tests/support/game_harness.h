@@ -24,11 +24,12 @@ class ManualClock final : public FrameClock {
   double now_ = 1000.0;
 };
 
-// Keyboard and mouse as the test sets them; motion is handed out once, like relative motion.
+// Keyboard and mouse as the test sets them; presses, releases and motion are handed out once,
+// as the devices hand them over.
 class FakeInput final : public platform::input::InputSource {
  public:
-  void Press(int key) { keys_[static_cast<size_t>(key)] = 0x80; }
-  void Release(int key) { keys_[static_cast<size_t>(key)] = 0; }
+  void Press(int key);
+  void Release(int key);
   void Move(int dx, int dy) {
     mouse_.dx += dx;
     mouse_.dy += dy;
@@ -37,7 +38,7 @@ class FakeInput final : public platform::input::InputSource {
   // Without the focus every read fails, as a device that is not acquired does.
   void SetFocus(bool focused) { focused_ = focused; }
 
-  bool ReadKeyboard(platform::input::KeyState& state) override;
+  bool ReadKeyboard(platform::input::KeyState& state, platform::input::KeyEvents& events) override;
   bool ReadMouse(platform::input::MouseState& state) override;
   platform::input::AcquireResult AcquireKeyboard() override { return Acquire(); }
   platform::input::AcquireResult AcquireMouse() override { return Acquire(); }
@@ -49,6 +50,7 @@ class FakeInput final : public platform::input::InputSource {
     return focused_ ? platform::input::AcquireResult::kOk : platform::input::AcquireResult::kNotAvailable;
   }
   platform::input::KeyState keys_{};
+  platform::input::KeyEvents events_;
   platform::input::MouseState mouse_;
   bool focused_ = true;
 };
@@ -92,7 +94,8 @@ class GameHarness {
 
   // Posts a message and handles every posted one, without an update.
   void Send(uint32_t message, uintptr_t wparam = 0);
-  void Key(uintptr_t virtual_key) { Send(platform::WM_KEYDOWN, virtual_key); }
+  // A key pressed and let go.
+  void Key(uintptr_t virtual_key);
   void Type(const std::string& text);
   // Moves the clock by |seconds|, then runs loop turns until one updates and draws (or the
   // loop waits or ends); returns the last turn's result.

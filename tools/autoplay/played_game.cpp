@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "app/loading_screen.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "common/log.h"
-#include "common/script_host.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_flow.h"
@@ -39,8 +37,10 @@ void FillWell() {
   }
 }
 
-// The start-up steps that make the window, the renderer and the game objects.
-bool StartUp(CGraphicsEngine& engine, const std::string& theme_folder) {
+// The game's own start, on a window of the bench's size, with |theme_folder|'s theme (none when
+// empty) behind the well and its music, but not the player's playlist: measurements of the
+// picture leave the music box's synthesizer out.
+bool StartUp(const std::string& theme_folder) {
   GeneralParams params;
   params.caption = "cubrix";
   params.icon_id = 113;
@@ -49,19 +49,10 @@ bool StartUp(CGraphicsEngine& engine, const std::string& theme_folder) {
   params.height = 768;
   params.vsync = false;
   params.update_callback = Main_Update;
-  if (!StartScriptHost()) return false;
-  ReadGameSettings();
-  CurrentScheme() = DefaultScheme();
-  if (!engine.Init(&params)) return false;
-  ReadControlSettings(true);
-  SetManagerFolders();
-  if (!LoadMainFont()) return false;
-  SetShaderFolders();
-  LoadLoadingScreen();
-  CreateGameObjects();
-  engine.GetViewProjection();
-  if (!theme_folder.empty() && !CThemesManager::Instance()->Load(theme_folder, true)) return false;
-  engine.ResumeTime();
+  const auto start_scene = [&theme_folder] {
+    return theme_folder.empty() || CThemesManager::Instance()->Load(theme_folder, true);
+  };
+  if (StartGameStages(params, start_scene) != StartResult::kStarted) return false;
   Main_WindowProc(nullptr, platform::WM_ACTIVATEAPP, 1, 0);
   return true;
 }
@@ -72,7 +63,7 @@ std::unique_ptr<CPlayedGame> CPlayedGame::Start(bool flash, const std::string& t
   CLog::Instance().SetBuffered(false);
   std::unique_ptr<CPlayedGame> game(new CPlayedGame);
   CGraphicsEngine& engine = *CGraphicsEngine::Instance();
-  if (!StartUp(engine, theme_folder)) {
+  if (!StartUp(theme_folder)) {
     LogMessage("CPlayedGame: the game did not start");
     return nullptr;  // the destructor releases what was made
   }

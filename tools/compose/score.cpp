@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "midi_writer.h"
+
 namespace compose {
 namespace {
 
@@ -29,18 +31,6 @@ int PitchClass(const std::string& text, size_t& at) {
 int Accent(int step, int velocity) {
   const int shift = step % 8 == 0 ? 8 : step % 4 == 0 ? 3 : step % 2 == 0 ? -4 : -10;
   return std::clamp(velocity + shift, 1, 127);
-}
-
-void Varlen(std::vector<uint8_t>& out, uint32_t value) {
-  uint8_t bytes[4];
-  int count = 0;
-  do {
-    bytes[count++] = value & 0x7Fu;
-    value >>= 7;
-  } while (value);
-  while (count > 1)
-    out.push_back(bytes[--count] | 0x80u);
-  out.push_back(bytes[0]);
 }
 
 }  // namespace
@@ -196,20 +186,13 @@ std::vector<uint8_t> WriteMidi(const Score& score, int passes) {
   std::vector<uint8_t> track;
   int last = 0;
   for (const auto& [tick, order, bytes] : events) {
-    Varlen(track, static_cast<uint32_t>(tick - last));
+    midi_writer::AppendVarlen(track, static_cast<uint32_t>(tick - last));
     track.insert(track.end(), bytes.begin(), bytes.end());
     last = tick;
   }
-  Varlen(track, static_cast<uint32_t>(passes * score.length_ticks() - last));
+  midi_writer::AppendVarlen(track, static_cast<uint32_t>(passes * score.length_ticks() - last));
   track.insert(track.end(), {0xFF, 0x2F, 0x00});
-
-  std::vector<uint8_t> file = {
-      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, kTicksPerQuarter >> 8, kTicksPerQuarter & 0xFF, 'M', 'T', 'r', 'k'};
-  const auto size = static_cast<uint32_t>(track.size());
-  for (int shift = 24; shift >= 0; shift -= 8)
-    file.push_back(static_cast<uint8_t>(size >> shift));
-  file.insert(file.end(), track.begin(), track.end());
-  return file;
+  return midi_writer::SingleTrackFile(kTicksPerQuarter, track);
 }
 
 }  // namespace compose

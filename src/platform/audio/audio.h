@@ -20,8 +20,8 @@ inline constexpr int kMaxVolume = 100;
 inline constexpr int kSampleRate = 44100;
 inline constexpr int kOutputChannels = 2;
 
-// Called on the audio thread with |frame_count| frames of the mixed output in the format
-// above; it adds its own sound to them (saturating at the 16-bit limits) and must not block.
+// Called on the audio thread with |frame_count| frames of silence in the format above, to fill
+// with its own sound; it must not block. Its sound is mixed with the rest like any other.
 using ExtraMixer = std::function<void(int16_t* frames, int frame_count)>;
 // Called on the audio thread each time a looped stream has played to its end and starts again;
 // returns the volume of the next pass. It must not block or call the device.
@@ -29,8 +29,9 @@ using LoopVolume = std::function<int()>;
 
 // The sound output: samples that play several times at once, streams (OGG, MP3, WAV, FLAC),
 // songs (those formats and tracker modules: MOD, XM, S3M, IT), channel volumes, and pause and
-// resume of the whole output. Every call is made on one thread (the game's). Loads return 0 on
-// failure; a call with handle 0 or a freed handle does nothing.
+// resume of the whole output. Whatever plays together is summed without loss and kept inside
+// the 16-bit range by a limiter, so no overlap of sounds clips. Every call is made on one thread (the game's). Loads
+// return 0 on failure; a call with handle 0 or a freed handle does nothing.
 class Device {
  public:
   virtual ~Device() = default;

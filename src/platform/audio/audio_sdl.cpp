@@ -7,8 +7,10 @@
 #include <cassert>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/limiter.h"
 
 namespace platform::audio {
 
@@ -19,11 +21,24 @@ constexpr int kChannelCount = 32;
 constexpr int kStreamOnlyChannels = 4;
 // Frames per mixing pass: about 12 ms at 44.1 kHz, so a sound starts soon after its call.
 constexpr int kChunkFrames = 512;
-constexpr int kBytesPerFrame = kOutputChannels * 2;
 
 int ClampVolume(int volume) {
   return std::clamp(volume, 0, kMaxVolume);
 }
+
+// Samples one mixing pass can hold: SDL_mixer passes kChunkFrames frames, this is room to spare.
+constexpr size_t kPassSamples = 8 * kChunkFrames * kOutputChannels;
+
+// What the audio thread gathers in one mixing pass. SDL_mixer adds its channels up in 16 bits
+// and clips where they go over, as overlapping effects do; so each voice hands its sound over
+// to |sum| at full precision and leaves silence to SDL_mixer, and the end of the pass adds the
+// sum to the music SDL_mixer mixed, with the extra mixer's sound, through the limiter.
+struct Mixdown {
+  std::vector<int32_t> sum = std::vector<int32_t>(kPassSamples);
+  std::array<size_t, kChannelCount> at{};  // where each channel's next piece of this pass goes
+  Limiter limiter;
+  std::vector<int16_t> extra_sound = std::vector<int16_t>(kPassSamples);
+};
 
 // What the audio thread reads of one playing channel. The volume is applied here rather than
 // through SDL_mixer's channel volume, so that a looped stream's new volume can be set from the
@@ -33,15 +48,26 @@ struct Voice {
   uint32_t pass_bytes = 0;  // length of one pass of a looped stream, 0 when not looped
   uint32_t played = 0;      // bytes of the current pass already mixed (audio thread only)
   LoopVolume at_loop_end;
+  Mixdown* mixdown = nullptr;
 };
 
-void ApplyVoice(int /*channel*/, void* stream, int length, void* user) {
+void ApplyVoice(int channel, void* stream, int length, void* user) {
   Voice& voice = *static_cast<Voice*>(user);
   const int volume = voice.volume.load(std::memory_order_relaxed);
   auto* frames = static_cast<int16_t*>(stream);
-  if (volume < kMaxVolume)
-    for (int i = 0; i < length / 2; ++i)
+  const auto samples = static_cast<size_t>(length) / 2;
+  Mixdown& mixdown = *voice.mixdown;
+  size_t& at = mixdown.at[static_cast<size_t>(channel)];
+  if (at + samples <= mixdown.sum.size()) {
+    for (size_t i = 0; i < samples; ++i) {
+      mixdown.sum[at + i] += frames[i] * volume / kMaxVolume;
+      frames[i] = 0;
+    }
+    at += samples;
+  } else if (volume < kMaxVolume) {  // a pass longer than ever asked for: SDL_mixer mixes it
+    for (size_t i = 0; i < samples; ++i)
       frames[i] = static_cast<int16_t>(frames[i] * volume / kMaxVolume);
+  }
   if (voice.pass_bytes == 0) return;
   // SDL_mixer hands the end of a pass and the start of the next in separate calls, so a pass
   // ends exactly at the end of a call.
@@ -82,22 +108,36 @@ struct ChannelUse {
   Handle owner = 0;
 };
 
-struct Extra {
-  ExtraMixer mixer;
+// The end of every mixing pass; replaced whole when the extra mixer changes.
+struct PostMixer {
+  ExtraMixer extra;
+  Mixdown* mixdown;
   const std::atomic<bool>* paused;
 };
 
 bool g_open = false;
 
 void PostMix(void* user, Uint8* stream, int length) {
-  const Extra& extra = *static_cast<const Extra*>(user);
-  if (extra.paused->load(std::memory_order_relaxed)) return;
-  extra.mixer(reinterpret_cast<int16_t*>(stream), length / kBytesPerFrame);
+  const PostMixer& post = *static_cast<const PostMixer*>(user);
+  Mixdown& mixdown = *post.mixdown;
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  const size_t samples = std::min(static_cast<size_t>(length) / 2, mixdown.sum.size());
+  std::fill_n(mixdown.extra_sound.begin(), samples, int16_t{0});
+  if (post.extra && !post.paused->load(std::memory_order_relaxed))
+    post.extra(mixdown.extra_sound.data(), static_cast<int>(samples / kOutputChannels));
+  for (size_t i = 0; i < samples; ++i)
+    mixdown.sum[i] += out[i] + mixdown.extra_sound[i];
+  mixdown.limiter.Process(mixdown.sum.data(), out, static_cast<int>(samples / kOutputChannels));
+  std::fill_n(mixdown.sum.begin(), samples, 0);
+  mixdown.at.fill(0);
 }
 
 class SdlDevice final : public Device {
  public:
-  SdlDevice() { g_open = true; }
+  SdlDevice() {
+    g_open = true;
+    SetExtraMixer(nullptr);
+  }
 
   ~SdlDevice() override {
     Mix_SetPostMix(nullptr, nullptr);
@@ -129,11 +169,9 @@ class SdlDevice final : public Device {
   }
 
   Handle LoadSample(const std::filesystem::path& path, int max_playbacks) override {
-    ChunkPtr chunk(Mix_LoadWAV(path.string().c_str()));
-    if (!chunk) return 0;
-    const Handle handle = NewHandle();
-    samples_[handle] = Sample{std::move(chunk), std::max(max_playbacks, 1)};
-    return handle;
+    return LoadWhole(path, [this, max_playbacks](Handle handle, ChunkPtr chunk) {
+      samples_[handle] = Sample{std::move(chunk), std::max(max_playbacks, 1)};
+    });
   }
 
   Handle PlaySample(Handle sample, int volume, bool loop) override {
@@ -167,13 +205,11 @@ class SdlDevice final : public Device {
   }
 
   Handle LoadStream(const std::filesystem::path& path) override {
-    ChunkPtr chunk(Mix_LoadWAV(path.string().c_str()));
-    if (!chunk) return 0;
-    const Handle handle = NewHandle();
-    auto stream = std::make_unique<Stream>();
-    stream->chunk = std::move(chunk);
-    streams_[handle] = std::move(stream);
-    return handle;
+    return LoadWhole(path, [this](Handle handle, ChunkPtr chunk) {
+      auto stream = std::make_unique<Stream>();
+      stream->chunk = std::move(chunk);
+      streams_[handle] = std::move(stream);
+    });
   }
 
   void PlayStream(Handle handle, bool loop, LoopVolume at_loop_end) override {
@@ -246,17 +282,25 @@ class SdlDevice final : public Device {
   }
 
   void SetExtraMixer(ExtraMixer mixer) override {
-    auto next = mixer ? std::make_unique<Extra>(Extra{std::move(mixer), &paused_}) : nullptr;
-    // Mix_SetPostMix holds the audio thread while it swaps, so the old mixer is out of use after.
-    if (next)
-      Mix_SetPostMix(PostMix, next.get());
-    else
-      Mix_SetPostMix(nullptr, nullptr);
-    extra_ = std::move(next);
+    auto next = std::make_unique<PostMixer>(PostMixer{std::move(mixer), &mixdown_, &paused_});
+    // Mix_SetPostMix holds the audio thread while it swaps, so the old one is out of use after.
+    Mix_SetPostMix(PostMix, next.get());
+    post_ = std::move(next);
   }
 
  private:
   Handle NewHandle() { return ++last_handle_; }
+
+  // Samples and streams alike are decoded whole at their load; |keep| files the chunk under its
+  // new handle.
+  template <class Keep>
+  Handle LoadWhole(const std::filesystem::path& path, Keep keep) {
+    ChunkPtr chunk(Mix_LoadWAV(path.string().c_str()));
+    if (!chunk) return 0;
+    const Handle handle = NewHandle();
+    keep(handle, std::move(chunk));
+    return handle;
+  }
 
   // A song at volume 0 is held: not started yet, or paused where it is, and it goes on when its
   // volume rises. Music volume 0 alone is not silence: the tracker module decoder still lets
@@ -292,7 +336,8 @@ class SdlDevice final : public Device {
 
   // The voice goes on before the channel starts, so no frame of it plays without its volume.
   // An idle channel has no effects left: SDL_mixer drops them when a channel ends.
-  static bool StartChannel(int channel, Mix_Chunk* chunk, bool loop, Voice& voice) {
+  bool StartChannel(int channel, Mix_Chunk* chunk, bool loop, Voice& voice) {
+    voice.mixdown = &mixdown_;
     if (!Mix_RegisterEffect(channel, ApplyVoice, nullptr, &voice)) return false;
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0) return true;
     Mix_UnregisterAllEffects(channel);
@@ -323,7 +368,8 @@ class SdlDevice final : public Device {
   bool song_started_ = false;  // Mix_PlayMusic has taken the current song
   Handle last_handle_ = 0;
   std::atomic<bool> paused_{false};
-  std::unique_ptr<Extra> extra_;
+  Mixdown mixdown_;
+  std::unique_ptr<PostMixer> post_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The game reads its keyboard and mouse the way DirectInput hands them over: a 256-byte key
 // state indexed by DirectInput key numbers (bit 7 set = down) and relative mouse motion with
@@ -25,6 +26,14 @@ std::string Utf8ToCp1252(std::string_view utf8);
 
 using KeyState = std::array<uint8_t, 256>;
 
+// A press or a release of the key with DirectInput number |key|, as the player made it; the
+// system's own repeats of a held key are none.
+struct KeyEvent {
+  int key = 0;
+  bool down = false;
+};
+using KeyEvents = std::vector<KeyEvent>;
+
 struct MouseState {
   int dx = 0, dy = 0;             // motion since the previous read, in device units
   std::array<bool, 3> buttons{};  // left, right, middle
@@ -37,7 +46,10 @@ enum class AcquireResult { kOk, kInputLost, kNotAvailable };
 class InputSource {
  public:
   virtual ~InputSource() = default;
-  virtual bool ReadKeyboard(KeyState& state) = 0;
+  // The key state now, and every press and release since the previous read in the order they
+  // came, so a press that ended between two reads is not lost. False when not acquired (what
+  // came meanwhile is dropped: a window without the focus gets no keys).
+  virtual bool ReadKeyboard(KeyState& state, KeyEvents& events) = 0;
   virtual bool ReadMouse(MouseState& state) = 0;
   virtual AcquireResult AcquireKeyboard() = 0;
   // Relative motion while acquired: the game draws its own pointer.

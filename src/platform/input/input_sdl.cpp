@@ -6,10 +6,24 @@ namespace platform::input {
 
 namespace {
 
+// Far more than a player types between two updates; a queue nobody reads stops growing here.
+constexpr size_t kMaxKeyEvents = 256;
+
 class SdlInput final : public InputSource {
  public:
-  bool ReadKeyboard(KeyState& state) override {
-    if (!keyboard_acquired_ || !SDL_GetKeyboardFocus()) return false;
+  // The presses and releases are taken as SDL receives them, before anyone polls its queue.
+  SdlInput() { SDL_AddEventWatch(WatchKeys, this); }
+  ~SdlInput() override { SDL_DelEventWatch(WatchKeys, this); }
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  bool ReadKeyboard(KeyState& state, KeyEvents& events) override {
+    events.clear();
+    if (!keyboard_acquired_ || !SDL_GetKeyboardFocus()) {
+      events_.clear();
+      return false;
+    }
+    events.swap(events_);
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     state.fill(0);
@@ -47,6 +61,16 @@ class SdlInput final : public InputSource {
   }
 
  private:
+  static int WatchKeys(void* user, SDL_Event* event) {
+    auto& input = *static_cast<SdlInput*>(user);
+    const bool down = event->type == SDL_KEYDOWN;
+    if ((!down && event->type != SDL_KEYUP) || (down && event->key.repeat)) return 0;
+    if (!input.keyboard_acquired_ || input.events_.size() >= kMaxKeyEvents) return 0;
+    if (const int number = ScancodeToKeyNumber(event->key.keysym.scancode)) input.events_.push_back({number, down});
+    return 0;
+  }
+
+  KeyEvents events_;
   bool keyboard_acquired_ = false;
   bool mouse_acquired_ = false;
 };

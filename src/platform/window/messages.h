@@ -13,7 +13,8 @@ constexpr uint32_t WM_DESTROY = 0x0002;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_ACTIVATEAPP = 0x001C;  // wparam 1 = becomes active, 0 = inactive
-constexpr uint32_t WM_KEYDOWN = 0x0100;      // wparam = virtual-key code
+constexpr uint32_t WM_KEYDOWN = 0x0100;      // wparam = virtual-key code; a press, never a repeat
+constexpr uint32_t WM_KEYUP = 0x0101;        // wparam = virtual-key code
 constexpr uint32_t WM_CHAR = 0x0102;         // wparam = Windows-1252 character
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;   // Alt combinations and F10
 

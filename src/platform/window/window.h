@@ -63,7 +63,8 @@ void ShowSystemMessageBox(const char* caption, const char* text, MessageIcon ico
 
 // Turns SDL events into window messages for |window|: close requests (the close box, and
 // SIGINT/SIGTERM through SDL's quit event) become WM_CLOSE, focus and minimise changes
-// WM_ACTIVATEAPP, keys WM_KEYDOWN / WM_SYSKEYDOWN, typed text WM_CHAR.
+// WM_ACTIVATEAPP, key presses WM_KEYDOWN / WM_SYSKEYDOWN (the system's repeats of a held key
+// are left out), key releases WM_KEYUP, typed text WM_CHAR.
 class EventPump final : public MessageQueue {
  public:
   explicit EventPump(Window& window) : window_(window) {}

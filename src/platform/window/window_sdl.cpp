@@ -129,9 +129,17 @@ void EventPump::Translate(const void* sdl_event) {
       }
       break;
     }
-    case SDL_KEYDOWN: {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      // The system's repeats of a held key are left out: their rate is each machine's own, and
+      // the game repeats what it wants repeated at a rate of its own.
+      if (event.key.repeat) break;
       const int key = input::KeyToVirtualKey(event.key.keysym.sym, event.key.keysym.scancode);
       if (key == 0) break;
+      if (event.type == SDL_KEYUP) {
+        Post(WM_KEYUP, static_cast<uintptr_t>(key));
+        break;
+      }
       const bool system_key = (event.key.keysym.mod & KMOD_ALT) || event.key.keysym.sym == SDLK_F10;
       Post(system_key ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uintptr_t>(key));
       break;

@@ -309,10 +309,12 @@ void Main_Exit() {
   if (g_startup.exit_done) return;
   g_startup.exit_done = true;
   const GameSettings& game = g_game_settings;
-  WriteIniInt(kConfig, "game", "frame_type", game.frame_type);
-  WriteIniInt(kConfig, "game", "lines_destruction", game.lines_destruction ? 1 : 0);
-  WriteIniFloat(kConfig, "game", "frame_opacity", game.frame_opacity);
-  WriteIniInt(kConfig, "game", "draw_fps", game.draw_fps ? 1 : 0);
+  // Every write is tried; each failure has logged its cause.
+  bool saved = WriteIniInt(kConfig, "game", "frame_type", game.frame_type);
+  saved = WriteIniInt(kConfig, "game", "lines_destruction", game.lines_destruction ? 1 : 0) && saved;
+  saved = WriteIniFloat(kConfig, "game", "frame_opacity", game.frame_opacity) && saved;
+  saved = WriteIniInt(kConfig, "game", "draw_fps", game.draw_fps ? 1 : 0) && saved;
+  if (!saved) LogMessage("Main: couldn't save the settings in %s", kConfig);
   DeleteGameObjects();
   if (CSoundEngine* sound = CSoundEngine::Existing(); sound && g_startup.use_playlist && sound->music_box()) {
     sound->music_box()->Stop();

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "audio/midi_player.h"
@@ -24,13 +22,6 @@ std::string SongKey(int number) {
   char key[32];
   std::snprintf(key, sizeof(key), "song%d", number);
   return key;
-}
-
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // A drive letter ("C:") counts as absolute too, so a playlist written on Windows fails to load
@@ -52,7 +43,7 @@ ThemePlaylistSource& ThemeSource() {
 }  // namespace
 
 Playlist ReadPlaylist(const char* file) {
-  const IniFile ini(FileText(platform::fs::ResolvePath(file)));
+  const IniFile ini(ReadSettingsFile(platform::fs::ResolvePath(file)).text);
   auto number = [&](const char* key) { return std::atoi(ini.Get(kSection, key).value_or("").c_str()); };
   Playlist playlist;
   playlist.current = number("current");
@@ -78,19 +69,23 @@ Playlist ReadPlaylist(const char* file) {
 
 bool WritePlaylist(const char* file, const Playlist& playlist) {
   const std::filesystem::path path = platform::fs::ResolvePath(file);
-  IniFile ini(FileText(path));
+  auto refuse = [&](const char* why) {
+    LogMessage("Error, couldn't write playlist %s: %s", file, why);
+    return false;
+  };
+  const SettingsText current = ReadSettingsFile(path);
+  if (!current.readable) return refuse("the file cannot be read");
+  IniFile ini(current.text);
   const int count = static_cast<int>(playlist.songs.size());
   for (int i = 1; i <= count; ++i)
-    if (!ini.Set(kSection, SongKey(i), playlist.songs[static_cast<size_t>(i) - 1])) {
-      LogMessage("Error, couldn't write playlist %s: %s", file,
-                 IniFile::WhyUnstorable(kSection, SongKey(i), playlist.songs[static_cast<size_t>(i) - 1]));
-      return false;
-    }
+    if (!ini.Set(kSection, SongKey(i), playlist.songs[static_cast<size_t>(i) - 1]))
+      return refuse(IniFile::WhyUnstorable(kSection, SongKey(i), playlist.songs[static_cast<size_t>(i) - 1]));
   for (int i = count + 1; ini.Remove(kSection, SongKey(i)); ++i) {
   }
   ini.Set(kSection, "num", IntToText(count));
   ini.Set(kSection, "current", IntToText(playlist.current));
-  return platform::fs::ReplaceFileAtomically(path, ini.Text());
+  if (!platform::fs::ReplaceFileAtomically(path, ini.Text())) return refuse("the file could not be replaced");
+  return true;
 }
 
 CMusicBox::CMusicBox(std::string playlist_file)

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "common/ini_file.h"
 #include "common/log.h"
@@ -19,14 +17,6 @@ namespace {
 
 // The Windows reads fill a 255-character buffer, terminator included.
 constexpr size_t kMaxValueLength = 254;
-
-std::optional<std::string> ReadFileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 int ClampToInt(long long value) {
   return static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
@@ -48,10 +38,31 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
+SettingsText ReadSettingsFile(const std::filesystem::path& path) {
+  SettingsText result;
+  const char* why = nullptr;
+  switch (platform::fs::ReadRegularFile(path, kMaxSettingsFileSize, result.text)) {
+    case platform::fs::ReadStatus::kRead:
+    case platform::fs::ReadStatus::kMissing:
+      return result;
+    case platform::fs::ReadStatus::kNotRegular:
+      why = "it is not a regular file";
+      break;
+    case platform::fs::ReadStatus::kTooLarge:
+      why = "it is larger than a settings file can be";
+      break;
+    case platform::fs::ReadStatus::kFailed:
+      why = "it could not be opened or read";
+      break;
+  }
+  LogMessage("Error, couldn't read %s: %s", path.string().c_str(), why);
+  result.readable = false;
+  return result;
+}
+
 std::string ReadIniString(const char* file, const char* section, const char* key) {
-  const auto text = ReadFileText(platform::fs::ResolvePath(file));
-  if (!text) return {};
-  std::string value = IniFile(*text).Get(section, key).value_or("");
+  const SettingsText file_text = ReadSettingsFile(platform::fs::ResolvePath(file));
+  std::string value = IniFile(file_text.text).Get(section, key).value_or("");
   if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
   return value;
 }
@@ -104,17 +115,23 @@ bool WriteIniString(const char* file, const char* section, const char* key, cons
     LogMessage("Error, couldn't write %s: no section or key given", file);
     return false;
   }
+  auto refuse = [&](const char* why) {
+    LogMessage("Error, couldn't write [%s] %s in %s: %s", Printable(section).c_str(), Printable(key).c_str(), file,
+               why);
+    return false;
+  };
   const std::filesystem::path path = platform::fs::ResolvePath(file);
-  IniFile ini(ReadFileText(path).value_or(""));
+  const SettingsText current = ReadSettingsFile(path);
+  if (!current.readable) return refuse("the file cannot be read");
+  IniFile ini(current.text);
   if (!value) {
     // Nothing to remove leaves the file as it was; a missing file stays missing.
     if (!ini.Remove(section, key)) return true;
   } else if (!ini.Set(section, key, value)) {
-    LogMessage("Error, couldn't write [%s] %s in %s: %s", Printable(section).c_str(), Printable(key).c_str(), file,
-               IniFile::WhyUnstorable(section, key, value));
-    return false;
+    return refuse(IniFile::WhyUnstorable(section, key, value));
   }
-  return platform::fs::ReplaceFileAtomically(path, ini.Text());
+  if (!platform::fs::ReplaceFileAtomically(path, ini.Text())) return refuse("the file could not be replaced");
+  return true;
 }
 
 bool WriteIniInt(const char* file, const char* section, const char* key, int value) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/loading_screen.h"
@@ -121,6 +122,24 @@ TEST(StartupSettingsTest, GameTypeAndDifficultyOutOfRangeAreClampedWhenRead) {
     EXPECT_EQ(g_game_settings.difficulty, c.game_difficulty);
   }
   g_game_settings = {};
+}
+
+TEST(StartupExitTest, MainExitSaysWhenTheSettingsCouldNotBeSaved) {
+  testing_support::GameHarness game;
+  game.Frame(0.01);
+  // Whatever took the file's place, its settings are not written over.
+  std::filesystem::remove(game.folder() / "config.ini");
+  std::filesystem::create_directory(game.folder() / "config.ini");
+  Main_Exit();
+  const std::string log = game.Log();
+  EXPECT_NE(log.find("Main: Main_Exit\n"
+                     "Error, couldn't read config.ini: it is not a regular file\n"
+                     "Error, couldn't write [game] frame_type in config.ini: the file cannot be read\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("the file cannot be read\nMain: couldn't save the settings in config.ini\n"), std::string::npos)
+      << log;
+  EXPECT_TRUE(std::filesystem::is_directory(game.folder() / "config.ini"));
 }
 
 // Start-up's font: "font.png" from the texture folder, with every glyph of the table added as

@@ -148,6 +148,34 @@ TEST_F(MusicBoxTest, BrokenPlaylistIsLoggedAndReadAsFarAsItGoes) {
   }
 }
 
+// A playlist.ini in a form that cannot be read is neither read forever nor written over.
+TEST_F(MusicBoxTest, PlaylistThatCannotBeReadIsLeftAsItIs) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::filesystem::path& p) { WriteFile(p / "song1.ogg", "x"); }},
+      {"a link to an endless device",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path path = folder() / "playlist.ini";
+    std::filesystem::remove_all(path);
+    c.make(path);
+    const auto before = std::filesystem::symlink_status(path).type();
+    const LogWatch log;
+    EXPECT_TRUE(ReadPlaylist("playlist.ini").songs.empty());
+    EXPECT_FALSE(WritePlaylist("playlist.ini", {{"a.ogg"}, 1}));
+    EXPECT_NE(log.Lines().find("Error, couldn't write playlist playlist.ini: the file cannot be read\n"),
+              std::string::npos)
+        << log.Lines();
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), 1) << "a temporary is left";
+  }
+}
+
 TEST_F(MusicBoxTest, BrokenPlaylistLosesNothingAtExit) {
   MakeEngine();
   const std::string broken = "[playlist]\nnum=5\nsong1=gone.ogg\nsong2=x.flac\n; keep me\n";

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
 
 #include "common/ini_file.h"
 #include "platform/fs/fs.h"
@@ -140,6 +143,64 @@ TEST_F(ConfigTest, WritesThatCouldNotBeReadBackAreRefused) {
             std::string::npos)
       << lines;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Anything in place of a settings file that is not a plain file of sensible size reads as
+// missing, and is never written over: replacing it would lose what it holds.
+TEST_F(ConfigTest, FileThatCannotBeReadReadsAsMissingAndIsNeverReplaced) {
+  namespace stdfs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*make)(const stdfs::path&);
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a folder", [](const stdfs::path& p) { WriteFile(p / "theme=inside", "[game]\ntheme=x\n"); },
+       "it is not a regular file"},
+      {"a link to an endless device", [](const stdfs::path& p) { stdfs::create_symlink("/dev/zero", p); },
+       "it is not a regular file"},
+      {"a pipe", [](const stdfs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file"},
+      {"a file one byte over the limit",
+       [](const stdfs::path& p) {
+         WriteFile(p, "[game]\ntheme=big\n");
+         stdfs::resize_file(p, kMaxSettingsFileSize + 1);
+       },
+       "it is larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const stdfs::path path = dir / "config.ini";
+    stdfs::remove_all(path);
+    c.make(path);
+    const auto before = stdfs::symlink_status(path).type();
+    LogWatch case_log;
+    EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "");
+    EXPECT_NE(case_log.Lines().find(std::string("Error, couldn't read config.ini: ") + c.logged), std::string::npos)
+        << case_log.Lines();
+    EXPECT_FALSE(WriteIniString("config.ini", "game", "theme", "new"));
+    EXPECT_FALSE(WriteIniInt("config.ini", "game", "difficulty", 1));
+    EXPECT_NE(case_log.Lines().find("Error, couldn't write [game] theme in config.ini: the file cannot be read\n"),
+              std::string::npos)
+        << case_log.Lines();
+    EXPECT_EQ(stdfs::symlink_status(path).type(), before);
+    if (before == stdfs::file_type::regular) {
+      EXPECT_EQ(stdfs::file_size(path), kMaxSettingsFileSize + 1);
+    }
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.path()), {}), 1) << "a temporary is left";
+  }
+  // The largest file still read.
+  std::filesystem::remove_all(dir / "config.ini");
+  WriteFile(dir / "config.ini", "[game]\ntheme=big\n");
+  std::filesystem::resize_file(dir / "config.ini", kMaxSettingsFileSize);
+  EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "big");
+}
+
+TEST_F(ConfigTest, WriteThatCannotReplaceTheFileIsLogged) {
+  EXPECT_FALSE(WriteIniInt("missing\\config.ini", "general", "was_error", 0));
+  EXPECT_NE(log.Lines().find("Error, couldn't write [general] was_error in missing\\config.ini: "
+                             "the file could not be replaced\n"),
+            std::string::npos)
+      << log.Lines();
 }
 
 TEST_F(ConfigTest, NullValueRemovesTheKey) {

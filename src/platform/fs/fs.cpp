@@ -10,6 +10,8 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -89,7 +91,45 @@ WorkingFolderGuard::~WorkingFolderGuard() {
   stdfs::current_path(previous_, ec);
 }
 
+namespace {
+
+// Appends what |read| gives (bytes into a buffer, 0 at the end, negative on an error) to |out|
+// until the end or until more than |max_size| bytes have come.
+template <class Read>
+ReadStatus ReadAtMost(Read read, size_t max_size, std::string& out) {
+  char buffer[1 << 16];
+  for (;;) {
+    const auto n = read(buffer, sizeof(buffer));
+    if (n < 0) return ReadStatus::kFailed;
+    if (n == 0) return ReadStatus::kRead;
+    if (static_cast<size_t>(n) > max_size - out.size()) return ReadStatus::kTooLarge;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
 #ifdef _WIN32
+
+ReadStatus ReadRegularFile(const stdfs::path& path, size_t max_size, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  const stdfs::file_status status = stdfs::status(path, ec);
+  if (status.type() == stdfs::file_type::not_found) return ReadStatus::kMissing;
+  if (ec) return ReadStatus::kFailed;
+  if (status.type() != stdfs::file_type::regular) return ReadStatus::kNotRegular;
+  std::FILE* file = OpenFile(path, "rb");
+  if (!file) return ReadStatus::kFailed;
+  const ReadStatus result = ReadAtMost(
+      [file](char* buffer, size_t size) {
+        const size_t n = std::fread(buffer, 1, size, file);
+        return n == 0 && std::ferror(file) ? -1 : static_cast<long long>(n);
+      },
+      max_size, out);
+  std::fclose(file);
+  if (result != ReadStatus::kRead) out.clear();
+  return result;
+}
 
 bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
   stdfs::path temp = path;
@@ -108,6 +148,40 @@ bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
 }
 
 #else
+
+ReadStatus ReadRegularFile(const stdfs::path& path, size_t max_size, std::string& out) {
+  out.clear();
+  // The type is looked at before opening, since opening a device can have effects of its own;
+  // and again on the open file, which may have been swapped in between.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
+  if (!S_ISREG(info.st_mode)) return ReadStatus::kNotRegular;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
+  ReadStatus result = ReadStatus::kFailed;
+  if (fstat(fd, &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      result = ReadStatus::kNotRegular;
+    } else if (static_cast<uintmax_t>(info.st_size) > max_size) {
+      result = ReadStatus::kTooLarge;
+    } else {
+      out.reserve(static_cast<size_t>(info.st_size));
+      result = ReadAtMost(
+          [fd](char* buffer, size_t size) {
+            ssize_t n;
+            do {
+              n = read(fd, buffer, size);
+            } while (n < 0 && errno == EINTR);
+            return n;
+          },
+          max_size, out);
+    }
+  }
+  close(fd);
+  if (result != ReadStatus::kRead) out.clear();
+  return result;
+}
 
 bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
   std::string temp = path.string() + ".XXXXXX";

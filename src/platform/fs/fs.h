@@ -45,4 +45,16 @@ class WorkingFolderGuard {
 // is untouched then.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
+enum class ReadStatus {
+  kRead,        // |out| holds the whole file
+  kMissing,     // nothing by that name (or a link to nothing)
+  kNotRegular,  // a folder, a device, a pipe or a socket, even behind a link
+  kTooLarge,    // more than the limit could be read
+  kFailed,      // it exists but could not be opened or read
+};
+// Reads the whole of |path| into |out| when it is a regular file (after links) of at most
+// |max_size| bytes. Never blocks on a pipe and never reads a device, so a name that stands for
+// an endless source cannot hold the caller. |out| is empty unless the status is kRead.
+ReadStatus ReadRegularFile(const std::filesystem::path& path, size_t max_size, std::string& out);
+
 }  // namespace platform::fs

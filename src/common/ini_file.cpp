@@ -92,10 +92,21 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
 
 const char* IniFile::WhyUnstorable(std::string_view section, std::string_view key, std::string_view value) {
   constexpr std::string_view kLineBreaks = "\r\n";
+  // Reading trims blanks around names, so a name with blanks around it is never found again.
+  auto blanks_around = [](std::string_view name) {
+    return !name.empty() && (kBlanks.find(name.front()) != std::string_view::npos ||
+                             kBlanks.find(name.back()) != std::string_view::npos);
+  };
   if (section.find_first_of(kLineBreaks) != std::string_view::npos) return "the section name holds a line break";
   if (section.find(']') != std::string_view::npos) return "the section name holds ']'";
+  if (blanks_around(section)) return "the section name has blanks around it";
   if (key.find_first_of(kLineBreaks) != std::string_view::npos) return "the key holds a line break";
   if (key.find('=') != std::string_view::npos) return "the key holds '='";
+  if (blanks_around(key)) return "the key has blanks around it";
+  // The line would read as a section header or a comment.
+  if (key.starts_with('[')) return "the key starts with '['";
+  if (key.starts_with(';')) return "the key starts with ';'";
+  if (key.starts_with('#')) return "the key starts with '#'";
   if (value.find_first_of(kLineBreaks) != std::string_view::npos) return "the value holds a line break";
   return nullptr;
 }

@@ -19,7 +19,8 @@ class IniFile {
 
   // Why |section|, |key| and |value| could not be read back once written (a line break in any
   // of them would start a new line, '=' in the key would end it early, ']' in the section name
-  // would end that), or nullptr when they can.
+  // would end that, blanks around a name are trimmed away, a key starting with '[', ';' or '#'
+  // reads as a section header or a comment), or nullptr when they can.
   static const char* WhyUnstorable(std::string_view section, std::string_view key, std::string_view value);
 
   // Sets |key| in |section|, creating the section (at the end) and the key (after the

@@ -128,6 +128,15 @@ TEST_F(ConfigTest, WritesThatCouldNotBeReadBackAreRefused) {
       {"game", "a=b", "x", "the key holds '='"},
       {"ga\r\nme", "theme", "x", "the section name holds a line break"},
       {"game]x", "theme", "x", "the section name holds ']'"},
+      // Lines that would read as a section header or a comment, and names that reading trims:
+      // each would add a line at every write and never be found.
+      {"game", "[theme", "x", "the key starts with '['"},
+      {"game", ";theme", "x", "the key starts with ';'"},
+      {"game", "#theme", "x", "the key starts with '#'"},
+      {"game", " theme", "x", "the key has blanks around it"},
+      {"game", "theme\t", "x", "the key has blanks around it"},
+      {" game", "theme", "x", "the section name has blanks around it"},
+      {"game ", "theme", "x", "the section name has blanks around it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

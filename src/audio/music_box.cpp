@@ -50,8 +50,7 @@ Playlist ReadPlaylist(const char* file) {
   int count = number("num");
   // Every song takes a line of its own, so no more can be listed than the file has lines; a
   // larger count is a damaged file, not a reason to look for millions of keys.
-  const std::string text = ini.Text();
-  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const int lines = static_cast<int>(ini.line_count());
   if (count > lines) {
     LogMessage("Playlist %s: num = %d, but the file cannot hold more than %d songs", file, count, lines);
     count = lines;

@@ -39,19 +39,17 @@ IniFile::IniFile(std::string_view text) {
 #else
   line_end_ = "\n";
 #endif
+  // A line ends at a line feed, a carriage return and line feed, or a lone carriage return (as
+  // old Macintosh editors write them); the first line's end is the file's.
   bool first = true;
   while (!text.empty()) {
-    const auto eol = text.find('\n');
-    std::string_view line = text.substr(0, eol);
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-      if (first) line_end_ = "\r\n";
-    } else if (first && eol != std::string_view::npos) {
-      line_end_ = "\n";
-    }
+    const auto eol = text.find_first_of("\r\n");
+    lines_.emplace_back(text.substr(0, eol));
+    if (eol == std::string_view::npos) break;
+    const size_t end_length = text.compare(eol, 2, "\r\n") == 0 ? 2 : 1;
+    if (first) line_end_ = text.substr(eol, end_length);
     first = false;
-    lines_.emplace_back(line);
-    text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+    text.remove_prefix(eol + end_length);
   }
 }
 

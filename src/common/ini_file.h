@@ -8,8 +8,8 @@
 // The text of one INI file, read and changed the way the Windows profile functions do:
 // section and key names match case-insensitively, the first match wins, blanks around names
 // and values are trimmed, a value in matching quotes loses them, and every line that is not
-// changed (comments, blank lines, lines not understood) is kept as it was, with the file's
-// own line ends.
+// changed (comments, blank lines, lines not understood) is kept as it was. Lines may end in LF,
+// CR LF or a lone CR; the file keeps the line end of its first line.
 class IniFile {
  public:
   explicit IniFile(std::string_view text = {});
@@ -31,6 +31,8 @@ class IniFile {
   // Removes the first |key| of the first |section|, as the Windows write of a null value does.
   // False when there was none to remove.
   bool Remove(std::string_view section, std::string_view key);
+
+  size_t line_count() const { return lines_.size(); }
 
   std::string Text() const;
 

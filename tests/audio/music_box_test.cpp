@@ -136,7 +136,7 @@ TEST_F(MusicBoxTest, BrokenPlaylistIsLoggedAndReadAsFarAsItGoes) {
        "Playlist playlist.ini: song2 is missing, left out\n"},
       {"[playlist]\nnum=2000000000\nsong1=a.ogg\n",
        {"a.ogg"},
-       "num = 2000000000, but the file cannot hold more than 4 songs"},
+       "num = 2000000000, but the file cannot hold more than 3 songs"},
       {"[playlist]\nnum=-4\nsong1=a.ogg\n", {}, ""},
       {"\x01\x02\xff[play", {}, ""},
   };

@@ -154,6 +154,20 @@ TEST_F(ConfigTest, WritesThatCouldNotBeReadBackAreRefused) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST_F(ConfigTest, EveryKindOfLineEndReadsAlikeAndIsKeptOnWrite) {
+  // Line feeds (Linux), carriage return and line feed (Windows), lone carriage returns (old
+  // Macintosh editors); the last line may lack its end.
+  for (const std::string eol : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(eol == "\r" ? "CR" : eol == "\n" ? "LF" : "CRLF");
+    WriteFile(dir / "config.ini", "[game]" + eol + "theme=a" + eol + eol + "[sound]" + eol + "music_volume=0.5");
+    EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "a");
+    EXPECT_EQ(ReadIniString("config.ini", "sound", "music_volume"), "0.5");
+    EXPECT_TRUE(WriteIniInt("config.ini", "game", "difficulty", 2));
+    EXPECT_EQ(ReadFile(dir / "config.ini"), "[game]" + eol + "theme=a" + eol + "difficulty=2" + eol + eol + "[sound]" +
+                                                eol + "music_volume=0.5" + eol);
+  }
+}
+
 // Anything in place of a settings file that is not a plain file of sensible size reads as
 // missing, and is never written over: replacing it would lose what it holds.
 TEST_F(ConfigTest, FileThatCannotBeReadReadsAsMissingAndIsNeverReplaced) {

@@ -67,8 +67,12 @@ std::string ReadIniString(const char* file, const char* section, const char* key
   return value;
 }
 
+int IniTextToInt(const std::string& text) {
+  return ClampToInt(std::strtoll(text.c_str(), nullptr, 10));
+}
+
 int ReadIniInt(const char* file, const char* section, const char* key) {
-  return ClampToInt(std::strtoll(ReadIniString(file, section, key).c_str(), nullptr, 10));
+  return IniTextToInt(ReadIniString(file, section, key));
 }
 
 float ReadIniFloat(const char* file, const char* section, const char* key) {

@@ -31,6 +31,9 @@ std::string ReadIniString(const char* file, const char* section, const char* key
 int ReadIniInt(const char* file, const char* section, const char* key);
 // Value as atof reads it: "" gives 0, and so do "nan" and "inf", which no setting can use.
 float ReadIniFloat(const char* file, const char* section, const char* key);
+// ReadIniInt's conversion of a text already read: atoi's, with values beyond int taken to the
+// nearer end.
+int IniTextToInt(const std::string& text);
 // Integer as the system's profile-integer read takes it: decimal or "0x" hexadecimal, 0 when
 // missing, taken in 32 bits so that a colour keeps its bit pattern (0xFFFFFFFF reads as -1).
 int ReadIniIntDirect(const char* file, const char* section, const char* key);

@@ -148,6 +148,19 @@ TEST_F(MusicBoxTest, BrokenPlaylistIsLoggedAndReadAsFarAsItGoes) {
   }
 }
 
+TEST_F(MusicBoxTest, PlaylistKeysAreFoundAsTheSettingsReadsFindThem) {
+  // Names in any case, the first of two equal keys and of two equal sections, lone carriage
+  // returns as line ends.
+  WriteFile(folder() / "playlist.ini",
+            "[Playlist]\rNUM=3\rSong1=a.ogg\rsong1=dup.ogg\r;song2=commented.ogg\rsong2 = \"b.ogg\"\r"
+            "[other]\rsong3=elsewhere.ogg\r[playlist]\rsong3=second.ogg\rcurrent=2");
+  const LogWatch log;
+  const Playlist read = ReadPlaylist("playlist.ini");
+  EXPECT_EQ(read.songs, (std::vector<std::string>{"a.ogg", "b.ogg"}));
+  EXPECT_EQ(read.current, 0);
+  EXPECT_EQ(log.Lines(), "Playlist playlist.ini: song3 is missing, left out\n");
+}
+
 // A playlist.ini in a form that cannot be read is neither read forever nor written over.
 TEST_F(MusicBoxTest, PlaylistThatCannotBeReadIsLeftAsItIs) {
   struct Case {

@@ -111,8 +111,11 @@ bool WritePlaylist(const char* file, const Playlist& playlist) {
   return true;
 }
 
+// A stored position before the first song counts as the one just before it, so that neither
+// this nor storing the position back (index + 1) can run past the integer's range.
 CMusicBox::CMusicBox(std::string playlist_file)
-    : playlist_file_(std::move(playlist_file)), index_(ReadIniInt(playlist_file_.c_str(), kSection, "current") - 1) {}
+    : playlist_file_(std::move(playlist_file)),
+      index_(std::max(ReadIniInt(playlist_file_.c_str(), kSection, "current"), 0) - 1) {}
 
 CMusicBox::~CMusicBox() {
   WriteIniInt(playlist_file_.c_str(), kSection, "current", index_ + 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -270,7 +271,7 @@ TEST_F(MusicBoxTest, StartsAtTheStoredSongLoopsOverTheListAndStoresWhereItIs) {
 }
 
 TEST_F(MusicBoxTest, AStoredPositionOutsideTheLoadedSongsStartsAtTheFirst) {
-  for (const int current : {0, 4, -7}) {
+  for (const int current : {0, 4, -7, INT_MIN, INT_MAX}) {
     WritePlaylistOf({"1.ogg", "gone.ogg", "3.ogg"}, current);
     std::filesystem::remove(folder() / "gone.ogg");
     CMusicBox& box = StartUserBox();
@@ -278,6 +279,19 @@ TEST_F(MusicBoxTest, AStoredPositionOutsideTheLoadedSongsStartsAtTheFirst) {
     EXPECT_EQ(box.index(), 0) << current;
     EXPECT_EQ(Played(0), "1.ogg") << current;
     CSoundEngine::Delete();
+  }
+}
+
+TEST_F(MusicBoxTest, StoredPositionAtTheIntegerLimitsComesBackWhenNothingLoaded) {
+  MakeEngine();
+  struct Case {
+    int stored, written;
+  };
+  // The position before the first song is as far down as a box counts.
+  for (const Case c : {Case{INT_MIN, 0}, Case{-7, 0}, Case{INT_MAX, INT_MAX}}) {
+    WriteIniInt("playlist.ini", "playlist", "current", c.stored);
+    { CMusicBox box("playlist.ini"); }
+    EXPECT_EQ(ReadIniInt("playlist.ini", "playlist", "current"), c.written) << c.stored;
   }
 }
 

@@ -49,6 +49,14 @@ namespace {
 
 constexpr const char* kConfig = "config.ini";
 
+// [game] frame_opacity of the config.ini the game ships with.
+constexpr float kShippedFrameOpacity = 0.6f;
+
+// A sensitivity of [controls]: 0..1, and 0 (the slowest) when missing, as for any setting.
+float ReadSensitivity(const char* key) {
+  return ReadIniFloatInRange(kConfig, "controls", key, 0.0f, 1.0f, 0.0f);
+}
+
 void WriteCleanEnd() {
   WriteIniInt(kConfig, "general", "was_error", 0);
 }
@@ -177,7 +185,8 @@ void ReadGameSettings() {
   game.difficulty = ReadIniInt(kConfig, "game", "difficulty");
   game.game_type = ReadIniInt(kConfig, "game", "game_type");
   game.frame_type = ReadIniInt(kConfig, "game", "frame_type");
-  game.frame_opacity = ReadIniFloat(kConfig, "game", "frame_opacity");
+  // No opacity at all would hide the well's frame: one that cannot be read is the shipped one.
+  game.frame_opacity = ReadIniFloatInRange(kConfig, "game", "frame_opacity", 0.0f, 1.0f, kShippedFrameOpacity);
   g_startup.use_playlist = ReadIniInt("playlist.ini", "playlist", "num") != 0;
   g_details.frame_details = ReadIniInt(kConfig, "graphics", "frame_details");
   g_details.blocks_details = ReadIniInt(kConfig, "graphics", "blocks_details");
@@ -195,8 +204,7 @@ void ReadControlSettings(bool shaders_capable) {
   const bool first_run = ReadIniInt(kConfig, "general", "first_run") != 0;
   WriteIniInt(kConfig, "general", "first_run", 0);
   const ControlSettings defaults{ReadIniInt(kConfig, "controls", "default_control_device"),
-                                 ReadIniFloat(kConfig, "controls", "default_keyboard_sen"),
-                                 ReadIniFloat(kConfig, "controls", "default_mouse_sen")};
+                                 ReadSensitivity("default_keyboard_sen"), ReadSensitivity("default_mouse_sen")};
   if (first_run) {
     // A first start chooses the richer effects only where the device draws them well.
     g_details.text_details = shaders_capable;
@@ -208,8 +216,8 @@ void ReadControlSettings(bool shaders_capable) {
     return;
   }
   g_controls.control_device = ReadIniInt(kConfig, "controls", "control_device");
-  g_controls.keyboard_sen = ReadIniFloat(kConfig, "controls", "keyboard_sen");
-  g_controls.mouse_sen = ReadIniFloat(kConfig, "controls", "mouse_sen");
+  g_controls.keyboard_sen = ReadSensitivity("keyboard_sen");
+  g_controls.mouse_sen = ReadSensitivity("mouse_sen");
   g_details.text_details = ReadIniInt(kConfig, "graphics", "text_details") != 0;
   g_game_settings.lines_destruction = ReadIniInt(kConfig, "game", "lines_destruction") != 0;
 }

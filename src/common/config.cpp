@@ -1,6 +1,8 @@
 #include "common/config.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -17,6 +19,19 @@ namespace {
 
 // The Windows reads fill a 255-character buffer, terminator included.
 constexpr size_t kMaxValueLength = 254;
+
+// The number at the start of |text| as atof reads it, whatever the locale; nothing when there
+// is none. Parsed as a double, so that a float setting far beyond float's range is still seen
+// as large rather than as no number.
+std::optional<double> ParseNumber(const std::string& text) {
+  const char* first = text.c_str();
+  while (*first == ' ' || *first == '\t')
+    ++first;
+  if (*first == '+') ++first;
+  double value = 0.0;
+  if (std::from_chars(first, text.c_str() + text.size(), value).ec != std::errc()) return std::nullopt;
+  return value;
+}
 
 int ClampToInt(long long value) {
   return static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
@@ -76,16 +91,15 @@ int ReadIniInt(const char* file, const char* section, const char* key) {
 }
 
 float ReadIniFloat(const char* file, const char* section, const char* key) {
-  // from_chars ignores the locale, so a desktop that writes decimal commas cannot change our files.
-  const std::string text = ReadIniString(file, section, key);
-  const char* first = text.c_str();
-  while (*first == ' ' || *first == '\t')
-    ++first;
-  if (*first == '+') ++first;
-  float value = 0.0f;
-  const auto result = std::from_chars(first, text.c_str() + text.size(), value);
   // A NaN or an infinity would poison every sum it enters (volumes, sensitivities, opacity).
-  return result.ec == std::errc() && std::isfinite(value) ? value : 0.0f;
+  const auto value = ParseNumber(ReadIniString(file, section, key));
+  return value && std::isfinite(*value) && std::fabs(*value) <= FLT_MAX ? static_cast<float>(*value) : 0.0f;
+}
+
+float ReadIniFloatInRange(const char* file, const char* section, const char* key, float lo, float hi, float fallback) {
+  const auto value = ParseNumber(ReadIniString(file, section, key));
+  if (!value || std::isnan(*value)) return fallback;
+  return static_cast<float>(std::clamp(*value, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
 int ReadIniIntDirect(const char* file, const char* section, const char* key) {

@@ -31,6 +31,9 @@ std::string ReadIniString(const char* file, const char* section, const char* key
 int ReadIniInt(const char* file, const char* section, const char* key);
 // Value as atof reads it: "" gives 0, and so do "nan" and "inf", which no setting can use.
 float ReadIniFloat(const char* file, const char* section, const char* key);
+// A float setting that must lie in [lo, hi]: a value outside (an infinity too) is taken to the
+// nearer end; a missing key, a text that is no number and NaN give |fallback|.
+float ReadIniFloatInRange(const char* file, const char* section, const char* key, float lo, float hi, float fallback);
 // ReadIniInt's conversion of a text already read: atoi's, with values beyond int taken to the
 // nearer end.
 int IniTextToInt(const std::string& text);

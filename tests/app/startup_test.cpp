@@ -124,6 +124,35 @@ TEST(StartupSettingsTest, GameTypeAndDifficultyOutOfRangeAreClampedWhenRead) {
   g_game_settings = {};
 }
 
+// Floats of config.ini stay in their ranges; one that is not a number reads as missing: the
+// frame's opacity then falls back to the shipped one, since none would hide the well's frame.
+TEST(StartupSettingsTest, FloatSettingsAreKeptInTheirRangesWhenRead) {
+  ScratchDir dir;
+  const platform::fs::WorkingFolderGuard in_folder(dir.path());
+  const struct {
+    const char* text;
+    float opacity, sensitivity;
+  } cases[] = {{"0.65", 0.65f, 0.65f}, {"1", 1.0f, 1.0f},   {"1e30", 1.0f, 1.0f},
+               {"-0.5", 0.0f, 0.0f},   {"nan", 0.6f, 0.0f}, {"", 0.6f, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteFile(dir / "config.ini", std::string("[general]\nfirst_run=0\n[game]\nframe_opacity=") + c.text +
+                                      "\n[controls]\nkeyboard_sen=" + c.text + "\nmouse_sen=" + c.text + "\n");
+    ReadGameSettings();
+    ReadControlSettings(true);
+    EXPECT_FLOAT_EQ(g_game_settings.frame_opacity, c.opacity);
+    EXPECT_FLOAT_EQ(g_controls.keyboard_sen, c.sensitivity);
+    EXPECT_FLOAT_EQ(g_controls.mouse_sen, c.sensitivity);
+  }
+  WriteFile(dir / "config.ini", "[general]\nfirst_run=1\n[controls]\ndefault_keyboard_sen=7\ndefault_mouse_sen=-inf\n");
+  ReadControlSettings(true);
+  EXPECT_FLOAT_EQ(g_controls.keyboard_sen, 1.0f);
+  EXPECT_FLOAT_EQ(g_controls.mouse_sen, 0.0f);
+  g_game_settings = {};
+  g_controls = {};
+  g_details = {};
+}
+
 TEST(StartupExitTest, MainExitSaysWhenTheSettingsCouldNotBeSaved) {
   testing_support::GameHarness game;
   game.Frame(0.01);

@@ -69,6 +69,23 @@ TEST_F(ConfigTest, ReadsConvertValuesLikeTheCLibrary) {
   EXPECT_EQ(ReadIniString("missing.ini", "game", "theme"), "");
 }
 
+TEST_F(ConfigTest, SettingInARangeIsClampedAndFallsBackWhenMissingOrNotANumber) {
+  WriteFile(dir / "config.ini",
+            "[sound]\nin=0.25\nlow_edge=0\nhigh_edge=1.00000\nover=1.00001\nunder=-0.00001\nhuge=1e30\n"
+            "beyond_float=1e39\ninf=inf\nminus_inf=-inf\nnan=nan\nminus_nan=-nan\njunk=loud\nempty=\n");
+  struct Case {
+    const char* key;
+    float value;
+  };
+  const Case cases[] = {
+      {"in", 0.25f},       {"low_edge", 0.0f},     {"high_edge", 1.0f}, {"over", 1.0f},      {"under", 0.0f},
+      {"huge", 1.0f},      {"beyond_float", 1.0f}, {"inf", 1.0f},       {"minus_inf", 0.0f}, {"nan", 0.7f},
+      {"minus_nan", 0.7f}, {"junk", 0.7f},         {"empty", 0.7f},     {"missing", 0.7f},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(ReadIniFloatInRange("config.ini", "sound", c.key, 0.0f, 1.0f, 0.7f), c.value) << c.key;
+}
+
 TEST_F(ConfigTest, WritesUseFixedFormats) {
   WriteIniFloat("config.ini", "sound", "music_volume", 0.65f);
   WriteIniInt("config.ini", "game", "res_count", -7);

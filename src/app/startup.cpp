@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "app/cursor.h"
 #include "app/loading_screen.h"
@@ -33,6 +36,7 @@
 #include "menu/menu_actions.h"
 #include "menu/menu_manager.h"
 #include "menu/menu_tree.h"
+#include "platform/fs/fs.h"
 #include "platform/instance/instance_lock.h"
 #include "platform/window/window.h"
 #include "render/font_manager.h"
@@ -125,8 +129,25 @@ void CreateGameObjects() {
 
 namespace {
 
+// A replacement killed before its rename leaves its temporary file next to the file it was
+// replacing: the settings, the score files, the themes' playlists. Only one copy of the game
+// runs, so none of them can be a write still under way.
+void RemoveInterruptedWrites() {
+  std::vector<std::filesystem::path> folders = {"."};
+  for (const char* key : {"local_scores_file", "global_scores_file"})
+    folders.push_back(platform::fs::ResolvePath(ReadIniString(kConfig, "highscores", key)).parent_path());
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(platform::fs::ResolvePath("themes"), ec), end; !ec && it != end;
+       it.increment(ec))
+    folders.push_back(it->path());
+  for (const std::filesystem::path& folder : folders)
+    for (const std::filesystem::path& file : platform::fs::RemoveInterruptedReplacements(folder.empty() ? "." : folder))
+      LogMessage("Main: removed %s, left by a write that was cut short", file.string().c_str());
+}
+
 // Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
 void RunStages(platform::InstanceLock& instance) {
+  RemoveInterruptedWrites();
   CHighScores::Instance()->online_enabled = ReadIniInt(kConfig, "preloader", "enable_online_highscores") != 0;
   CHighScores::Instance()->Load();
   if (!RunLauncher()) {

@@ -108,3 +108,23 @@ TEST(ReadRegularFileTest, ReadsOnlyRegularFilesUpToTheLimit) {
     EXPECT_EQ(text, c.text) << c.path;
   }
 }
+
+TEST(RemoveInterruptedReplacementsTest, RemovesOnlyTheTemporariesOfReplacements) {
+  ScratchDir dir;
+  for (const char* name : {"config.ini.tmp-Ab12Cd", "scores.dat.tmp-000000"})
+    WriteFile(dir / name, "half");
+  const char* kept[] = {"config.ini",           "config.ini.backup",      "config.ini.Ab12Cd",
+                        "config.ini.tmp-Ab12C", "config.ini.tmp-Ab12Cde", "config.ini.tmp-Ab_2Cd",
+                        ".tmp-Ab12Cd"};
+  for (const char* name : kept)
+    WriteFile(dir / name, "mine");
+  std::filesystem::create_directory(dir / "folder.tmp-Ab12Cd");
+  const auto removed = fs::RemoveInterruptedReplacements(dir.path());
+  EXPECT_EQ(removed.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "config.ini.tmp-Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "scores.dat.tmp-000000"));
+  for (const char* name : kept)
+    EXPECT_EQ(ReadFile(dir / name), "mine") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.tmp-Ab12Cd"));
+  EXPECT_TRUE(fs::RemoveInterruptedReplacements(dir / "missing").empty());
+}

@@ -93,6 +93,20 @@ WorkingFolderGuard::~WorkingFolderGuard() {
 
 namespace {
 
+// A replacement is written to "<target>.tmp-XXXXXX" (mkstemp fills in the six characters), a
+// form distinct enough that a sweep cannot take a player's "config.ini.backup" for one.
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr size_t kTemporaryUniqueLength = 6;
+
+bool IsReplacementTemporary(std::string_view name) {
+  if (name.size() <= kTemporaryInfix.size() + kTemporaryUniqueLength) return false;
+  const std::string_view unique = name.substr(name.size() - kTemporaryUniqueLength);
+  const std::string_view infix =
+      name.substr(name.size() - kTemporaryUniqueLength - kTemporaryInfix.size(), kTemporaryInfix.size());
+  auto alphanumeric = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  return infix == kTemporaryInfix && std::all_of(unique.begin(), unique.end(), alphanumeric);
+}
+
 // Appends what |read| gives (bytes into a buffer, 0 at the end, negative on an error) to |out|
 // until the end or until more than |max_size| bytes have come.
 template <class Read>
@@ -108,6 +122,21 @@ ReadStatus ReadAtMost(Read read, size_t max_size, std::string& out) {
 }
 
 }  // namespace
+
+std::vector<stdfs::path> RemoveInterruptedReplacements(const stdfs::path& folder) {
+  std::vector<stdfs::path> found;
+  std::error_code ec;
+  for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (IsReplacementTemporary(it->path().filename().string()) &&
+        it->symlink_status(type_ec).type() == stdfs::file_type::regular)
+      found.push_back(it->path());
+  }
+  std::vector<stdfs::path> removed;
+  for (const stdfs::path& file : found)
+    if (stdfs::remove(file, ec)) removed.push_back(file);
+  return removed;
+}
 
 #ifdef _WIN32
 
@@ -184,7 +213,7 @@ ReadStatus ReadRegularFile(const stdfs::path& path, size_t max_size, std::string
 }
 
 bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
-  std::string temp = path.string() + ".XXXXXX";
+  std::string temp = path.string() + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::fs {
 
@@ -44,6 +45,12 @@ class WorkingFolderGuard {
 // target. Keeps the permissions of an existing target. Returns false on failure; the target
 // is untouched then.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents);
+
+// Removes the temporary files that ReplaceFileAtomically leaves in |folder| when the process
+// dies before its rename ("<name>.tmp-" and six letters or digits); no other file matches that
+// form. Returns the files removed. Call it only while no replacement can be under way. (On
+// Windows the temporary has one fixed name, which the next replacement of that file reuses.)
+std::vector<std::filesystem::path> RemoveInterruptedReplacements(const std::filesystem::path& folder);
 
 enum class ReadStatus {
   kRead,        // |out| holds the whole file

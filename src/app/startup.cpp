@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "app/cursor.h"
 #include "app/loading_screen.h"
@@ -33,6 +36,7 @@
 #include "menu/menu_actions.h"
 #include "menu/menu_manager.h"
 #include "menu/menu_tree.h"
+#include "platform/fs/fs.h"
 #include "platform/instance/instance_lock.h"
 #include "platform/window/window.h"
 #include "render/font_manager.h"
@@ -48,6 +52,14 @@ Startup g_startup;
 namespace {
 
 constexpr const char* kConfig = "config.ini";
+
+// [game] frame_opacity of the config.ini the game ships with.
+constexpr float kShippedFrameOpacity = 0.6f;
+
+// A sensitivity of [controls]: 0..1, and 0 (the slowest) when missing, as for any setting.
+float ReadSensitivity(const char* key) {
+  return ReadIniFloatInRange(kConfig, "controls", key, 0.0f, 1.0f, 0.0f);
+}
 
 void WriteCleanEnd() {
   WriteIniInt(kConfig, "general", "was_error", 0);
@@ -146,8 +158,25 @@ StartResult StartGameStages(const GeneralParams& params, const std::function<boo
 
 namespace {
 
+// A replacement killed before its rename leaves its temporary file next to the file it was
+// replacing: the settings, the score files, the themes' playlists. Only one copy of the game
+// runs, so none of them can be a write still under way.
+void RemoveInterruptedWrites() {
+  std::vector<std::filesystem::path> folders = {"."};
+  for (const char* key : {"local_scores_file", "global_scores_file"})
+    folders.push_back(platform::fs::ResolvePath(ReadIniString(kConfig, "highscores", key)).parent_path());
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(platform::fs::ResolvePath("themes"), ec), end; !ec && it != end;
+       it.increment(ec))
+    folders.push_back(it->path());
+  for (const std::filesystem::path& folder : folders)
+    for (const std::filesystem::path& file : platform::fs::RemoveInterruptedReplacements(folder.empty() ? "." : folder))
+      LogMessage("Main: removed %s, left by a write that was cut short", file.string().c_str());
+}
+
 // Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
 void RunStages(platform::InstanceLock& instance) {
+  RemoveInterruptedWrites();
   CHighScores::Instance()->online_enabled = ReadIniInt(kConfig, "preloader", "enable_online_highscores") != 0;
   CHighScores::Instance()->Load();
   if (!RunLauncher()) {
@@ -190,7 +219,8 @@ void ReadGameSettings() {
   game.difficulty = ReadIniInt(kConfig, "game", "difficulty");
   game.game_type = ReadIniInt(kConfig, "game", "game_type");
   game.frame_type = ReadIniInt(kConfig, "game", "frame_type");
-  game.frame_opacity = ReadIniFloat(kConfig, "game", "frame_opacity");
+  // No opacity at all would hide the well's frame: one that cannot be read is the shipped one.
+  game.frame_opacity = ReadIniFloatInRange(kConfig, "game", "frame_opacity", 0.0f, 1.0f, kShippedFrameOpacity);
   g_startup.use_playlist = ReadIniInt("playlist.ini", "playlist", "num") != 0;
   g_details.frame_details = ReadIniInt(kConfig, "graphics", "frame_details");
   g_details.blocks_details = ReadIniInt(kConfig, "graphics", "blocks_details");
@@ -208,8 +238,7 @@ void ReadControlSettings(bool shaders_capable) {
   const bool first_run = ReadIniInt(kConfig, "general", "first_run") != 0;
   WriteIniInt(kConfig, "general", "first_run", 0);
   const ControlSettings defaults{ReadIniInt(kConfig, "controls", "default_control_device"),
-                                 ReadIniFloat(kConfig, "controls", "default_keyboard_sen"),
-                                 ReadIniFloat(kConfig, "controls", "default_mouse_sen")};
+                                 ReadSensitivity("default_keyboard_sen"), ReadSensitivity("default_mouse_sen")};
   if (first_run) {
     // A first start chooses the richer effects only where the device draws them well.
     g_details.text_details = shaders_capable;
@@ -221,8 +250,8 @@ void ReadControlSettings(bool shaders_capable) {
     return;
   }
   g_controls.control_device = ReadIniInt(kConfig, "controls", "control_device");
-  g_controls.keyboard_sen = ReadIniFloat(kConfig, "controls", "keyboard_sen");
-  g_controls.mouse_sen = ReadIniFloat(kConfig, "controls", "mouse_sen");
+  g_controls.keyboard_sen = ReadSensitivity("keyboard_sen");
+  g_controls.mouse_sen = ReadSensitivity("mouse_sen");
   g_details.text_details = ReadIniInt(kConfig, "graphics", "text_details") != 0;
   g_game_settings.lines_destruction = ReadIniInt(kConfig, "game", "lines_destruction") != 0;
 }
@@ -322,10 +351,12 @@ void Main_Exit() {
   if (g_startup.exit_done) return;
   g_startup.exit_done = true;
   const GameSettings& game = g_game_settings;
-  WriteIniInt(kConfig, "game", "frame_type", game.frame_type);
-  WriteIniInt(kConfig, "game", "lines_destruction", game.lines_destruction ? 1 : 0);
-  WriteIniFloat(kConfig, "game", "frame_opacity", game.frame_opacity);
-  WriteIniInt(kConfig, "game", "draw_fps", game.draw_fps ? 1 : 0);
+  // Every write is tried; each failure has logged its cause.
+  bool saved = WriteIniInt(kConfig, "game", "frame_type", game.frame_type);
+  saved = WriteIniInt(kConfig, "game", "lines_destruction", game.lines_destruction ? 1 : 0) && saved;
+  saved = WriteIniFloat(kConfig, "game", "frame_opacity", game.frame_opacity) && saved;
+  saved = WriteIniInt(kConfig, "game", "draw_fps", game.draw_fps ? 1 : 0) && saved;
+  if (!saved) LogMessage("Main: couldn't save the settings in %s", kConfig);
   DeleteGameObjects();
   if (CSoundEngine* sound = CSoundEngine::Existing(); sound && g_startup.use_playlist && sound->music_box()) {
     sound->music_box()->Stop();

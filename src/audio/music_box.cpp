@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "audio/midi_player.h"
@@ -26,11 +25,18 @@ std::string SongKey(int number) {
   return key;
 }
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// Song keys are "song%d" without leading zeros; the number of one, or 0 for any other name.
+long long SongNumber(std::string_view name) {
+  constexpr std::string_view kPrefix = "song";
+  if (name.size() <= kPrefix.size() || name.size() > kPrefix.size() + 10 ||
+      !platform::fs::EqualsNoCase(name.substr(0, kPrefix.size()), kPrefix) || name[kPrefix.size()] == '0')
+    return 0;
+  long long number = 0;
+  for (const char c : name.substr(kPrefix.size())) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number;
 }
 
 // A drive letter ("C:") counts as absolute too, so a playlist written on Windows fails to load
@@ -52,49 +58,64 @@ ThemePlaylistSource& ThemeSource() {
 }  // namespace
 
 Playlist ReadPlaylist(const char* file) {
-  const IniFile ini(FileText(platform::fs::ResolvePath(file)));
-  auto number = [&](const char* key) { return std::atoi(ini.Get(kSection, key).value_or("").c_str()); };
+  const IniFile ini(ReadSettingsFile(platform::fs::ResolvePath(file)).text);
+  // Read in one pass: a lookup per song in the file would scan all of it for each.
+  const auto values = ini.SectionValues(kSection);
+  auto value_of = [&](const std::string& key) {
+    const auto found = values.find(key);
+    return found == values.end() ? std::string() : found->second;
+  };
   Playlist playlist;
-  playlist.current = number("current");
-  int count = number("num");
+  playlist.current = IniTextToInt(value_of("current"));
+  int count = IniTextToInt(value_of("num"));
   // Every song takes a line of its own, so no more can be listed than the file has lines; a
   // larger count is a damaged file, not a reason to look for millions of keys.
-  const std::string text = ini.Text();
-  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const int lines = static_cast<int>(ini.line_count());
   if (count > lines) {
     LogMessage("Playlist %s: num = %d, but the file cannot hold more than %d songs", file, count, lines);
     count = lines;
   }
   for (int i = 1; i <= count; ++i) {
-    const auto song = ini.Get(kSection, SongKey(i));
-    if (!song || song->empty()) {
+    const std::string song = value_of(SongKey(i));
+    if (song.empty()) {
       LogMessage("Playlist %s: %s is missing, left out", file, SongKey(i).c_str());
       continue;
     }
-    playlist.songs.push_back(*song);
+    playlist.songs.push_back(song);
   }
   return playlist;
 }
 
 bool WritePlaylist(const char* file, const Playlist& playlist) {
   const std::filesystem::path path = platform::fs::ResolvePath(file);
-  IniFile ini(FileText(path));
-  const int count = static_cast<int>(playlist.songs.size());
-  for (int i = 1; i <= count; ++i)
-    if (!ini.Set(kSection, SongKey(i), playlist.songs[static_cast<size_t>(i) - 1])) {
-      LogMessage("Error, couldn't write playlist %s: %s", file,
-                 IniFile::WhyUnstorable(kSection, SongKey(i), playlist.songs[static_cast<size_t>(i) - 1]));
-      return false;
-    }
-  for (int i = count + 1; ini.Remove(kSection, SongKey(i)); ++i) {
-  }
-  ini.Set(kSection, "num", IntToText(count));
-  ini.Set(kSection, "current", IntToText(playlist.current));
-  return platform::fs::ReplaceFileAtomically(path, ini.Text());
+  auto refuse = [&](const char* why) {
+    LogMessage("Error, couldn't write playlist %s: %s", file, why);
+    return false;
+  };
+  const SettingsText current = ReadSettingsFile(path);
+  if (!current.readable) return refuse("the file cannot be read");
+  IniFile ini(current.text);
+  const auto count = static_cast<long long>(playlist.songs.size());
+  std::vector<std::pair<std::string, std::string>> values;
+  values.reserve(playlist.songs.size() + 2);
+  for (size_t i = 0; i < playlist.songs.size(); ++i)
+    values.emplace_back(SongKey(static_cast<int>(i) + 1), playlist.songs[i]);
+  values.emplace_back("num", IntToText(static_cast<int>(count)));
+  values.emplace_back("current", IntToText(playlist.current));
+  for (const auto& [key, value] : values)
+    if (const char* why = IniFile::WhyUnstorable(kSection, key, value)) return refuse(why);
+  // Songs past the new count would come back if the count grew again.
+  ini.RemoveIf(kSection, [count](std::string_view name) { return SongNumber(name) > count; });
+  ini.SetAll(kSection, values);
+  if (!platform::fs::ReplaceFileAtomically(path, ini.Text())) return refuse("the file could not be replaced");
+  return true;
 }
 
+// A stored position before the first song counts as the one just before it, so that neither
+// this nor storing the position back (index + 1) can run past the integer's range.
 CMusicBox::CMusicBox(std::string playlist_file)
-    : playlist_file_(std::move(playlist_file)), index_(ReadIniInt(playlist_file_.c_str(), kSection, "current") - 1) {}
+    : playlist_file_(std::move(playlist_file)),
+      index_(std::max(ReadIniInt(playlist_file_.c_str(), kSection, "current"), 0) - 1) {}
 
 CMusicBox::~CMusicBox() {
   WriteIniInt(playlist_file_.c_str(), kSection, "current", index_ + 1);

@@ -41,7 +41,7 @@ CSoundEngine::CSoundEngine() {
   LogMessage("Initializing sound engine");
   device_ = OpenOutput();
   for (int i = 0; i < 3; ++i)
-    volumes[i] = ReadIniFloat(kConfig, "sound", kVolumeKeys[i]);
+    volumes[i] = ReadIniFloatInRange(kConfig, "sound", kVolumeKeys[i], 0.0f, 1.0f, 0.0f);
   if (MidiPlayer* midi = GetMidiPlayer()) {
     midi->Init(ReadIniString(kConfig, "sound", "midi_port").c_str());
     device_->SetExtraMixer([midi](int16_t* stereo, int frames) { midi->Mix(stereo, static_cast<size_t>(frames)); });

@@ -1,15 +1,15 @@
 #include "common/config.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "common/ini_file.h"
 #include "common/log.h"
@@ -20,12 +20,17 @@ namespace {
 // The Windows reads fill a 255-character buffer, terminator included.
 constexpr size_t kMaxValueLength = 254;
 
-std::optional<std::string> ReadFileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The number at the start of |text| as atof reads it, whatever the locale; nothing when there
+// is none. Parsed as a double, so that a float setting far beyond float's range is still seen
+// as large rather than as no number.
+std::optional<double> ParseNumber(const std::string& text) {
+  const char* first = text.c_str();
+  while (*first == ' ' || *first == '\t')
+    ++first;
+  if (*first == '+') ++first;
+  double value = 0.0;
+  if (std::from_chars(first, text.c_str() + text.size(), value).ec != std::errc()) return std::nullopt;
+  return value;
 }
 
 int ClampToInt(long long value) {
@@ -48,29 +53,53 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
+SettingsText ReadSettingsFile(const std::filesystem::path& path) {
+  SettingsText result;
+  const char* why = nullptr;
+  switch (platform::fs::ReadRegularFile(path, kMaxSettingsFileSize, result.text)) {
+    case platform::fs::ReadStatus::kRead:
+    case platform::fs::ReadStatus::kMissing:
+      return result;
+    case platform::fs::ReadStatus::kNotRegular:
+      why = "it is not a regular file";
+      break;
+    case platform::fs::ReadStatus::kTooLarge:
+      why = "it is larger than a settings file can be";
+      break;
+    case platform::fs::ReadStatus::kFailed:
+      why = "it could not be opened or read";
+      break;
+  }
+  LogMessage("Error, couldn't read %s: %s", path.string().c_str(), why);
+  result.readable = false;
+  return result;
+}
+
 std::string ReadIniString(const char* file, const char* section, const char* key) {
-  const auto text = ReadFileText(platform::fs::ResolvePath(file));
-  if (!text) return {};
-  std::string value = IniFile(*text).Get(section, key).value_or("");
+  const SettingsText file_text = ReadSettingsFile(platform::fs::ResolvePath(file));
+  std::string value = IniFile(file_text.text).Get(section, key).value_or("");
   if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
   return value;
 }
 
+int IniTextToInt(const std::string& text) {
+  return ClampToInt(std::strtoll(text.c_str(), nullptr, 10));
+}
+
 int ReadIniInt(const char* file, const char* section, const char* key) {
-  return ClampToInt(std::strtoll(ReadIniString(file, section, key).c_str(), nullptr, 10));
+  return IniTextToInt(ReadIniString(file, section, key));
 }
 
 float ReadIniFloat(const char* file, const char* section, const char* key) {
-  // from_chars ignores the locale, so a desktop that writes decimal commas cannot change our files.
-  const std::string text = ReadIniString(file, section, key);
-  const char* first = text.c_str();
-  while (*first == ' ' || *first == '\t')
-    ++first;
-  if (*first == '+') ++first;
-  float value = 0.0f;
-  const auto result = std::from_chars(first, text.c_str() + text.size(), value);
   // A NaN or an infinity would poison every sum it enters (volumes, sensitivities, opacity).
-  return result.ec == std::errc() && std::isfinite(value) ? value : 0.0f;
+  const auto value = ParseNumber(ReadIniString(file, section, key));
+  return value && std::isfinite(*value) && std::fabs(*value) <= FLT_MAX ? static_cast<float>(*value) : 0.0f;
+}
+
+float ReadIniFloatInRange(const char* file, const char* section, const char* key, float lo, float hi, float fallback) {
+  const auto value = ParseNumber(ReadIniString(file, section, key));
+  if (!value || std::isnan(*value)) return fallback;
+  return static_cast<float>(std::clamp(*value, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
 int ReadIniIntDirect(const char* file, const char* section, const char* key) {
@@ -104,17 +133,23 @@ bool WriteIniString(const char* file, const char* section, const char* key, cons
     LogMessage("Error, couldn't write %s: no section or key given", file);
     return false;
   }
+  auto refuse = [&](const char* why) {
+    LogMessage("Error, couldn't write [%s] %s in %s: %s", Printable(section).c_str(), Printable(key).c_str(), file,
+               why);
+    return false;
+  };
   const std::filesystem::path path = platform::fs::ResolvePath(file);
-  IniFile ini(ReadFileText(path).value_or(""));
+  const SettingsText current = ReadSettingsFile(path);
+  if (!current.readable) return refuse("the file cannot be read");
+  IniFile ini(current.text);
   if (!value) {
     // Nothing to remove leaves the file as it was; a missing file stays missing.
     if (!ini.Remove(section, key)) return true;
   } else if (!ini.Set(section, key, value)) {
-    LogMessage("Error, couldn't write [%s] %s in %s: %s", Printable(section).c_str(), Printable(key).c_str(), file,
-               IniFile::WhyUnstorable(section, key, value));
-    return false;
+    return refuse(IniFile::WhyUnstorable(section, key, value));
   }
-  return platform::fs::ReplaceFileAtomically(path, ini.Text());
+  if (!platform::fs::ReplaceFileAtomically(path, ini.Text())) return refuse("the file could not be replaced");
+  return true;
 }
 
 bool WriteIniInt(const char* file, const char* section, const char* key, int value) {

@@ -1,5 +1,7 @@
 #include "common/ini_file.h"
 
+#include <iterator>
+
 #include "platform/fs/fs.h"
 
 namespace {
@@ -25,6 +27,14 @@ bool IsComment(std::string_view line) {
   return !line.empty() && (line.front() == ';' || line.front() == '#');
 }
 
+// Names compare in ASCII without case, as EqualsNoCase does.
+std::string LowerCase(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
 std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     return value.substr(1, value.size() - 2);
@@ -39,19 +49,17 @@ IniFile::IniFile(std::string_view text) {
 #else
   line_end_ = "\n";
 #endif
+  // A line ends at a line feed, a carriage return and line feed, or a lone carriage return (as
+  // old Macintosh editors write them); the first line's end is the file's.
   bool first = true;
   while (!text.empty()) {
-    const auto eol = text.find('\n');
-    std::string_view line = text.substr(0, eol);
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-      if (first) line_end_ = "\r\n";
-    } else if (first && eol != std::string_view::npos) {
-      line_end_ = "\n";
-    }
+    const auto eol = text.find_first_of("\r\n");
+    lines_.emplace_back(text.substr(0, eol));
+    if (eol == std::string_view::npos) break;
+    const size_t end_length = text.compare(eol, 2, "\r\n") == 0 ? 2 : 1;
+    if (first) line_end_ = text.substr(eol, end_length);
     first = false;
-    lines_.emplace_back(line);
-    text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+    text.remove_prefix(eol + end_length);
   }
 }
 
@@ -70,14 +78,18 @@ size_t IniFile::SectionEnd(size_t header) const {
   return i;
 }
 
+std::optional<IniFile::Entry> IniFile::EntryAt(size_t line) const {
+  const std::string_view text = lines_[line];
+  const auto equals = text.find('=');
+  if (equals == std::string_view::npos || IsComment(text)) return std::nullopt;
+  return Entry{line, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+}
+
 std::optional<IniFile::Entry> IniFile::FindKey(size_t header, std::string_view key) const {
   const size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i) {
-    const std::string_view line = lines_[i];
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos || IsComment(line)) continue;
-    const std::string_view name = Trim(line.substr(0, equals));
-    if (platform::fs::EqualsNoCase(name, key)) return Entry{i, name, Trim(line.substr(equals + 1))};
+    const auto entry = EntryAt(i);
+    if (entry && platform::fs::EqualsNoCase(entry->name, key)) return entry;
   }
   return std::nullopt;
 }
@@ -90,33 +102,72 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
   return std::string(Unquote(entry->value));
 }
 
+std::unordered_map<std::string, std::string> IniFile::SectionValues(std::string_view section) const {
+  std::unordered_map<std::string, std::string> values;
+  const auto header = FindSection(section);
+  if (!header) return values;
+  const size_t end = SectionEnd(*header);
+  for (size_t i = *header + 1; i < end; ++i)
+    if (const auto entry = EntryAt(i)) values.try_emplace(LowerCase(entry->name), Unquote(entry->value));
+  return values;
+}
+
 const char* IniFile::WhyUnstorable(std::string_view section, std::string_view key, std::string_view value) {
   constexpr std::string_view kLineBreaks = "\r\n";
+  // Reading trims blanks around names, so a name with blanks around it is never found again.
+  auto blanks_around = [](std::string_view name) {
+    return !name.empty() && (kBlanks.find(name.front()) != std::string_view::npos ||
+                             kBlanks.find(name.back()) != std::string_view::npos);
+  };
   if (section.find_first_of(kLineBreaks) != std::string_view::npos) return "the section name holds a line break";
   if (section.find(']') != std::string_view::npos) return "the section name holds ']'";
+  if (blanks_around(section)) return "the section name has blanks around it";
   if (key.find_first_of(kLineBreaks) != std::string_view::npos) return "the key holds a line break";
   if (key.find('=') != std::string_view::npos) return "the key holds '='";
+  if (blanks_around(key)) return "the key has blanks around it";
+  // The line would read as a section header or a comment.
+  if (key.starts_with('[')) return "the key starts with '['";
+  if (key.starts_with(';')) return "the key starts with ';'";
+  if (key.starts_with('#')) return "the key starts with '#'";
   if (value.find_first_of(kLineBreaks) != std::string_view::npos) return "the value holds a line break";
   return nullptr;
 }
 
 bool IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-  if (WhyUnstorable(section, key, value)) return false;
+  return SetAll(section, {{std::string(key), std::string(value)}});
+}
+
+bool IniFile::SetAll(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [key, value] : values)
+    if (WhyUnstorable(section, key, value)) return false;
   const auto header = FindSection(section);
   if (!header) {
     lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(std::string(key) + "=" + std::string(value));
+    for (const auto& [key, value] : values)
+      lines_.push_back(key + "=" + value);
     return true;
   }
-  if (const auto entry = FindKey(*header, key)) {
-    lines_[entry->line] = std::string(entry->name) + "=" + std::string(value);
-    return true;
+  // One pass over the section finds every key there is, whatever the number of values.
+  const size_t end = SectionEnd(*header);
+  std::unordered_map<std::string, Entry> present;
+  for (size_t i = *header + 1; i < end; ++i)
+    if (const auto entry = EntryAt(i)) present.try_emplace(LowerCase(entry->name), *entry);
+  std::vector<std::string> added;
+  for (const auto& [key, value] : values) {
+    const auto found = present.find(LowerCase(key));
+    if (found == present.end()) {
+      added.push_back(key + "=" + value);
+    } else {
+      // The file's own spelling of the name stays.
+      lines_[found->second.line] = std::string(found->second.name) + "=" + value;
+    }
   }
   // After the section's last non-blank line, so that a blank line before the next section stays.
-  size_t insert_at = SectionEnd(*header);
+  size_t insert_at = end;
   while (insert_at > *header + 1 && Trim(lines_[insert_at - 1]).empty())
     --insert_at;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::string(key) + "=" + std::string(value));
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
   return true;
 }
 
@@ -127,6 +178,22 @@ bool IniFile::Remove(std::string_view section, std::string_view key) {
   if (!entry) return false;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(entry->line));
   return true;
+}
+
+size_t IniFile::RemoveIf(std::string_view section, const std::function<bool(std::string_view)>& drop) {
+  const auto header = FindSection(section);
+  if (!header) return 0;
+  const size_t end = SectionEnd(*header);
+  std::vector<std::string> kept;
+  kept.reserve(lines_.size());
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (i > *header && i < end)
+      if (const auto entry = EntryAt(i); entry && drop(entry->name)) continue;
+    kept.push_back(std::move(lines_[i]));
+  }
+  const size_t removed = lines_.size() - kept.size();
+  lines_ = std::move(kept);
+  return removed;
 }
 
 std::string IniFile::Text() const {

@@ -130,8 +130,9 @@ bool CGraphicsDevice::CreateDevice(platform::Window* window, const gfx::PresentP
     LogMessage("Error: Creating device FAILED ! code:  %s", error.c_str());
     return false;
   }
-  // A setting caps the shader versions the device reports, to exercise the simpler paths.
-  const float limit = ReadIniFloat("config.ini", "graphics", "shader_version_limit");
+  // A setting caps the shader versions the device reports, to exercise the simpler paths; a
+  // version is major.minor in single digits.
+  const float limit = ReadIniFloatInRange("config.ini", "graphics", "shader_version_limit", 0.0f, 9.9f, 0.0f);
   if (limit > 0) {
     const int major = static_cast<int>(limit);
     device_->LimitShaderVersion(major, static_cast<int>((limit - major) * 10.0f + 0.5f));

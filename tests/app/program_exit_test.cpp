@@ -77,4 +77,25 @@ TEST_F(ProgramExitTest, ScriptErrorAtStartEndsThroughTheRecoveryPath) {
   EXPECT_EQ(WasError(), "0");
 }
 
+// A playlist.ini that never ends is not read at all, and the temporaries that writes killed
+// half-way left behind are cleared away; the player's own files of similar names stay.
+TEST_F(ProgramExitTest, StartSkipsAnEndlessPlaylistAndClearsInterruptedWrites) {
+  stdfs::create_symlink("/dev/zero", folder_ / "playlist.ini");
+  const std::vector<stdfs::path> leftovers = {folder_ / "config.ini.tmp-Ab12Cd", folder_ / "playlist.ini.tmp-000000",
+                                              folder_ / "data" / "local_scores.dat.tmp-zZ9yY8"};
+  const std::vector<stdfs::path> kept = {folder_ / "config.ini.backup", folder_ / "config.ini.tmp-Ab12C",
+                                         folder_ / "data" / "local_scores.dat.tmp-zZ9yY8x"};
+  for (const stdfs::path& file : leftovers)
+    WriteFile(file, "[general]\nwas_error=1\n");
+  for (const stdfs::path& file : kept)
+    WriteFile(file, "mine");
+  EXPECT_EQ(RunGame(), std::optional<int>(0)) << Errors();
+  EXPECT_NE(Log().find("Error, couldn't read playlist.ini: it is not a regular file\n"), std::string::npos) << Log();
+  EXPECT_TRUE(stdfs::is_symlink(folder_ / "playlist.ini"));
+  for (const stdfs::path& file : leftovers)
+    EXPECT_FALSE(stdfs::exists(file)) << file;
+  for (const stdfs::path& file : kept)
+    EXPECT_EQ(ReadFile(file), "mine") << file;
+}
+
 }  // namespace

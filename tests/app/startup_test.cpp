@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/loading_screen.h"
@@ -121,6 +122,53 @@ TEST(StartupSettingsTest, GameTypeAndDifficultyOutOfRangeAreClampedWhenRead) {
     EXPECT_EQ(g_game_settings.difficulty, c.game_difficulty);
   }
   g_game_settings = {};
+}
+
+// Floats of config.ini stay in their ranges; one that is not a number reads as missing: the
+// frame's opacity then falls back to the shipped one, since none would hide the well's frame.
+TEST(StartupSettingsTest, FloatSettingsAreKeptInTheirRangesWhenRead) {
+  ScratchDir dir;
+  const platform::fs::WorkingFolderGuard in_folder(dir.path());
+  const struct {
+    const char* text;
+    float opacity, sensitivity;
+  } cases[] = {{"0.65", 0.65f, 0.65f}, {"1", 1.0f, 1.0f},   {"1e30", 1.0f, 1.0f},
+               {"-0.5", 0.0f, 0.0f},   {"nan", 0.6f, 0.0f}, {"", 0.6f, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteFile(dir / "config.ini", std::string("[general]\nfirst_run=0\n[game]\nframe_opacity=") + c.text +
+                                      "\n[controls]\nkeyboard_sen=" + c.text + "\nmouse_sen=" + c.text + "\n");
+    ReadGameSettings();
+    ReadControlSettings(true);
+    EXPECT_FLOAT_EQ(g_game_settings.frame_opacity, c.opacity);
+    EXPECT_FLOAT_EQ(g_controls.keyboard_sen, c.sensitivity);
+    EXPECT_FLOAT_EQ(g_controls.mouse_sen, c.sensitivity);
+  }
+  WriteFile(dir / "config.ini", "[general]\nfirst_run=1\n[controls]\ndefault_keyboard_sen=7\ndefault_mouse_sen=-inf\n");
+  ReadControlSettings(true);
+  EXPECT_FLOAT_EQ(g_controls.keyboard_sen, 1.0f);
+  EXPECT_FLOAT_EQ(g_controls.mouse_sen, 0.0f);
+  g_game_settings = {};
+  g_controls = {};
+  g_details = {};
+}
+
+TEST(StartupExitTest, MainExitSaysWhenTheSettingsCouldNotBeSaved) {
+  testing_support::GameHarness game;
+  game.Frame(0.01);
+  // Whatever took the file's place, its settings are not written over.
+  std::filesystem::remove(game.folder() / "config.ini");
+  std::filesystem::create_directory(game.folder() / "config.ini");
+  Main_Exit();
+  const std::string log = game.Log();
+  EXPECT_NE(log.find("Main: Main_Exit\n"
+                     "Error, couldn't read config.ini: it is not a regular file\n"
+                     "Error, couldn't write [game] frame_type in config.ini: the file cannot be read\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("the file cannot be read\nMain: couldn't save the settings in config.ini\n"), std::string::npos)
+      << log;
+  EXPECT_TRUE(std::filesystem::is_directory(game.folder() / "config.ini"));
 }
 
 // Start-up's font: "font.png" from the texture folder, with every glyph of the table added as

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -136,7 +137,7 @@ TEST_F(MusicBoxTest, BrokenPlaylistIsLoggedAndReadAsFarAsItGoes) {
        "Playlist playlist.ini: song2 is missing, left out\n"},
       {"[playlist]\nnum=2000000000\nsong1=a.ogg\n",
        {"a.ogg"},
-       "num = 2000000000, but the file cannot hold more than 4 songs"},
+       "num = 2000000000, but the file cannot hold more than 3 songs"},
       {"[playlist]\nnum=-4\nsong1=a.ogg\n", {}, ""},
       {"\x01\x02\xff[play", {}, ""},
   };
@@ -145,6 +146,47 @@ TEST_F(MusicBoxTest, BrokenPlaylistIsLoggedAndReadAsFarAsItGoes) {
     const LogWatch log;
     EXPECT_EQ(ReadPlaylist("playlist.ini").songs, c.songs) << c.text;
     EXPECT_NE(log.Lines().find(c.logged), std::string::npos) << log.Lines();
+  }
+}
+
+TEST_F(MusicBoxTest, PlaylistKeysAreFoundAsTheSettingsReadsFindThem) {
+  // Names in any case, the first of two equal keys and of two equal sections, lone carriage
+  // returns as line ends.
+  WriteFile(folder() / "playlist.ini",
+            "[Playlist]\rNUM=3\rSong1=a.ogg\rsong1=dup.ogg\r;song2=commented.ogg\rsong2 = \"b.ogg\"\r"
+            "[other]\rsong3=elsewhere.ogg\r[playlist]\rsong3=second.ogg\rcurrent=2");
+  const LogWatch log;
+  const Playlist read = ReadPlaylist("playlist.ini");
+  EXPECT_EQ(read.songs, (std::vector<std::string>{"a.ogg", "b.ogg"}));
+  EXPECT_EQ(read.current, 0);
+  EXPECT_EQ(log.Lines(), "Playlist playlist.ini: song3 is missing, left out\n");
+}
+
+// A playlist.ini in a form that cannot be read is neither read forever nor written over.
+TEST_F(MusicBoxTest, PlaylistThatCannotBeReadIsLeftAsItIs) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::filesystem::path& p) { WriteFile(p / "song1.ogg", "x"); }},
+      {"a link to an endless device",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path path = folder() / "playlist.ini";
+    std::filesystem::remove_all(path);
+    c.make(path);
+    const auto before = std::filesystem::symlink_status(path).type();
+    const LogWatch log;
+    EXPECT_TRUE(ReadPlaylist("playlist.ini").songs.empty());
+    EXPECT_FALSE(WritePlaylist("playlist.ini", {{"a.ogg"}, 1}));
+    EXPECT_NE(log.Lines().find("Error, couldn't write playlist playlist.ini: the file cannot be read\n"),
+              std::string::npos)
+        << log.Lines();
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), 1) << "a temporary is left";
   }
 }
 
@@ -229,7 +271,7 @@ TEST_F(MusicBoxTest, StartsAtTheStoredSongLoopsOverTheListAndStoresWhereItIs) {
 }
 
 TEST_F(MusicBoxTest, AStoredPositionOutsideTheLoadedSongsStartsAtTheFirst) {
-  for (const int current : {0, 4, -7}) {
+  for (const int current : {0, 4, -7, INT_MIN, INT_MAX}) {
     WritePlaylistOf({"1.ogg", "gone.ogg", "3.ogg"}, current);
     std::filesystem::remove(folder() / "gone.ogg");
     CMusicBox& box = StartUserBox();
@@ -237,6 +279,19 @@ TEST_F(MusicBoxTest, AStoredPositionOutsideTheLoadedSongsStartsAtTheFirst) {
     EXPECT_EQ(box.index(), 0) << current;
     EXPECT_EQ(Played(0), "1.ogg") << current;
     CSoundEngine::Delete();
+  }
+}
+
+TEST_F(MusicBoxTest, StoredPositionAtTheIntegerLimitsComesBackWhenNothingLoaded) {
+  MakeEngine();
+  struct Case {
+    int stored, written;
+  };
+  // The position before the first song is as far down as a box counts.
+  for (const Case c : {Case{INT_MIN, 0}, Case{-7, 0}, Case{INT_MAX, INT_MAX}}) {
+    WriteIniInt("playlist.ini", "playlist", "current", c.stored);
+    { CMusicBox box("playlist.ini"); }
+    EXPECT_EQ(ReadIniInt("playlist.ini", "playlist", "current"), c.written) << c.stored;
   }
 }
 

@@ -132,6 +132,16 @@ TEST_F(SoundEngineTest, VolumesComeFromConfigAndGoBackAtExit) {
   EXPECT_EQ(ReadIniString("config.ini", "sound", "music_volume"), "0.25000");
 }
 
+TEST_F(SoundEngineTest, VolumesAreKeptInTheirRangeAndNotANumberReadsAsMissing) {
+  CSoundEngine& sound = MakeEngine("[sound]\nbackground_volume=1e30\ngame_volume=-0.5\nmusic_volume=nan\n");
+  EXPECT_FLOAT_EQ(sound.volumes[CSoundEngine::kBackground], 1.0f);
+  EXPECT_FLOAT_EQ(sound.volumes[CSoundEngine::kGame], 0.0f);
+  EXPECT_FLOAT_EQ(sound.volumes[CSoundEngine::kMusic], 0.0f);
+  CSoundEngine::Delete();
+  EXPECT_EQ(ReadIniString("config.ini", "sound", "background_volume"), "1.00000");
+  EXPECT_EQ(ReadIniString("config.ini", "sound", "game_volume"), "0.00000");
+}
+
 TEST_F(SoundEngineTest, NoOutputDeviceLeavesTheGameSilentButRunning) {
   WriteFile(folder() / "config.ini", "[sound]\ngame_volume=1\n");
   WriteFile(folder() / "boxhit.ogg", "x");

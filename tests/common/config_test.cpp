@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
 
 #include "common/ini_file.h"
 #include "platform/fs/fs.h"
@@ -66,6 +69,23 @@ TEST_F(ConfigTest, ReadsConvertValuesLikeTheCLibrary) {
   EXPECT_EQ(ReadIniString("missing.ini", "game", "theme"), "");
 }
 
+TEST_F(ConfigTest, SettingInARangeIsClampedAndFallsBackWhenMissingOrNotANumber) {
+  WriteFile(dir / "config.ini",
+            "[sound]\nin=0.25\nlow_edge=0\nhigh_edge=1.00000\nover=1.00001\nunder=-0.00001\nhuge=1e30\n"
+            "beyond_float=1e39\ninf=inf\nminus_inf=-inf\nnan=nan\nminus_nan=-nan\njunk=loud\nempty=\n");
+  struct Case {
+    const char* key;
+    float value;
+  };
+  const Case cases[] = {
+      {"in", 0.25f},       {"low_edge", 0.0f},     {"high_edge", 1.0f}, {"over", 1.0f},      {"under", 0.0f},
+      {"huge", 1.0f},      {"beyond_float", 1.0f}, {"inf", 1.0f},       {"minus_inf", 0.0f}, {"nan", 0.7f},
+      {"minus_nan", 0.7f}, {"junk", 0.7f},         {"empty", 0.7f},     {"missing", 0.7f},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(ReadIniFloatInRange("config.ini", "sound", c.key, 0.0f, 1.0f, 0.7f), c.value) << c.key;
+}
+
 TEST_F(ConfigTest, WritesUseFixedFormats) {
   WriteIniFloat("config.ini", "sound", "music_volume", 0.65f);
   WriteIniInt("config.ini", "game", "res_count", -7);
@@ -125,6 +145,15 @@ TEST_F(ConfigTest, WritesThatCouldNotBeReadBackAreRefused) {
       {"game", "a=b", "x", "the key holds '='"},
       {"ga\r\nme", "theme", "x", "the section name holds a line break"},
       {"game]x", "theme", "x", "the section name holds ']'"},
+      // Lines that would read as a section header or a comment, and names that reading trims:
+      // each would add a line at every write and never be found.
+      {"game", "[theme", "x", "the key starts with '['"},
+      {"game", ";theme", "x", "the key starts with ';'"},
+      {"game", "#theme", "x", "the key starts with '#'"},
+      {"game", " theme", "x", "the key has blanks around it"},
+      {"game", "theme\t", "x", "the key has blanks around it"},
+      {" game", "theme", "x", "the section name has blanks around it"},
+      {"game ", "theme", "x", "the section name has blanks around it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -140,6 +169,78 @@ TEST_F(ConfigTest, WritesThatCouldNotBeReadBackAreRefused) {
             std::string::npos)
       << lines;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(ConfigTest, EveryKindOfLineEndReadsAlikeAndIsKeptOnWrite) {
+  // Line feeds (Linux), carriage return and line feed (Windows), lone carriage returns (old
+  // Macintosh editors); the last line may lack its end.
+  for (const std::string eol : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(eol == "\r" ? "CR" : eol == "\n" ? "LF" : "CRLF");
+    WriteFile(dir / "config.ini", "[game]" + eol + "theme=a" + eol + eol + "[sound]" + eol + "music_volume=0.5");
+    EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "a");
+    EXPECT_EQ(ReadIniString("config.ini", "sound", "music_volume"), "0.5");
+    EXPECT_TRUE(WriteIniInt("config.ini", "game", "difficulty", 2));
+    EXPECT_EQ(ReadFile(dir / "config.ini"), "[game]" + eol + "theme=a" + eol + "difficulty=2" + eol + eol + "[sound]" +
+                                                eol + "music_volume=0.5" + eol);
+  }
+}
+
+// Anything in place of a settings file that is not a plain file of sensible size reads as
+// missing, and is never written over: replacing it would lose what it holds.
+TEST_F(ConfigTest, FileThatCannotBeReadReadsAsMissingAndIsNeverReplaced) {
+  namespace stdfs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*make)(const stdfs::path&);
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a folder", [](const stdfs::path& p) { WriteFile(p / "theme=inside", "[game]\ntheme=x\n"); },
+       "it is not a regular file"},
+      {"a link to an endless device", [](const stdfs::path& p) { stdfs::create_symlink("/dev/zero", p); },
+       "it is not a regular file"},
+      {"a pipe", [](const stdfs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file"},
+      {"a file one byte over the limit",
+       [](const stdfs::path& p) {
+         WriteFile(p, "[game]\ntheme=big\n");
+         stdfs::resize_file(p, kMaxSettingsFileSize + 1);
+       },
+       "it is larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const stdfs::path path = dir / "config.ini";
+    stdfs::remove_all(path);
+    c.make(path);
+    const auto before = stdfs::symlink_status(path).type();
+    LogWatch case_log;
+    EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "");
+    EXPECT_NE(case_log.Lines().find(std::string("Error, couldn't read config.ini: ") + c.logged), std::string::npos)
+        << case_log.Lines();
+    EXPECT_FALSE(WriteIniString("config.ini", "game", "theme", "new"));
+    EXPECT_FALSE(WriteIniInt("config.ini", "game", "difficulty", 1));
+    EXPECT_NE(case_log.Lines().find("Error, couldn't write [game] theme in config.ini: the file cannot be read\n"),
+              std::string::npos)
+        << case_log.Lines();
+    EXPECT_EQ(stdfs::symlink_status(path).type(), before);
+    if (before == stdfs::file_type::regular) {
+      EXPECT_EQ(stdfs::file_size(path), kMaxSettingsFileSize + 1);
+    }
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.path()), {}), 1) << "a temporary is left";
+  }
+  // The largest file still read.
+  std::filesystem::remove_all(dir / "config.ini");
+  WriteFile(dir / "config.ini", "[game]\ntheme=big\n");
+  std::filesystem::resize_file(dir / "config.ini", kMaxSettingsFileSize);
+  EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "big");
+}
+
+TEST_F(ConfigTest, WriteThatCannotReplaceTheFileIsLogged) {
+  EXPECT_FALSE(WriteIniInt("missing\\config.ini", "general", "was_error", 0));
+  EXPECT_NE(log.Lines().find("Error, couldn't write [general] was_error in missing\\config.ini: "
+                             "the file could not be replaced\n"),
+            std::string::npos)
+      << log.Lines();
 }
 
 TEST_F(ConfigTest, NullValueRemovesTheKey) {

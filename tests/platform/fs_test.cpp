@@ -69,3 +69,62 @@ TEST(ReplaceFileAtomicallyTest, FailureLeavesTargetAndFolderUntouched) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
   EXPECT_FALSE(fs::ReplaceFileAtomically(dir / "missing/config.ini", "x"));
 }
+
+TEST(ReadRegularFileTest, ReadsOnlyRegularFilesUpToTheLimit) {
+  ScratchDir dir;
+  namespace stdfs = std::filesystem;
+  WriteFile(dir / "eight", "12345678");
+  WriteFile(dir / "nine", "123456789");
+  WriteFile(dir / "empty", "");
+  stdfs::create_directory(dir / "folder");
+  stdfs::create_symlink("/dev/zero", dir / "zero");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  stdfs::create_symlink(dir / "eight", dir / "link");
+  stdfs::create_symlink(dir / "gone", dir / "dangling");
+  stdfs::create_symlink(dir / "loop", dir / "loop");
+  struct Case {
+    stdfs::path path;
+    fs::ReadStatus status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {dir / "eight", fs::ReadStatus::kRead, "12345678"},
+      {dir / "link", fs::ReadStatus::kRead, "12345678"},
+      {dir / "empty", fs::ReadStatus::kRead, ""},
+      {dir / "nine", fs::ReadStatus::kTooLarge, ""},
+      // Its size says 0; the limit holds for what is read, not for what the size says.
+      {"/proc/self/status", fs::ReadStatus::kTooLarge, ""},
+      {dir / "folder", fs::ReadStatus::kNotRegular, ""},
+      {dir / "zero", fs::ReadStatus::kNotRegular, ""},
+      {dir / "pipe", fs::ReadStatus::kNotRegular, ""},  // opening it must not wait for a writer
+      {dir / "missing", fs::ReadStatus::kMissing, ""},
+      {dir / "dangling", fs::ReadStatus::kMissing, ""},
+      {dir / "eight" / "below", fs::ReadStatus::kMissing, ""},
+      {dir / "loop", fs::ReadStatus::kFailed, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = "before";
+    EXPECT_EQ(fs::ReadRegularFile(c.path, 8, text), c.status) << c.path;
+    EXPECT_EQ(text, c.text) << c.path;
+  }
+}
+
+TEST(RemoveInterruptedReplacementsTest, RemovesOnlyTheTemporariesOfReplacements) {
+  ScratchDir dir;
+  for (const char* name : {"config.ini.tmp-Ab12Cd", "scores.dat.tmp-000000"})
+    WriteFile(dir / name, "half");
+  const char* kept[] = {"config.ini",           "config.ini.backup",      "config.ini.Ab12Cd",
+                        "config.ini.tmp-Ab12C", "config.ini.tmp-Ab12Cde", "config.ini.tmp-Ab_2Cd",
+                        ".tmp-Ab12Cd"};
+  for (const char* name : kept)
+    WriteFile(dir / name, "mine");
+  std::filesystem::create_directory(dir / "folder.tmp-Ab12Cd");
+  const auto removed = fs::RemoveInterruptedReplacements(dir.path());
+  EXPECT_EQ(removed.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "config.ini.tmp-Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "scores.dat.tmp-000000"));
+  for (const char* name : kept)
+    EXPECT_EQ(ReadFile(dir / name), "mine") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.tmp-Ab12Cd"));
+  EXPECT_TRUE(fs::RemoveInterruptedReplacements(dir / "missing").empty());
+}

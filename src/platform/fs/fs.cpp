@@ -10,6 +10,8 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -89,7 +91,74 @@ WorkingFolderGuard::~WorkingFolderGuard() {
   stdfs::current_path(previous_, ec);
 }
 
+namespace {
+
+// A replacement is written to "<target>.tmp-XXXXXX" (mkstemp fills in the six characters), a
+// form distinct enough that a sweep cannot take a player's "config.ini.backup" for one.
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr size_t kTemporaryUniqueLength = 6;
+
+bool IsReplacementTemporary(std::string_view name) {
+  if (name.size() <= kTemporaryInfix.size() + kTemporaryUniqueLength) return false;
+  const std::string_view unique = name.substr(name.size() - kTemporaryUniqueLength);
+  const std::string_view infix =
+      name.substr(name.size() - kTemporaryUniqueLength - kTemporaryInfix.size(), kTemporaryInfix.size());
+  auto alphanumeric = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  return infix == kTemporaryInfix && std::all_of(unique.begin(), unique.end(), alphanumeric);
+}
+
+// Appends what |read| gives (bytes into a buffer, 0 at the end, negative on an error) to |out|
+// until the end or until more than |max_size| bytes have come.
+template <class Read>
+ReadStatus ReadAtMost(Read read, size_t max_size, std::string& out) {
+  char buffer[1 << 16];
+  for (;;) {
+    const auto n = read(buffer, sizeof(buffer));
+    if (n < 0) return ReadStatus::kFailed;
+    if (n == 0) return ReadStatus::kRead;
+    if (static_cast<size_t>(n) > max_size - out.size()) return ReadStatus::kTooLarge;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::vector<stdfs::path> RemoveInterruptedReplacements(const stdfs::path& folder) {
+  std::vector<stdfs::path> found;
+  std::error_code ec;
+  for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (IsReplacementTemporary(it->path().filename().string()) &&
+        it->symlink_status(type_ec).type() == stdfs::file_type::regular)
+      found.push_back(it->path());
+  }
+  std::vector<stdfs::path> removed;
+  for (const stdfs::path& file : found)
+    if (stdfs::remove(file, ec)) removed.push_back(file);
+  return removed;
+}
+
 #ifdef _WIN32
+
+ReadStatus ReadRegularFile(const stdfs::path& path, size_t max_size, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  const stdfs::file_status status = stdfs::status(path, ec);
+  if (status.type() == stdfs::file_type::not_found) return ReadStatus::kMissing;
+  if (ec) return ReadStatus::kFailed;
+  if (status.type() != stdfs::file_type::regular) return ReadStatus::kNotRegular;
+  std::FILE* file = OpenFile(path, "rb");
+  if (!file) return ReadStatus::kFailed;
+  const ReadStatus result = ReadAtMost(
+      [file](char* buffer, size_t size) {
+        const size_t n = std::fread(buffer, 1, size, file);
+        return n == 0 && std::ferror(file) ? -1 : static_cast<long long>(n);
+      },
+      max_size, out);
+  std::fclose(file);
+  if (result != ReadStatus::kRead) out.clear();
+  return result;
+}
 
 bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
   stdfs::path temp = path;
@@ -109,8 +178,42 @@ bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
 
 #else
 
+ReadStatus ReadRegularFile(const stdfs::path& path, size_t max_size, std::string& out) {
+  out.clear();
+  // The type is looked at before opening, since opening a device can have effects of its own;
+  // and again on the open file, which may have been swapped in between.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
+  if (!S_ISREG(info.st_mode)) return ReadStatus::kNotRegular;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
+  ReadStatus result = ReadStatus::kFailed;
+  if (fstat(fd, &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      result = ReadStatus::kNotRegular;
+    } else if (static_cast<uintmax_t>(info.st_size) > max_size) {
+      result = ReadStatus::kTooLarge;
+    } else {
+      out.reserve(static_cast<size_t>(info.st_size));
+      result = ReadAtMost(
+          [fd](char* buffer, size_t size) {
+            ssize_t n;
+            do {
+              n = read(fd, buffer, size);
+            } while (n < 0 && errno == EINTR);
+            return n;
+          },
+          max_size, out);
+    }
+  }
+  close(fd);
+  if (result != ReadStatus::kRead) out.clear();
+  return result;
+}
+
 bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
-  std::string temp = path.string() + ".XXXXXX";
+  std::string temp = path.string() + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::fs {
 
@@ -44,5 +45,23 @@ class WorkingFolderGuard {
 // target. Keeps the permissions of an existing target. Returns false on failure; the target
 // is untouched then.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents);
+
+// Removes the temporary files that ReplaceFileAtomically leaves in |folder| when the process
+// dies before its rename ("<name>.tmp-" and six letters or digits); no other file matches that
+// form. Returns the files removed. Call it only while no replacement can be under way. (On
+// Windows the temporary has one fixed name, which the next replacement of that file reuses.)
+std::vector<std::filesystem::path> RemoveInterruptedReplacements(const std::filesystem::path& folder);
+
+enum class ReadStatus {
+  kRead,        // |out| holds the whole file
+  kMissing,     // nothing by that name (or a link to nothing)
+  kNotRegular,  // a folder, a device, a pipe or a socket, even behind a link
+  kTooLarge,    // more than the limit could be read
+  kFailed,      // it exists but could not be opened or read
+};
+// Reads the whole of |path| into |out| when it is a regular file (after links) of at most
+// |max_size| bytes. Never blocks on a pipe and never reads a device, so a name that stands for
+// an endless source cannot hold the caller. |out| is empty unless the status is kRead.
+ReadStatus ReadRegularFile(const std::filesystem::path& path, size_t max_size, std::string& out);
 
 }  // namespace platform::fs

@@ -28,6 +28,8 @@ void NewGame_Click();
 void Exit_Click();
 void ReturnToGame_Click();
 void Bits_Click();
+// "Full screen:" changed: the resolution list offers what a window or full screen can take.
+void FullScreen_Click();
 void ApplyClick();
 void SetupValuesForGraphics();
 void SetupValuesForNewGame();

@@ -157,8 +157,9 @@ void BuildGraphicsPage() {
   LogMessage("graphics menu:");
   g_menu.resolution_list = Values(SettingLabel(page, "Resolution:", 0.4f, nullptr), 0.4f, {});
   g_menu.color_depth_list = Values(SettingLabel(page, "Color depth:", 0.44f, Bits_Click), 0.44f, {"16", "32"});
+  // The sizes offered depend on the depth and on full screen or a window.
+  g_menu.fullscreen_list = Values(SettingLabel(page, "Full screen:", 0.48f, FullScreen_Click), 0.48f, {"no", "yes"});
   Bits_Click();
-  g_menu.fullscreen_list = Values(SettingLabel(page, "Full screen:", 0.48f, nullptr), 0.48f, {"no", "yes"});
   g_menu.vsync_list = Values(SettingLabel(page, "VSync:", 0.52f, nullptr), 0.52f, {"no", "yes"});
   g_menu.frame_details_list =
       Values(SettingLabel(page, "Frame details:", 0.58f, nullptr), 0.58f, {"low", "medium", "high"});

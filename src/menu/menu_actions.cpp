@@ -228,6 +228,11 @@ void HelpBackClick() {
   manager->Close();
 }
 
+void Help_Click() {
+  LogMessage("Menu: Help_Click");
+  HelpKey();
+}
+
 void HelpKey() {
   CMenuManager* manager = CMenuManager::Instance();
   if (CStates::Instance()->menu == CStates::kMenuHidden) {

@@ -53,6 +53,8 @@ void click_theme();
 void click_more_themes();
 void ShowAdvancedClick();
 void HelpBackClick();
+// The main menu's "help": the help page, which leads back to the main menu.
+void Help_Click();
 void ViewOnlineScoresClick();
 
 // Slider callbacks.

@@ -41,7 +41,7 @@ TEST(MenuTreeTest, PagesAndRowsInTheOrderTheActionsRelyOn) {
   };
   const Case cases[] = {
       {g_menu.main_page,
-       {"Main menu", "new game", "themes", "options", "high scores", "credits", "exit", "(return to game)"}},
+       {"Main menu", "new game", "themes", "options", "high scores", "credits", "help", "exit", "(return to game)"}},
       {g_menu.options_page, {"Options", "graphics", "sound", "controls", "game", "back"}},
       {g_menu.credits_page,
        {"Credits", "Developer: ", "the cubrix developers", "Design: ", "the cubrix developers",
@@ -50,7 +50,7 @@ TEST(MenuTreeTest, PagesAndRowsInTheOrderTheActionsRelyOn) {
        {"Graphics", "Resolution:", "Color depth:", "Full screen:", "VSync:", "Frame details:", "Blocks details:",
         "Text details:", "Apply", "Back"}},
       {g_menu.sound_page, {"Sound", "background sounds: ", "game sounds: ", "music: ", "Back"}},
-      {g_menu.controls_page, {"Controls", "mouse controls:", "keyboard sensetivity:", "mouse sensetivity:", "Back"}},
+      {g_menu.controls_page, {"Controls", "mouse controls:", "keyboard sensitivity:", "mouse sensitivity:", "Back"}},
       {g_menu.game_page, {"Game", "frame type: ", "frame opacity: ", "lines destruction: ", "draw fps: ", "Back"}},
       // No installed theme: the title, both arrows, the logo and the four rows under them.
       {g_menu.themes_page,
@@ -59,13 +59,14 @@ TEST(MenuTreeTest, PagesAndRowsInTheOrderTheActionsRelyOn) {
   for (const Case& c : cases)
     EXPECT_EQ(Labels(*c.page), c.rows);
 
+  // The help lists every key of the game, the menu's and its own among them.
   const Rows help = Labels(*g_menu.help_page);
-  ASSERT_EQ(help.size(), 20u);
+  ASSERT_EQ(help.size(), 24u);
   EXPECT_EQ(help[0], " Help:");
   EXPECT_EQ(help[1], "move left:");
   EXPECT_EQ(help[2], "left arrow");
   EXPECT_EQ(help[18], "pause(break) key");
-  EXPECT_EQ(help[19], "back");
+  EXPECT_EQ(Rows(help.begin() + 19, help.end()), (Rows{"menu:", "escape", "help:", "F1", "back"}));
   // The shipped settings have no online table: "Back" is the page's first selectable row.
   ASSERT_EQ(g_menu.online_item, nullptr);
   g_menu.high_scores_page->Open();

@@ -31,9 +31,11 @@ std::minstd_rand& SparkRandom() {
 }  // namespace
 
 void ClickEnabledItem(CMenuItem& item, float x, float y) {
-  // A disabled row also keeps its control (a hidden slider) out of reach.
-  if (!item.enabled) return;
+  // A disabled or hidden row also keeps its control (a hidden slider) out of reach.
+  if (!item.Selectable()) return;
   if (item.HitTest(x, y)) {
+    // The row clicked is the row acted on, whatever the keys selected last.
+    item.Focus();
     if (item.submenu) {
       CMenuManager* manager = CMenuManager::Instance();
       manager->ShowPage(item.submenu);
@@ -80,6 +82,7 @@ bool CMenuText::HitTest(float x, float y) {
 
 void CMenuText::Click(float x, float y) {
   if (HitTest(x, y)) {
+    Focus();
     if (submenu) CMenuManager::Instance()->ShowPage(submenu);
     if (control) control->Change(true);
     if (handler) handler();

@@ -17,6 +17,7 @@ class CMenuText : public CMenuItem {
   void Draw(float appearance) override;
   bool HitTest(float x, float y) override;
   void Click(float x, float y) override;
+  std::optional<MenuPoint> Anchor() const override { return MenuPoint{normal_.x, normal_.y}; }
   // Keeps at most kMaxText characters.
   void SetText(const char* text);
   const char* GetText() const { return text_.c_str(); }
@@ -50,6 +51,7 @@ class CMenuButton final : public CMenuItem {
   void Draw(float appearance) override;
   bool HitTest(float x, float y) override;
   void Click(float x, float y) override;
+  std::optional<MenuPoint> Anchor() const override { return MenuPoint{style_.x, style_.y}; }
   void SetText(const char* label) { label_ = label; }
   const std::string& text() const { return label_; }
   float highlight() const { return highlight_; }
@@ -86,6 +88,6 @@ class CMenuImage final : public CMenuItem {
   CTexture* highlighted_texture_;
 };
 
-// The click of buttons and pictures: an enabled item under the pointer opens its submenu (with
-// the click sound), passes the click to its control and runs its handler.
+// The click of buttons and pictures: a selectable item under the pointer is selected, opens its
+// submenu (with the click sound), passes the click to its control and runs its handler.
 void ClickEnabledItem(CMenuItem& item, float x, float y);

@@ -231,6 +231,26 @@ TEST_F(MenuActionsTest, AHiddenSliderCannotBeDragged) {
   g_menu.mouse_sen_item->Click(0.7f, 0.52f);    // on the hidden knob box
   EXPECT_EQ(CMenuSlider::dragged(), nullptr);
   EXPECT_EQ(g_menu.mouse_sen_slider->value, 0.0f);
+  CMenuManager::Instance()->mouse_held = false;
+
+  // With the mouse: pressed on the hidden knob box, then moved along it with the button down.
+  game_.RunFor(1.1);  // the menu is open: the mouse reaches the page
+  CMenuManager::Instance()->ShowPage(g_menu.controls_page);
+  SetupValuesForControls();
+  ASSERT_FALSE(g_menu.mouse_sen_item->shown);
+  const float before = g_controls.mouse_sen;
+  const std::string written = Config("controls", "mouse_sen");
+  game_.input().Move(24, 4);  // (0.62, 0.52)
+  game_.Frame(0.02);
+  game_.input().SetButton(0, true);
+  game_.Frame(0.02);
+  game_.input().Move(11, 0);
+  game_.Frame(0.02);
+  game_.input().SetButton(0, false);
+  game_.Frame(0.02);
+  EXPECT_EQ(g_controls.mouse_sen, before);
+  EXPECT_EQ(g_menu.mouse_sen_slider->value, before);
+  EXPECT_EQ(Config("controls", "mouse_sen"), written);
 }
 
 TEST_F(MenuActionsTest, ScoreRowsComeFromTheTableAndTheNamedRow) {

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <glm/vec2.hpp>
+
 #include "menu/menu_item.h"
+#include "render/graphics_engine_device.h"
 
 class CTexture;
 
@@ -52,6 +55,8 @@ class CMenuButton final : public CMenuItem {
   bool HitTest(float x, float y) override;
   void Click(float x, float y) override;
   std::optional<MenuPoint> Anchor() const override { return MenuPoint{style_.x, style_.y}; }
+  // The highlight bar as drawn with a light picture of |light_size| pixels, before its fade.
+  SpriteDesc Bar(glm::vec2 light_size) const;
   void SetText(const char* label) { label_ = label; }
   const std::string& text() const { return label_; }
   float highlight() const { return highlight_; }

@@ -234,6 +234,35 @@ TEST(MenuTreeTest, LeftAndRightMoveBetweenTheBottomButtons) {
   EXPECT_EQ(game.Log().find("Menu: Reset_Click"), std::string::npos);
 }
 
+TEST(MenuTreeTest, HighlightBarsStayOnThePanel) {
+  StandInThemes themes(3);
+  GameHarness game;
+  SetThemesPort(&themes);
+  LayoutFont font;
+  // The light picture is 512 x 128; the panel's body runs from its glow line at 0.348 of the
+  // screen to its right end at 0.95, and a bar's rounded head may rest on the line.
+  constexpr float kLightWidth = 512;
+  int bars = 0;
+  for (const auto& page : CMenuManager::Instance()->pages) {
+    for (const auto& item : page->items) {
+      const auto* button = dynamic_cast<const CMenuButton*>(item.get());
+      if (!button) continue;
+      SCOPED_TRACE(button->text());
+      const SpriteDesc bar = button->Bar({kLightWidth, 128});
+      const float width = bar.scale_x * kLightWidth / 1024;
+      const float left = bar.centred ? bar.x - width / 2 : bar.x;
+      EXPECT_GE(left, 0.31f);
+      EXPECT_LE(left + width, 0.95f + 1e-5f);
+      ++bars;
+    }
+  }
+  EXPECT_GT(bars, 60);
+  // A bar that fits is left as it is: 0.05 left of its label.
+  const auto* new_game = dynamic_cast<const CMenuButton*>(g_menu.main_page->items[1].get());
+  ASSERT_EQ(new_game->text(), "new game");
+  EXPECT_NEAR(new_game->Bar({kLightWidth, 128}).x, 0.372f - 0.05f, 1e-6f);
+}
+
 TEST(MenuTreeTest, GoingBackSelectsTheRowThePlayerCameFrom) {
   GameHarness game;
   CMenuManager* menu = CMenuManager::Instance();

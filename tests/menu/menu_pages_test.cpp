@@ -158,6 +158,36 @@ TEST(MenuTreeTest, ThemesPageShowsFiveThemesAPageAndMarksAndAppliesOne) {
   }
 }
 
+TEST(MenuTreeTest, TheNextArrowHidesOnTheLastPageOfAWholeNumberOfPages) {
+  struct Case {
+    int themes, page;
+    bool next, previous;
+    const char *first_shown, *last_shown;
+  };
+  const Case cases[] = {
+      {5, 0, false, false, "theme a", "theme e"}, {6, 0, true, false, "theme a", "theme e"},
+      {6, 1, false, true, "theme f", "theme f"},  {10, 0, true, false, "theme a", "theme e"},
+      {10, 1, false, true, "theme f", "theme j"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.themes << " themes, page " << c.page);
+    StandInThemes themes(c.themes);
+    GameHarness game;
+    SetThemesPort(&themes);
+    RebuildMenu();
+    g_menu.current_themes_page = c.page;
+    SetupValuesForThemes();
+    EXPECT_EQ(g_menu.theme_next_item->shown, c.next);
+    EXPECT_EQ(g_menu.theme_prev_item->shown, c.previous);
+    Rows shown;
+    for (const CMenuButton* item : g_menu.theme_items)
+      if (item->shown) shown.push_back(item->text());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), c.first_shown);
+    EXPECT_EQ(shown.back(), c.last_shown);
+  }
+}
+
 TEST(MenuTreeTest, TheThemesSelectionNeverRestsOnAHiddenArrow) {
   StandInThemes themes(7);
   GameHarness game;

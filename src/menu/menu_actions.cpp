@@ -1,8 +1,11 @@
 #include "menu/menu_actions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "audio/sound_engine.h"
 #include "common/config.h"
@@ -34,26 +37,92 @@ class EngineDisplay final : public CMenuDisplay {
 
 CMenuDisplay* g_display = nullptr;
 
+using Size = std::pair<int, int>;
+
+// The sizes players expect of a window, smallest first; a window is offered those that fit the
+// desktop. The display's own modes are only what full screen can switch to.
+constexpr Size kWindowSizes[] = {{640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720}, {1280, 800},
+                                 {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900}, {1600, 1200},
+                                 {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {3840, 2160}};
+
 int ChosenBits() {
   return g_menu.color_depth_list->index == 1 ? 32 : 16;
 }
 
-// The resolution list holds the modes of the chosen depth, the first chosen.
+bool ChosenWindowed() {
+  return !g_menu.fullscreen_list || g_menu.fullscreen_list->index == 0;
+}
+
+// The sizes a window may take: the usual ones within the desktop (within the largest display
+// mode when the desktop's size is unknown), and the window's own size.
+std::vector<Size> WindowSizes(const GeneralParams& params, const std::vector<platform::gfx::DisplayMode>& modes) {
+  Size limit(params.desktop_width, params.desktop_height);
+  if (limit.first <= 0 || limit.second <= 0) {
+    limit = {0, 0};
+    for (const platform::gfx::DisplayMode& mode : modes)
+      limit = {std::max(limit.first, mode.width), std::max(limit.second, mode.height)};
+  }
+  std::vector<Size> sizes;
+  for (const Size& size : kWindowSizes)
+    if (limit.first <= 0 || (size.first <= limit.first && size.second <= limit.second)) sizes.push_back(size);
+  const Size own(params.width, params.height);
+  if (own.first > 0 && own.second > 0 && std::find(sizes.begin(), sizes.end(), own) == sizes.end())
+    sizes.insert(std::lower_bound(sizes.begin(), sizes.end(), own), own);
+  return sizes;
+}
+
+// The resolution list holds the sizes for the chosen depth and window or full screen. The size
+// chosen before stays chosen when the new list has it; otherwise the first is.
 void FillResolutions(bool log) {
-  const std::vector<platform::gfx::DisplayMode>& modes = MenuDisplay().Modes(ChosenBits());
+  CMenuDisplay& display = MenuDisplay();
+  const std::vector<platform::gfx::DisplayMode>& modes = display.Modes(ChosenBits());
+  std::vector<Size> sizes;
+  if (ChosenWindowed()) {
+    sizes = WindowSizes(display.Params(), modes);
+  } else {
+    for (const platform::gfx::DisplayMode& mode : modes)
+      sizes.emplace_back(mode.width, mode.height);
+  }
   if (log) LogMessage("Menu: Bits_Click,1");
   CMenuOptionList& list = *g_menu.resolution_list;
-  if (log) LogMessage("Menu: Bits_Click,2,%d", static_cast<int>(modes.size()));
+  std::vector<Size>& shown = g_menu.resolution_sizes;
+  const int chosen = list.index;
+  const std::optional<Size> before = chosen >= 0 && static_cast<size_t>(chosen) < shown.size()
+                                         ? std::optional(shown[static_cast<size_t>(chosen)])
+                                         : std::nullopt;
+  if (log) LogMessage("Menu: Bits_Click,2,%d", static_cast<int>(sizes.size()));
   list.values.clear();
   if (log) LogMessage("Menu: Bits_Click,3");
-  for (const platform::gfx::DisplayMode& mode : modes) {
+  for (const Size& size : sizes) {
     char text[32];
-    std::snprintf(text, sizeof(text), "%ix%i", mode.width, mode.height);
+    std::snprintf(text, sizeof(text), "%ix%i", size.first, size.second);
     list.values.emplace_back(text);
     if (log) LogMessage("Menu: Bits_Click,4_%s", text);
   }
-  list.index = 0;
+  shown = std::move(sizes);
+  const auto kept = before ? std::find(shown.begin(), shown.end(), *before) : shown.end();
+  list.index = kept == shown.end() ? 0 : static_cast<int>(kept - shown.begin());
   if (log) LogMessage("Menu: Bits_Click,5");
+}
+
+// The settings the graphics page shows, over the display's present ones.
+GeneralParams ChosenParams(const GeneralParams& present) {
+  GeneralParams params = present;
+  params.windowed = ChosenWindowed();
+  params.bits = ChosenBits();
+  const int chosen = g_menu.resolution_list->index;
+  // With no size to choose from the size stays as it is.
+  if (chosen >= 0 && static_cast<size_t>(chosen) < g_menu.resolution_sizes.size()) {
+    params.width = g_menu.resolution_sizes[static_cast<size_t>(chosen)].first;
+    params.height = g_menu.resolution_sizes[static_cast<size_t>(chosen)].second;
+  }
+  params.vsync = g_menu.vsync_list->index != 0;
+  return params;
+}
+
+bool SameDisplaySettings(const GeneralParams& a, const GeneralParams& b) {
+  return a.windowed == b.windowed && a.bits == b.bits && a.width == b.width && a.height == b.height &&
+         a.vsync == b.vsync;
 }
 
 int Percent(const CMenuSlider* slider) {
@@ -159,6 +228,11 @@ void HelpBackClick() {
   manager->Close();
 }
 
+void Help_Click() {
+  LogMessage("Menu: Help_Click");
+  HelpKey();
+}
+
 void HelpKey() {
   CMenuManager* manager = CMenuManager::Instance();
   if (CStates::Instance()->menu == CStates::kMenuHidden) {
@@ -180,21 +254,24 @@ void Bits_Click() {
   FillResolutions(true);
 }
 
+void FullScreen_Click() {
+  LogMessage("Menu: FullScreen_Click");
+  FillResolutions(false);
+}
+
 void SetupValuesForGraphics() {
   LogMessage("Menu: SetupValuesForGraphics:");
   LogMessage("Getting general parameters:");
   const GeneralParams params = MenuDisplay().Params();
   LogMessage("complete.");
   g_menu.color_depth_list->index = params.bits == 32 ? 1 : 0;
-  FillResolutions(false);
   g_menu.fullscreen_list->index = params.windowed ? 0 : 1;
-  const std::vector<platform::gfx::DisplayMode>& modes = MenuDisplay().Modes(ChosenBits());
-  for (size_t i = 0; i < modes.size(); ++i) {
-    if (modes[i].width == params.width && modes[i].height == params.height) {
-      g_menu.resolution_list->index = static_cast<int>(i);
-      break;
-    }
-  }
+  g_menu.resolution_list->index = -1;  // the size chosen is the one running, not one left from before
+  FillResolutions(false);
+  const auto running =
+      std::find(g_menu.resolution_sizes.begin(), g_menu.resolution_sizes.end(), Size(params.width, params.height));
+  if (running != g_menu.resolution_sizes.end())
+    g_menu.resolution_list->index = static_cast<int>(running - g_menu.resolution_sizes.begin());
   g_menu.vsync_list->index = params.vsync ? 1 : 0;
   g_menu.frame_details_list->SetIndex(g_details.frame_details);
   g_menu.blocks_details_list->SetIndex(g_details.blocks_details);
@@ -212,34 +289,27 @@ void ApplyClick() {
   LogMessage("Menu: ApplyClick");
   CMenuDisplay& display = MenuDisplay();
   LogMessage("Getting general parameters:");
-  GeneralParams params = display.Params();
-  const GeneralParams fallback = params;
+  const GeneralParams fallback = display.Params();
   LogMessage("complete.");
-  params.windowed = g_menu.fullscreen_list->index == 0;
-  params.bits = ChosenBits();
-  const std::vector<platform::gfx::DisplayMode>& modes = display.Modes(params.bits);
-  const int chosen = g_menu.resolution_list->index;
-  // With no mode to choose from the size stays as it is.
-  if (chosen >= 0 && static_cast<size_t>(chosen) < modes.size()) {
-    params.width = modes[static_cast<size_t>(chosen)].width;
-    params.height = modes[static_cast<size_t>(chosen)].height;
-  }
-  params.vsync = g_menu.vsync_list->index != 0;
-  if (!display.Apply(params)) {
+  const GeneralParams params = ChosenParams(fallback);
+  // The window and the device restart only for a change of their own.
+  if (!SameDisplaySettings(params, fallback) && !display.Apply(params)) {
     LogMessage("set general params failed... ");
     display.Apply(fallback);
   }
   g_details.frame_details = g_menu.frame_details_list->index;
   g_details.blocks_details = g_menu.blocks_details_list->index;
   g_details.text_details = g_menu.text_details_list->index != 0;
-  WriteIniInt(kConfig, "graphics", "screen_w", params.width);
-  WriteIniInt(kConfig, "graphics", "screen_h", params.height);
-  WriteIniInt(kConfig, "graphics", "fullscreen", params.windowed ? 0 : 1);
-  WriteIniInt(kConfig, "graphics", "bits", params.bits);
+  // What runs now, after any fall-back: the next start asks for settings known to work.
+  const GeneralParams running = display.Params();
+  WriteIniInt(kConfig, "graphics", "screen_w", running.width);
+  WriteIniInt(kConfig, "graphics", "screen_h", running.height);
+  WriteIniInt(kConfig, "graphics", "fullscreen", running.windowed ? 0 : 1);
+  WriteIniInt(kConfig, "graphics", "bits", running.bits);
   WriteIniInt(kConfig, "graphics", "frame_details", g_details.frame_details);
   WriteIniInt(kConfig, "graphics", "blocks_details", g_details.blocks_details);
   WriteIniInt(kConfig, "graphics", "text_details", g_details.text_details ? 1 : 0);
-  WriteIniInt(kConfig, "graphics", "vsync", display.Params().vsync ? 1 : 0);
+  WriteIniInt(kConfig, "graphics", "vsync", running.vsync ? 1 : 0);
 }
 
 // [SECTION] Sound

@@ -28,6 +28,8 @@ void NewGame_Click();
 void Exit_Click();
 void ReturnToGame_Click();
 void Bits_Click();
+// "Full screen:" changed: the resolution list offers what a window or full screen can take.
+void FullScreen_Click();
 void ApplyClick();
 void SetupValuesForGraphics();
 void SetupValuesForNewGame();
@@ -51,6 +53,8 @@ void click_theme();
 void click_more_themes();
 void ShowAdvancedClick();
 void HelpBackClick();
+// The main menu's "help": the help page, which leads back to the main menu.
+void Help_Click();
 void ViewOnlineScoresClick();
 
 // Slider callbacks.

@@ -43,6 +43,7 @@ class CMenuSlider final : public CMenuControl {
   bool HitTest(float x, float y) override;
   void Click(float x, float y) override;
   void Change(bool direction) override;
+  void Press() override {}
   void Draw(float appearance) override;
 
   // Sets the value clamped to [min, max] (a stored setting out of range shows a valid place).

@@ -24,9 +24,27 @@ bool CMenuItem::IsSelected() const {
 }
 
 void CMenuItem::Activate(bool direction) {
+  Run(false, direction);
+}
+
+void CMenuItem::Press() {
+  Run(true, true);
+}
+
+void CMenuItem::Run(bool press, bool direction) {
   if (submenu) CMenuManager::Instance()->ShowPage(submenu);
-  if (control) control->Change(direction);
+  if (control) {
+    if (press)
+      control->Press();
+    else
+      control->Change(direction);
+  }
   if (handler) handler();
+}
+
+void CMenuItem::SetVisible(bool visible) {
+  enabled = shown = visible;
+  if (!visible && IsSelected()) page->SelectNearest();
 }
 
 bool CMenuItem::HitTest(float x, float y) {

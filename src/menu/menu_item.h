@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class CFont;
@@ -27,6 +28,11 @@ struct GlowBar {
 
 using MenuHandler = void (*)();
 
+// A point on the screen, in screen fractions.
+struct MenuPoint {
+  float x = 0, y = 0;
+};
+
 // A value control drawn to the right of an item's label (an option list, a slider).
 class CMenuControl {
  public:
@@ -36,6 +42,8 @@ class CMenuControl {
   // Steps the value: next when |direction| is true, else previous.
   virtual void Change(bool /*direction*/) {}
   virtual void Update() {}
+  // Enter on the owner: the next value. A slider has no next value to jump to and ignores it.
+  virtual void Press() { Change(true); }
   // |appearance| 0..1 fades what the control draws.
   virtual void Draw(float /*appearance*/) {}
 
@@ -66,14 +74,22 @@ class CMenuItem {
   virtual void OnSelect() {}
   virtual void OnDeselect() {}
   bool IsSelected() const;
-  // Enter, or left/right on an adjustable item: the submenu opens, the value steps, the
-  // handler runs, in that order.
+  // Left/right on an adjustable item, or Escape on a back item: the submenu opens, the value
+  // steps, the handler runs, in that order.
   void Activate(bool direction);
+  // Enter: as Activate(true), but the control takes it as a press (a slider does not move).
+  void Press();
   virtual bool HitTest(float x, float y);
   virtual void Click(float x, float y);
+  // Where the row sits on the screen (its label's x and y); rows at the same height are side
+  // by side, and left and right move between them. None for a row without a place of its own.
+  virtual std::optional<MenuPoint> Anchor() const { return std::nullopt; }
 
-  // Hidden items are neither drawn nor selectable; the actions hide and show rows this way.
-  void SetVisible(bool visible) { enabled = shown = visible; }
+  // Only a row both enabled and shown is selected, and takes keys and the mouse.
+  bool Selectable() const { return enabled && shown; }
+  // Hidden items are neither drawn nor selectable; the actions hide and show rows this way. A
+  // selected row that hides hands the selection to its page's nearest selectable row.
+  void SetVisible(bool visible);
 
   bool enabled = false;
   bool shown = true;
@@ -83,4 +99,7 @@ class CMenuItem {
   MenuHandler handler = nullptr;
   CMenuPage* submenu = nullptr;
   CMenuPage* page;
+
+ private:
+  void Run(bool press, bool direction);
 };

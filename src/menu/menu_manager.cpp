@@ -68,6 +68,7 @@ CMenuPage* CMenuManager::AddPage() {
 void CMenuManager::Open(CMenuPage* page) {
   CStates::Instance()->menu = CStates::kMenuAppearing;
   transition_start = menu_canvas::Time();
+  trail_.clear();
   current_page = page ? page : (pages.empty() ? nullptr : pages.front().get());
   if (current_page) current_page->Open();
 }
@@ -78,8 +79,16 @@ void CMenuManager::Close() {
 }
 
 void CMenuManager::ShowPage(CMenuPage* page) {
+  CMenuItem* row = nullptr;
+  const auto back = std::find_if(trail_.begin(), trail_.end(), [page](const Step& step) { return step.page == page; });
+  if (back != trail_.end()) {
+    row = back->row;
+    trail_.erase(back, trail_.end());
+  } else if (current_page && current_page != page) {
+    trail_.push_back({current_page, current_page->selected});
+  }
   current_page = page;
-  if (page) page->Open();
+  if (page) page->OpenAt(row);
 }
 
 void CMenuManager::HandleKey(int command) {

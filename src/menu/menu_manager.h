@@ -7,6 +7,7 @@
 #include "common/singleton.h"
 #include "fx/frame_sprite.h"
 
+class CMenuItem;
 class CMenuPage;
 class CTexture;
 
@@ -28,7 +29,8 @@ class CMenuManager final : public Singleton<CMenuManager, SingletonLifetime::kDe
   void Open(CMenuPage* page);
   // Starts the closing transition.
   void Close();
-  // Makes |page| the page shown and opens it (its first selectable item is selected).
+  // Makes |page| the page shown and opens it: its first selectable item is selected, or, back on
+  // a page the player came through, the row they left it from.
   void ShowPage(CMenuPage* page);
   // A new empty page, owned by the manager, after the others.
   CMenuPage* AddPage();
@@ -61,4 +63,11 @@ class CMenuManager final : public Singleton<CMenuManager, SingletonLifetime::kDe
   void DrawPanel(float x, float line_fade) const;
 
   std::vector<CTexture*> textures_;  // every texture loaded through LoadTexture
+  // The way the player came since the menu opened: each page passed and the row they left it
+  // from. Back on one of them, the trail is cut there.
+  struct Step {
+    CMenuPage* page;
+    CMenuItem* row;
+  };
+  std::vector<Step> trail_;
 };

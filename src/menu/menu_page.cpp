@@ -1,8 +1,17 @@
 #include "menu/menu_page.h"
 
+#include <cmath>
+
 #include "game/states.h"
 #include "menu/menu_canvas.h"
 #include "menu/menu_manager.h"
+
+namespace {
+
+// Rows whose anchors lie this close in height are side by side.
+constexpr float kSameRow = 0.001f;
+
+}  // namespace
 
 void CMenuPage::AddItem(std::unique_ptr<CMenuItem> item) {
   if (item) items.push_back(std::move(item));
@@ -36,16 +45,30 @@ void CMenuPage::Open() {
   SelectNext();
 }
 
+void CMenuPage::OpenAt(CMenuItem* row) {
+  if (row && row->Selectable() && Find(row) >= 0)
+    Select(row);
+  else
+    Open();
+}
+
 void CMenuPage::Back() {
   CMenuManager::Instance()->current_page = parent;
   if (parent) parent->Open();
 }
 
 void CMenuPage::HandleKey(int command) {
+  // A row cleared behind the page's back keeps the selection until it moves, but takes nothing.
+  const bool live = selected && selected->Selectable();
   switch (command) {
     case kMenuLeft:
     case kMenuRight:
-      if (selected && !selected->submenu && selected->adjustable) selected->Activate(command == kMenuRight);
+      if (!live) break;
+      if (HasRowBeside()) {
+        if (CMenuItem* next = Beside(command == kMenuRight)) Select(next);
+      } else if (!selected->submenu && selected->adjustable) {
+        selected->Activate(command == kMenuRight);
+      }
       break;
     case kMenuUp:
       SelectPrevious();
@@ -54,7 +77,7 @@ void CMenuPage::HandleKey(int command) {
       SelectNext();
       break;
     case kMenuEnter:
-      if (selected) selected->Activate(true);
+      if (live) selected->Press();
       break;
     case kMenuEscape:
       // Every back item answers, in page order (a handler may switch the page shown, not this list).
@@ -68,12 +91,12 @@ void CMenuPage::HandleKey(int command) {
 
 void CMenuPage::MouseMove(float x, float y) {
   for (const auto& item : items)
-    if (item->HitTest(x, y)) Select(item.get());
+    if (item->Selectable() && item->HitTest(x, y)) Select(item.get());
 }
 
 void CMenuPage::Click(float x, float y) {
   for (const auto& item : items)
-    item->Click(x, y);
+    if (item->Selectable()) item->Click(x, y);
 }
 
 void CMenuPage::SelectNext() {
@@ -95,6 +118,39 @@ void CMenuPage::SelectPrevious() {
   if (!selected || from < 0) return;
   for (int step = 1; step < count; ++step)
     if (Select(items[static_cast<size_t>((from - step + count) % count)].get())) return;
+}
+
+void CMenuPage::SelectNearest() {
+  const int from = Find(selected);
+  if (from < 0 || selected->Selectable()) return;
+  const int count = static_cast<int>(items.size());
+  for (int distance = 1; distance < count; ++distance) {
+    for (const int at : {from + distance, from - distance}) {
+      if (at >= 0 && at < count && Select(items[static_cast<size_t>(at)].get())) return;
+    }
+  }
+  Select(nullptr);
+}
+
+CMenuItem* CMenuPage::Beside(bool rightwards) const {
+  const std::optional<MenuPoint> here = selected ? selected->Anchor() : std::nullopt;
+  if (!here) return nullptr;
+  CMenuItem* nearest = nullptr;
+  float nearest_distance = 0;
+  for (const auto& item : items) {
+    const std::optional<MenuPoint> there = item->Anchor();
+    if (item.get() == selected || !item->Selectable() || !there || std::fabs(there->y - here->y) > kSameRow) continue;
+    const float distance = rightwards ? there->x - here->x : here->x - there->x;
+    if (distance > 0 && (!nearest || distance < nearest_distance)) {
+      nearest = item.get();
+      nearest_distance = distance;
+    }
+  }
+  return nearest;
+}
+
+bool CMenuPage::HasRowBeside() const {
+  return Beside(true) || Beside(false);
 }
 
 int CMenuPage::Find(const CMenuItem* item) const {

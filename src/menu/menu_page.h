@@ -34,16 +34,31 @@ class CMenuPage {
   bool Select(CMenuItem* item);
   // Arrival: the first selectable item is selected.
   void Open();
+  // Arrival with |row| selected when it is on this page and can be; otherwise as Open.
+  void OpenAt(CMenuItem* row);
   void Back();
+  // Keys reach only a selected row that can be selected. Left and right move between rows side
+  // by side; on a row alone at its height they step its value.
   void HandleKey(int command);
+  // The mouse reaches only rows that can be selected; a click selects the row it lands on.
   void MouseMove(float x, float y);
   void Click(float x, float y);
   void SelectNext();
   void SelectPrevious();
+  // Off a selected row that can no longer be selected: to the nearest selectable row in page
+  // order (the later one when two are as near), or to none.
+  void SelectNearest();
   // Index of |item| on this page, -1 when it is not here.
   int Find(const CMenuItem* item) const;
 
   CMenuItem* selected = nullptr;
   std::vector<std::unique_ptr<CMenuItem>> items;
   CMenuPage* parent;
+
+ private:
+  // The selectable row side by side with the selection, nearest towards the right
+  // (|rightwards|) or the left; none when there is none that way.
+  CMenuItem* Beside(bool rightwards) const;
+  // Whether any selectable row is side by side with the selection.
+  bool HasRowBeside() const;
 };

@@ -69,7 +69,9 @@ void BuildMainPage() {
   MainButton(page, "options", 0.52f, g_menu.options_page, nullptr);
   MainButton(page, "high scores", 0.58f, g_menu.high_scores_page, SetupHighScores);
   MainButton(page, "credits", 0.64f, g_menu.credits_page, nullptr);
-  MainButton(page, "exit", 0.72f, nullptr, Exit_Click);
+  // The help lists the keys; a new player finds it here without knowing F1.
+  MainButton(page, "help", 0.7f, nullptr, Help_Click);
+  MainButton(page, "exit", 0.78f, nullptr, Exit_Click);
   g_menu.return_item = MainButton(page, "return to game", 0.9f, nullptr, ReturnToGame_Click, true);
   g_menu.return_item->enabled = false;
 }
@@ -157,8 +159,9 @@ void BuildGraphicsPage() {
   LogMessage("graphics menu:");
   g_menu.resolution_list = Values(SettingLabel(page, "Resolution:", 0.4f, nullptr), 0.4f, {});
   g_menu.color_depth_list = Values(SettingLabel(page, "Color depth:", 0.44f, Bits_Click), 0.44f, {"16", "32"});
+  // The sizes offered depend on the depth and on full screen or a window.
+  g_menu.fullscreen_list = Values(SettingLabel(page, "Full screen:", 0.48f, FullScreen_Click), 0.48f, {"no", "yes"});
   Bits_Click();
-  g_menu.fullscreen_list = Values(SettingLabel(page, "Full screen:", 0.48f, nullptr), 0.48f, {"no", "yes"});
   g_menu.vsync_list = Values(SettingLabel(page, "VSync:", 0.52f, nullptr), 0.52f, {"no", "yes"});
   g_menu.frame_details_list =
       Values(SettingLabel(page, "Frame details:", 0.58f, nullptr), 0.58f, {"low", "medium", "high"});
@@ -185,8 +188,8 @@ void BuildControlsPage() {
   g_menu.mouse_controls_list =
       Values(SettingLabel(page, "mouse controls:", 0.4f, MouseControls_Change), 0.4f, {"disable", "enable"});
   g_menu.keyboard_sen_slider =
-      Slider(SettingLabel(page, "keyboard sensetivity:", 0.46f, nullptr), 0.46f, KeyboardSen_Change);
-  g_menu.mouse_sen_item = SettingLabel(page, "mouse sensetivity:", 0.51f, nullptr);
+      Slider(SettingLabel(page, "keyboard sensitivity:", 0.46f, nullptr), 0.46f, KeyboardSen_Change);
+  g_menu.mouse_sen_item = SettingLabel(page, "mouse sensitivity:", 0.51f, nullptr);
   g_menu.mouse_sen_slider = Slider(g_menu.mouse_sen_item, 0.51f, MouseSen_Change);
   BottomButton(page, "Back", 0.406f, 0.8f, 0.04f, g_menu.options_page, nullptr, true);
 }
@@ -240,17 +243,25 @@ void BuildHelpPage() {
     const char* action;
     const char* key;
   };
-  static constexpr Row kRows[] = {
-      {0.4f, "move left:", "left arrow"}, {0.44f, "move right:", "right arrow"}, {0.48f, "move down:", "down arrow"},
-      {0.52f, "rotate:", "up arrow"},     {0.56f, "use bounce bomb:", "enter"},  {0.6f, "exit from game", "F12"},
-      {0.64f, "prev. music:", "<"},       {0.68f, "next track:", ">"},           {0.72f, "pause:", "pause(break) key"}};
+  static constexpr Row kRows[] = {{0.4f, "move left:", "left arrow"},
+                                  {0.44f, "move right:", "right arrow"},
+                                  {0.48f, "move down:", "down arrow"},
+                                  {0.52f, "rotate:", "up arrow"},
+                                  {0.56f, "use bounce bomb:", "enter"},
+                                  {0.6f, "exit from game", "F12"},
+                                  {0.64f, "prev. music:", "<"},
+                                  {0.68f, "next track:", ">"},
+                                  {0.72f, "pause:", "pause(break) key"},
+                                  {0.76f, "menu:", "escape"},
+                                  {0.8f, "help:", "F1"}};
   for (const Row& row : kRows) {
     page->Add<CMenuButton>(nullptr, Style(0.369f, row.y, 0.04f, kLabelColor, 0, 0.045f), nullptr, row.action, false,
                            nullptr, false, true);
     page->Add<CMenuButton>(nullptr, Style(0.6f, row.y, 0.04f, 0xFFE0FFE0, 0, 0.045f), nullptr, row.key, false, nullptr,
                            false, true);
   }
-  BottomButton(page, "back", 0.42f, 0.85f, 0.045f, nullptr, HelpBackClick, true);
+  // Lower than on the other pages: the rows go on to the menu's own keys.
+  BottomButton(page, "back", 0.42f, 0.9f, 0.045f, nullptr, HelpBackClick, true);
 }
 
 // The game flow's view of the menu.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMenuButton;
@@ -25,6 +26,8 @@ struct MenuTree {
   CMenuOptionList *resolution_list = nullptr, *color_depth_list = nullptr, *fullscreen_list = nullptr,
                   *vsync_list = nullptr, *frame_details_list = nullptr, *blocks_details_list = nullptr,
                   *text_details_list = nullptr;
+  // The width and height behind each value of resolution_list.
+  std::vector<std::pair<int, int>> resolution_sizes;
   CMenuSlider *background_slider = nullptr, *game_sound_slider = nullptr, *music_slider = nullptr;
   CMenuOptionList* mouse_controls_list = nullptr;
   CMenuSlider *keyboard_sen_slider = nullptr, *mouse_sen_slider = nullptr;

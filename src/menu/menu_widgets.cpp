@@ -8,6 +8,7 @@
 #include "menu/menu_canvas.h"
 #include "menu/menu_manager.h"
 #include "menu/menu_page.h"
+#include "menu/menu_panel.h"
 #include "render/texture_manager.h"
 
 namespace {
@@ -23,6 +24,10 @@ bool LabelHit(const TextStyle& style, const char* text, float x, float y) {
   return style.x <= x && x <= style.x + size.x && style.y <= y && y <= style.y + size.y;
 }
 
+// The furthest left a highlight bar reaches: its faint round head may rest on the panel's
+// glow line, as the main rows' bars do.
+constexpr float kBarLeftmost = kMenuPanelEdgeX - 0.03f;
+
 std::minstd_rand& SparkRandom() {
   static std::minstd_rand random(12345);
   return random;
@@ -31,9 +36,11 @@ std::minstd_rand& SparkRandom() {
 }  // namespace
 
 void ClickEnabledItem(CMenuItem& item, float x, float y) {
-  // A disabled row also keeps its control (a hidden slider) out of reach.
-  if (!item.enabled) return;
+  // A disabled or hidden row also keeps its control (a hidden slider) out of reach.
+  if (!item.Selectable()) return;
   if (item.HitTest(x, y)) {
+    // The row clicked is the row acted on, whatever the keys selected last.
+    item.Focus();
     if (item.submenu) {
       CMenuManager* manager = CMenuManager::Instance();
       manager->ShowPage(item.submenu);
@@ -80,6 +87,7 @@ bool CMenuText::HitTest(float x, float y) {
 
 void CMenuText::Click(float x, float y) {
   if (HitTest(x, y)) {
+    Focus();
     if (submenu) CMenuManager::Instance()->ShowPage(submenu);
     if (control) control->Change(true);
     if (handler) handler();
@@ -127,17 +135,11 @@ void CMenuButton::Draw(float appearance) {
   const float glow_alpha = appearance * highlight_;
   if (glow_alpha > 0) {
     const CMenuManager* manager = CMenuManager::Instance();
-    SpriteDesc bar;
-    bar.centred = style_.align == 1;
-    bar.x = bar.centred ? glow_.x - 0.01f : glow_.x - 0.05f;
-    bar.y = bar.centred ? glow_.y : glow_.y - 0.01f;
-    bar.scale_x = glow_.scale_x + 0.1f;
-    bar.scale_y = glow_.scale_y;
-    bar.red = glow_.red;
-    bar.green = glow_.green;
-    bar.blue = glow_.blue;
-    bar.alpha = glow_alpha * glow_.alpha;
-    menu_canvas::DrawSprite(manager->light_texture, bar);
+    if (const CTexture* light = manager->light_texture) {
+      SpriteDesc bar = Bar({static_cast<float>(light->surface_width), static_cast<float>(light->surface_height)});
+      bar.alpha *= glow_alpha;
+      menu_canvas::DrawSprite(manager->light_texture, bar);
+    }
 
     const auto& frames = manager->sparks.frames();
     if (!frames.empty()) {
@@ -147,7 +149,8 @@ void CMenuButton::Draw(float appearance) {
       const glm::vec2 size = menu_canvas::Measure(style_, label_.c_str(), style_.spacing);
       SpriteDesc spark;
       spark.centred = true;
-      spark.x = style_.align == 1 ? style_.x - size.x / 2 - 0.06f : style_.x - 0.05f;
+      // On the panel, at the bar's head at the furthest.
+      spark.x = std::max(style_.align == 1 ? style_.x - size.x / 2 - 0.06f : style_.x - 0.05f, kBarLeftmost);
       spark.y = (style_.align == 1 ? style_.y : style_.y + size.y / 2) - 0.03f;
       spark.scale_x = spark.scale_y = 0.4f;
       spark.red = spark.green = spark.blue = grey;
@@ -157,6 +160,31 @@ void CMenuButton::Draw(float appearance) {
     }
   }
   if (control) control->Draw(appearance);
+}
+
+SpriteDesc CMenuButton::Bar(glm::vec2 light_size) const {
+  SpriteDesc bar;
+  bar.centred = style_.align == 1;
+  bar.x = bar.centred ? glow_.x - 0.01f : glow_.x - 0.05f;
+  bar.y = bar.centred ? glow_.y : glow_.y - 0.01f;
+  bar.scale_x = glow_.scale_x + 0.1f;
+  bar.scale_y = glow_.scale_y;
+  bar.red = glow_.red;
+  bar.green = glow_.green;
+  bar.blue = glow_.blue;
+  bar.alpha = glow_.alpha;
+  if (light_size.x <= 0 || light_size.y <= 0) return bar;
+  // Labels measured with a wide letter spacing get bars longer than the panel: cut to it.
+  const float width = bar.scale_x * light_size.x / 1024.0f;
+  const float left = bar.centred ? bar.x - width / 2 : bar.x;
+  const float from = std::max(left, kBarLeftmost);
+  const float to = std::min(left + width, kMenuPanelEndX);
+  if (from == left && to == left + width) return bar;
+  if (bar.centred) bar.y -= bar.scale_y * light_size.y / 768.0f / 2;
+  bar.centred = false;
+  bar.x = from;
+  bar.scale_x = std::max(to - from, 0.0f) * 1024.0f / light_size.x;
+  return bar;
 }
 
 bool CMenuButton::HitTest(float x, float y) {

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <glm/vec2.hpp>
+
 #include "menu/menu_item.h"
+#include "render/graphics_engine_device.h"
 
 class CTexture;
 
@@ -17,6 +20,7 @@ class CMenuText : public CMenuItem {
   void Draw(float appearance) override;
   bool HitTest(float x, float y) override;
   void Click(float x, float y) override;
+  std::optional<MenuPoint> Anchor() const override { return MenuPoint{normal_.x, normal_.y}; }
   // Keeps at most kMaxText characters.
   void SetText(const char* text);
   const char* GetText() const { return text_.c_str(); }
@@ -50,6 +54,9 @@ class CMenuButton final : public CMenuItem {
   void Draw(float appearance) override;
   bool HitTest(float x, float y) override;
   void Click(float x, float y) override;
+  std::optional<MenuPoint> Anchor() const override { return MenuPoint{style_.x, style_.y}; }
+  // The highlight bar as drawn with a light picture of |light_size| pixels, before its fade.
+  SpriteDesc Bar(glm::vec2 light_size) const;
   void SetText(const char* label) { label_ = label; }
   const std::string& text() const { return label_; }
   float highlight() const { return highlight_; }
@@ -86,6 +93,6 @@ class CMenuImage final : public CMenuItem {
   CTexture* highlighted_texture_;
 };
 
-// The click of buttons and pictures: an enabled item under the pointer opens its submenu (with
-// the click sound), passes the click to its control and runs its handler.
+// The click of buttons and pictures: a selectable item under the pointer is selected, opens its
+// submenu (with the click sound), passes the click to its control and runs its handler.
 void ClickEnabledItem(CMenuItem& item, float x, float y);

@@ -1,5 +1,5 @@
 // The menu of the whole program on a private X display, driven by real key presses and mouse
-// motion: a game started and left through the menu, a volume dragged, a resolution applied.
+// motion: a game started and left through the menu, a volume dragged, window sizes applied.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -84,17 +84,27 @@ TEST_F(MenuProgramTest, AppliedResolutionResizesTheWindow) {
   ASSERT_EQ(FindXWindowSize(display_, "cubrix").width, 1024);
   Press({"Down", "Down", "Return", "Return"});  // options, graphics
   ASSERT_TRUE(WaitForLog("Menu: SetupValuesForGraphics:")) << Log();
+  // Frame details alone, then back to the page ("graphics" is selected again on the way back).
+  Press({"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return", "Return"});
+  // The desktop is 1280 x 1024; the window of 1024 x 768 is offered the usual sizes within it.
   Press({"Right", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});  // next size, "Apply"
-  ASSERT_TRUE(WaitForLog("Menu: ApplyClick")) << Log();
   ASSERT_TRUE(WaitForLog("restarting complete")) << Log();
   usleep(500 * 1000);  // the window has its new size before the next frame
   const XWindowSize size = FindXWindowSize(display_, "cubrix");
   Press({"F12"});
   EXPECT_EQ(game->Wait(20), std::optional<int>(0)) << Log();
-  // The settings written after the restart are the window's.
-  EXPECT_NE(Config("graphics", "screen_w"), "1024") << "the display offers another size than the shipped one";
-  EXPECT_EQ(std::to_string(size.width), Config("graphics", "screen_w"));
-  EXPECT_EQ(std::to_string(size.height), Config("graphics", "screen_h"));
+  // The first Apply left the window alone: the only restart came with the second.
+  const std::string log = Log();
+  const size_t first_apply = log.find("Menu: ApplyClick");
+  ASSERT_NE(first_apply, std::string::npos);
+  const size_t second_apply = log.find("Menu: ApplyClick", first_apply + 1);
+  ASSERT_NE(second_apply, std::string::npos) << log;
+  EXPECT_GT(log.find("ReInitializing", first_apply), second_apply);
+  // The size after 1024 x 768, and the settings written after the restart are the window's.
+  EXPECT_EQ(size.width, 1152);
+  EXPECT_EQ(size.height, 864);
+  EXPECT_EQ(Config("graphics", "screen_w"), "1152");
+  EXPECT_EQ(Config("graphics", "screen_h"), "864");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ namespace {
 using testing_support::GameHarness;
 using Mode = platform::gfx::DisplayMode;
 
-// A display with two 16-bit and four 32-bit modes that records what it is asked to apply.
+// A display with two 16-bit and four 32-bit modes that records what it is asked to apply. The
+// game runs in an 800 x 600 window on a desktop of unknown size.
 class FakeDisplay final : public CMenuDisplay {
  public:
   FakeDisplay() {
@@ -33,6 +34,13 @@ class FakeDisplay final : public CMenuDisplay {
     params_.windowed = true;
     params_.vsync = false;
   }
+  void RunWindow(int width, int height, int desktop_width, int desktop_height) {
+    params_.width = width;
+    params_.height = height;
+    params_.desktop_width = desktop_width;
+    params_.desktop_height = desktop_height;
+  }
+  void RunFullScreen() { params_.windowed = false; }
   const std::vector<Mode>& Modes(int bits) const override { return bits == 32 ? modes32 : modes16; }
   GeneralParams Params() const override { return params_; }
   bool Apply(const GeneralParams& params) override {
@@ -66,7 +74,15 @@ class MenuActionsTest : public testing::Test {
   GameHarness game_;
 };
 
+// Picks "Full screen:" |index| as the player does, through the row.
+void ChooseFullScreen(int index) {
+  g_menu.fullscreen_list->index = index;
+  ASSERT_NE(g_menu.fullscreen_list->owner->handler, nullptr);
+  g_menu.fullscreen_list->owner->handler();
+}
+
 TEST_F(MenuActionsTest, ColorDepthFillsTheResolutionsOfThatDepth) {
+  ChooseFullScreen(1);
   g_menu.color_depth_list->index = 1;
   g_menu.resolution_list->index = 3;
   Bits_Click();
@@ -79,9 +95,9 @@ TEST_F(MenuActionsTest, ColorDepthFillsTheResolutionsOfThatDepth) {
 
 TEST_F(MenuActionsTest, ApplyWritesTheChosenModeAndReappliesIt) {
   SetupValuesForGraphics();
+  ChooseFullScreen(1);
   EXPECT_EQ(g_menu.resolution_list->index, 1) << "800x600 is the second 32-bit mode";
   g_menu.resolution_list->index = 2;
-  g_menu.fullscreen_list->index = 1;
   g_menu.vsync_list->index = 0;
   g_menu.frame_details_list->index = 2;
   g_menu.text_details_list->index = 0;
@@ -102,16 +118,22 @@ TEST_F(MenuActionsTest, ApplyWritesTheChosenModeAndReappliesIt) {
 
 TEST_F(MenuActionsTest, ARefusedModeFallsBackAndAnEmptyListKeepsTheSize) {
   SetupValuesForGraphics();
+  ChooseFullScreen(1);
   g_menu.resolution_list->index = 3;
   display_.refuse_next = true;
   ApplyClick();
   ASSERT_EQ(display_.applied.size(), 2u);
+  EXPECT_EQ(display_.applied[0].width, 1280);
   EXPECT_EQ(display_.applied[1].width, 800) << "the settings that ran before";
-  EXPECT_EQ(Config("graphics", "screen_w"), "1280");
+  // The next start asks for what runs, not for the mode the display refused.
+  EXPECT_EQ(Config("graphics", "screen_w"), "800");
+  EXPECT_EQ(Config("graphics", "screen_h"), "600");
+  EXPECT_EQ(Config("graphics", "fullscreen"), "0");
 
   display_.modes32.clear();
   display_.applied.clear();
   SetupValuesForGraphics();
+  ChooseFullScreen(1);
   EXPECT_TRUE(g_menu.resolution_list->values.empty());
   ApplyClick();
   ASSERT_EQ(display_.applied.size(), 1u);
@@ -119,8 +141,40 @@ TEST_F(MenuActionsTest, ARefusedModeFallsBackAndAnEmptyListKeepsTheSize) {
   EXPECT_EQ(display_.applied[0].height, 600);
 }
 
+TEST_F(MenuActionsTest, AWindowIsOfferedTheUsualSizesThatFitTheDesktop) {
+  // The display knows only the desktop's own mode; the window is smaller.
+  display_.modes16 = {{1280, 1024, 60, 16}};
+  display_.modes32 = {{1280, 1024, 60, 32}};
+  display_.RunWindow(1024, 768, 1280, 1024);
+  SetupValuesForGraphics();
+  const std::vector<std::string> window_sizes = {"640x480",  "800x600",  "1024x768", "1152x864",
+                                                 "1280x720", "1280x800", "1280x960", "1280x1024"};
+  EXPECT_EQ(g_menu.resolution_list->values, window_sizes) << "1280x1024 fits exactly; 1366x768 does not";
+  EXPECT_EQ(g_menu.resolution_list->index, 2);
+  // Frame details alone: the window is left as it is.
+  g_menu.frame_details_list->index = 0;
+  ApplyClick();
+  EXPECT_TRUE(display_.applied.empty());
+  EXPECT_EQ(g_details.frame_details, 0);
+  EXPECT_EQ(Config("graphics", "screen_w"), "1024");
+  EXPECT_EQ(Config("graphics", "screen_h"), "768");
+  // Full screen offers the display's modes; the size chosen stays chosen where it can.
+  ChooseFullScreen(1);
+  EXPECT_EQ(g_menu.resolution_list->values, std::vector<std::string>{"1280x1024"});
+  ChooseFullScreen(0);
+  EXPECT_EQ(g_menu.resolution_list->values, window_sizes);
+  EXPECT_EQ(g_menu.resolution_list->index, 7);
+
+  // A window of a size of its own is offered that size, in its place.
+  display_.RunWindow(1000, 700, 1024, 768);
+  SetupValuesForGraphics();
+  EXPECT_EQ(g_menu.resolution_list->values, (std::vector<std::string>{"640x480", "800x600", "1000x700", "1024x768"}));
+  EXPECT_EQ(g_menu.resolution_list->index, 2);
+}
+
 TEST_F(MenuActionsTest, SettingsOutsideTheirRangeShowAValidChoice) {
   display_.modes32 = {{1024, 768, 60, 32}, {1280, 1024, 60, 32}};  // 800x600 is not among them
+  display_.RunFullScreen();
   g_details.frame_details = 7;
   g_details.blocks_details = -3;
   g_controls.keyboard_sen = 1.7f;
@@ -177,6 +231,26 @@ TEST_F(MenuActionsTest, AHiddenSliderCannotBeDragged) {
   g_menu.mouse_sen_item->Click(0.7f, 0.52f);    // on the hidden knob box
   EXPECT_EQ(CMenuSlider::dragged(), nullptr);
   EXPECT_EQ(g_menu.mouse_sen_slider->value, 0.0f);
+  CMenuManager::Instance()->mouse_held = false;
+
+  // With the mouse: pressed on the hidden knob box, then moved along it with the button down.
+  game_.RunFor(1.1);  // the menu is open: the mouse reaches the page
+  CMenuManager::Instance()->ShowPage(g_menu.controls_page);
+  SetupValuesForControls();
+  ASSERT_FALSE(g_menu.mouse_sen_item->shown);
+  const float before = g_controls.mouse_sen;
+  const std::string written = Config("controls", "mouse_sen");
+  game_.input().Move(24, 4);  // (0.62, 0.52)
+  game_.Frame(0.02);
+  game_.input().SetButton(0, true);
+  game_.Frame(0.02);
+  game_.input().Move(11, 0);
+  game_.Frame(0.02);
+  game_.input().SetButton(0, false);
+  game_.Frame(0.02);
+  EXPECT_EQ(g_controls.mouse_sen, before);
+  EXPECT_EQ(g_menu.mouse_sen_slider->value, before);
+  EXPECT_EQ(Config("controls", "mouse_sen"), written);
 }
 
 TEST_F(MenuActionsTest, ScoreRowsComeFromTheTableAndTheNamedRow) {

@@ -1,6 +1,8 @@
 #include "menu_fixture.h"
 
+#include "app/main_font_glyphs.h"
 #include "menu/menu_page.h"
+#include "menu/menu_tree.h"
 #include "menu/menu_widgets.h"
 
 namespace testing_support {
@@ -20,6 +22,28 @@ std::vector<std::string> Labels(const CMenuPage& page) {
 
 std::string Selected(const CMenuPage& page) {
   return page.selected ? Label(page.selected) : "";
+}
+
+StandInThemes::StandInThemes(int count) {
+  for (char c = 'a'; c < 'a' + count; ++c)
+    themes_[std::string("theme ") + c] = std::string("folder_") + c;
+}
+
+LayoutFont::LayoutFont() {
+  for (const MainFontGlyph& g : kMainFontGlyphs)
+    font_.glyphs[g.code] = {g.x, g.y, g.width, g.height, 0, g.y_offset, true};
+  main_font = &font_;
+  RebuildMenu();
+}
+
+LayoutFont::~LayoutFont() {
+  Main_MenuRelease();
+  main_font = nullptr;
+}
+
+void RebuildMenu() {
+  Main_MenuRelease();
+  Main_MenuInit();
 }
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_engine.h"
 #include "game/game_flow.h"
 #include "game/states.h"
 #include "game/themes_port.h"
@@ -41,7 +42,7 @@ TEST(MenuTreeTest, PagesAndRowsInTheOrderTheActionsRelyOn) {
   };
   const Case cases[] = {
       {g_menu.main_page,
-       {"Main menu", "new game", "themes", "options", "high scores", "credits", "exit", "(return to game)"}},
+       {"Main menu", "new game", "themes", "options", "high scores", "credits", "help", "exit", "(return to game)"}},
       {g_menu.options_page, {"Options", "graphics", "sound", "controls", "game", "back"}},
       {g_menu.credits_page,
        {"Credits", "Developer: ", "the cubrix developers", "Design: ", "the cubrix developers",
@@ -50,7 +51,7 @@ TEST(MenuTreeTest, PagesAndRowsInTheOrderTheActionsRelyOn) {
        {"Graphics", "Resolution:", "Color depth:", "Full screen:", "VSync:", "Frame details:", "Blocks details:",
         "Text details:", "Apply", "Back"}},
       {g_menu.sound_page, {"Sound", "background sounds: ", "game sounds: ", "music: ", "Back"}},
-      {g_menu.controls_page, {"Controls", "mouse controls:", "keyboard sensetivity:", "mouse sensetivity:", "Back"}},
+      {g_menu.controls_page, {"Controls", "mouse controls:", "keyboard sensitivity:", "mouse sensitivity:", "Back"}},
       {g_menu.game_page, {"Game", "frame type: ", "frame opacity: ", "lines destruction: ", "draw fps: ", "Back"}},
       // No installed theme: the title, both arrows, the logo and the four rows under them.
       {g_menu.themes_page,
@@ -59,13 +60,14 @@ TEST(MenuTreeTest, PagesAndRowsInTheOrderTheActionsRelyOn) {
   for (const Case& c : cases)
     EXPECT_EQ(Labels(*c.page), c.rows);
 
+  // The help lists every key of the game, the menu's and its own among them.
   const Rows help = Labels(*g_menu.help_page);
-  ASSERT_EQ(help.size(), 20u);
+  ASSERT_EQ(help.size(), 24u);
   EXPECT_EQ(help[0], " Help:");
   EXPECT_EQ(help[1], "move left:");
   EXPECT_EQ(help[2], "left arrow");
   EXPECT_EQ(help[18], "pause(break) key");
-  EXPECT_EQ(help[19], "back");
+  EXPECT_EQ(Rows(help.begin() + 19, help.end()), (Rows{"menu:", "escape", "help:", "F1", "back"}));
   // The shipped settings have no online table: "Back" is the page's first selectable row.
   ASSERT_EQ(g_menu.online_item, nullptr);
   g_menu.high_scores_page->Open();
@@ -116,34 +118,14 @@ TEST(MenuTreeTest, ReturnToGameIsThereExactlyWhileAGameIsInProgress) {
   }
 }
 
-// Seven installed themes, the second of them chosen.
-class SevenThemes final : public CThemesPort {
- public:
-  SevenThemes() {
-    for (char c = 'a'; c <= 'g'; ++c)
-      themes_[std::string("theme ") + c] = std::string("folder_") + c;
-  }
-  const std::map<std::string, std::string>& Themes() const override { return themes_; }
-  CTexture* Logo(const std::string&) const override { return nullptr; }
-  bool SwitchTo(const std::string& folder) override {
-    switched_to = folder;
-    return true;
-  }
-  std::string switched_to;
-
- private:
-  std::map<std::string, std::string> themes_;
-};
-
 TEST(MenuTreeTest, ThemesPageShowsFiveThemesAPageAndMarksAndAppliesOne) {
-  SevenThemes themes;
+  StandInThemes themes(7);
   {
     GameHarness game;
     // Start-up installed the real theme manager, which finds no theme here: build the menu
     // again over seven.
     SetThemesPort(&themes);
-    Main_MenuRelease();
-    Main_MenuInit();
+    RebuildMenu();
     CurrentThemeName() = "theme b";
     CMenuManager::Instance()->ShowPage(g_menu.main_page);
     game.Key(kVkDown);
@@ -174,7 +156,199 @@ TEST(MenuTreeTest, ThemesPageShowsFiveThemesAPageAndMarksAndAppliesOne) {
     EXPECT_EQ(CurrentThemeName(), "theme d");
     EXPECT_EQ(CMenuManager::Instance()->current_page, g_menu.themes_page);
   }
-  SetThemesPort(nullptr);
+}
+
+TEST(MenuTreeTest, TheNextArrowHidesOnTheLastPageOfAWholeNumberOfPages) {
+  struct Case {
+    int themes, page;
+    bool next, previous;
+    const char *first_shown, *last_shown;
+  };
+  const Case cases[] = {
+      {5, 0, false, false, "theme a", "theme e"}, {6, 0, true, false, "theme a", "theme e"},
+      {6, 1, false, true, "theme f", "theme f"},  {10, 0, true, false, "theme a", "theme e"},
+      {10, 1, false, true, "theme f", "theme j"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.themes << " themes, page " << c.page);
+    StandInThemes themes(c.themes);
+    GameHarness game;
+    SetThemesPort(&themes);
+    RebuildMenu();
+    g_menu.current_themes_page = c.page;
+    SetupValuesForThemes();
+    EXPECT_EQ(g_menu.theme_next_item->shown, c.next);
+    EXPECT_EQ(g_menu.theme_prev_item->shown, c.previous);
+    Rows shown;
+    for (const CMenuButton* item : g_menu.theme_items)
+      if (item->shown) shown.push_back(item->text());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), c.first_shown);
+    EXPECT_EQ(shown.back(), c.last_shown);
+  }
+}
+
+TEST(MenuTreeTest, TheThemesSelectionNeverRestsOnAHiddenArrow) {
+  StandInThemes themes(7);
+  GameHarness game;
+  SetThemesPort(&themes);
+  RebuildMenu();
+  CurrentThemeName() = "theme a";
+  CMenuManager* menu = CMenuManager::Instance();
+  menu->ShowPage(g_menu.main_page);
+  game.Key(kVkDown);
+  game.Key(kVkReturn);  // "themes": the previous arrow hides on the first page
+  EXPECT_EQ(Selected(*g_menu.themes_page), "[ theme a ]");
+  g_menu.themes_page->Select(g_menu.theme_next_item);
+  game.Key(kVkReturn);  // to the last page, where the next arrow hides
+  ASSERT_EQ(g_menu.current_themes_page, 1);
+  EXPECT_EQ(Selected(*g_menu.themes_page), "theme g");
+  game.Key(kVkReturn);  // marks "theme g", pages no further
+  EXPECT_EQ(g_menu.current_themes_page, 1);
+  EXPECT_EQ(Labels(*g_menu.themes_page)[8], "[ theme g ]");
+}
+
+TEST(MenuTreeTest, AClickedThemeIsTheOneMarkedWhateverTheKeysSelected) {
+  StandInThemes themes(7);
+  GameHarness game;
+  SetThemesPort(&themes);
+  LayoutFont font;
+  CurrentThemeName() = "theme a";
+  game.RunFor(1.1);  // the menu is open: the mouse reaches the page
+  CMenuManager::Instance()->ShowPage(g_menu.themes_page);
+  SetupValuesForThemes();
+  // The pointer starts in the middle of the screen and moves 0.005 per device unit: onto
+  // "theme c" (0.37, 0.53 down to about 0.55).
+  game.input().Move(-22, 8);
+  game.Frame(0.02);
+  ASSERT_EQ(Selected(*g_menu.themes_page), "theme c");
+  game.Key(kVkDown);  // the keys move on; the pointer stays on "theme c"
+  ASSERT_EQ(Selected(*g_menu.themes_page), "theme d");
+  game.input().SetButton(0, true);
+  game.Frame(0.02);
+  EXPECT_EQ(Labels(*g_menu.themes_page)[4], "[ theme c ]");
+  EXPECT_EQ(Labels(*g_menu.themes_page)[5], "theme d");
+  EXPECT_EQ(Selected(*g_menu.themes_page), "[ theme c ]");
+}
+
+TEST(MenuTreeTest, LeftAndRightMoveBetweenTheBottomButtons) {
+  StandInThemes themes(3);
+  GameHarness game;
+  SetThemesPort(&themes);
+  RebuildMenu();
+  struct Case {
+    CMenuPage* page;
+    const char *from, *right, *left;
+  };
+  const Case cases[] = {{g_menu.new_game_page, "start", "back", "start"},
+                        {g_menu.graphics_page, "Apply", "Back", "Apply"},
+                        {g_menu.high_scores_page, "Back", "Reset", "Back"},
+                        {g_menu.themes_page, "Apply", "Back", "Apply"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    CMenuManager::Instance()->ShowPage(c.page);
+    for (const auto& item : c.page->items)
+      if (Label(item.get()) == c.from) c.page->Select(item.get());
+    ASSERT_EQ(Selected(*c.page), c.from);
+    game.Key(kVkRight);
+    EXPECT_EQ(Selected(*c.page), c.right);
+    game.Key(kVkRight);
+    EXPECT_EQ(Selected(*c.page), c.right);
+    game.Key(kVkLeft);
+    game.Key(kVkLeft);
+    EXPECT_EQ(Selected(*c.page), c.left);
+    EXPECT_EQ(CMenuManager::Instance()->current_page, c.page) << "nothing was run";
+  }
+  EXPECT_TRUE(themes.switched_to.empty());
+  EXPECT_EQ(game.Log().find("Menu: ApplyClick"), std::string::npos);
+  EXPECT_EQ(game.Log().find("Menu: Reset_Click"), std::string::npos);
+}
+
+TEST(MenuTreeTest, HighlightBarsStayOnThePanel) {
+  StandInThemes themes(3);
+  GameHarness game;
+  SetThemesPort(&themes);
+  LayoutFont font;
+  // The light picture is 512 x 128; the panel's body runs from its glow line at 0.348 of the
+  // screen to its right end at 0.95, and a bar's rounded head may rest on the line.
+  constexpr float kLightWidth = 512;
+  int bars = 0;
+  for (const auto& page : CMenuManager::Instance()->pages) {
+    for (const auto& item : page->items) {
+      const auto* button = dynamic_cast<const CMenuButton*>(item.get());
+      if (!button) continue;
+      SCOPED_TRACE(button->text());
+      const SpriteDesc bar = button->Bar({kLightWidth, 128});
+      const float width = bar.scale_x * kLightWidth / 1024;
+      const float left = bar.centred ? bar.x - width / 2 : bar.x;
+      EXPECT_GE(left, 0.31f);
+      EXPECT_LE(left + width, 0.95f + 1e-5f);
+      ++bars;
+    }
+  }
+  EXPECT_GT(bars, 60);
+  // A bar that fits is left as it is: 0.05 left of its label.
+  const auto* new_game = dynamic_cast<const CMenuButton*>(g_menu.main_page->items[1].get());
+  ASSERT_EQ(new_game->text(), "new game");
+  EXPECT_NEAR(new_game->Bar({kLightWidth, 128}).x, 0.372f - 0.05f, 1e-6f);
+}
+
+TEST(MenuTreeTest, GoingBackSelectsTheRowThePlayerCameFrom) {
+  GameHarness game;
+  CMenuManager* menu = CMenuManager::Instance();
+  menu->ShowPage(g_menu.main_page);
+  game.Key(kVkDown);
+  game.Key(kVkDown);
+  game.Key(kVkReturn);  // "options"
+  game.Key(kVkDown);
+  game.Key(kVkReturn);  // "sound"
+  ASSERT_EQ(menu->current_page, g_menu.sound_page);
+  menu->HandleKey(kMenuEscape);
+  EXPECT_EQ(Selected(*g_menu.options_page), "sound");
+  // Apply on the graphics page leads back up too; going down again starts at the first row.
+  game.Key(kVkUp);
+  game.Key(kVkReturn);  // "graphics"
+  g_menu.graphics_page->Select(g_menu.graphics_page->items[8].get());
+  ASSERT_EQ(Selected(*g_menu.graphics_page), "Apply");
+  game.Key(kVkReturn);
+  EXPECT_EQ(Selected(*g_menu.options_page), "graphics");
+  game.Key(kVkReturn);
+  EXPECT_EQ(Selected(*g_menu.graphics_page), "Resolution:");
+  menu->HandleKey(kMenuEscape);
+  menu->HandleKey(kMenuEscape);
+  EXPECT_EQ(Selected(*g_menu.main_page), "options");
+  game.Key(kVkDown);
+  game.Key(kVkReturn);  // "high scores"
+  game.Key(kVkReturn);  // "Back"
+  EXPECT_EQ(Selected(*g_menu.main_page), "high scores");
+  game.Key(kVkDown);
+  game.Key(kVkDown);
+  game.Key(kVkReturn);  // "help"
+  ASSERT_EQ(menu->current_page, g_menu.help_page);
+  EXPECT_EQ(Selected(*g_menu.help_page), "back");
+  game.Key(kVkReturn);
+  EXPECT_EQ(menu->current_page, g_menu.main_page);
+  EXPECT_EQ(Selected(*g_menu.main_page), "help");
+  // Opened afresh, the menu starts at its first row.
+  menu->Open(nullptr);
+  EXPECT_EQ(Selected(*g_menu.main_page), "new game");
+}
+
+TEST(MenuTreeTest, ReturnNeverMovesASlider) {
+  GameHarness game;
+  CMenuManager::Instance()->ShowPage(g_menu.options_page);
+  g_menu.options_page->SelectNext();  // "sound"
+  const float before = CSoundEngine::Instance()->volumes[CSoundEngine::kBackground].load();
+  // A held Return repeats: the first press opens the page, the others land on its first row.
+  for (int i = 0; i < 3; ++i)
+    game.Key(kVkReturn);
+  ASSERT_EQ(CMenuManager::Instance()->current_page, g_menu.sound_page);
+  ASSERT_EQ(Selected(*g_menu.sound_page), "background sounds: ");
+  EXPECT_EQ(g_menu.background_slider->value, before);
+  EXPECT_EQ(CSoundEngine::Instance()->volumes[CSoundEngine::kBackground].load(), before);
+  EXPECT_EQ(game.Log().find("Menu: BackgroundSound_Change"), std::string::npos);
+  game.Key(kVkLeft);  // the slider's own keys
+  EXPECT_NEAR(g_menu.background_slider->value, before - 0.05f, 1e-5f);
 }
 
 }  // namespace

@@ -63,20 +63,26 @@ TEST(MenuManagerTest, OpeningEndsAfterOneSecondAndClosingForgetsThePage) {
   EXPECT_FALSE(menu->close_all_at_once);
 }
 
-// A page of its own: a disabled title, three rows (the middle one hidden), two back rows.
+// A page of its own: a disabled title, three rows (the middle one hidden), two back rows side
+// by side under them.
 class PageTest : public testing::Test {
  protected:
   PageTest() {
     page_ = CMenuManager::Instance()->AddPage();
-    const TextStyle style{};
-    page_->Add<CMenuTitle>("title", style, 0.3f, 0.3f);
-    a_ = page_->Add<CMenuButton>(nullptr, style, nullptr, "a", true, nullptr, false, true);
-    b_ = page_->Add<CMenuButton>(nullptr, style, nullptr, "b", true, nullptr, false, true);
-    c_ = page_->Add<CMenuButton>(nullptr, style, nullptr, "c", true, nullptr, false, true);
+    const auto at = [](float x, float y) {
+      TextStyle style;
+      style.x = x;
+      style.y = y;
+      return style;
+    };
+    page_->Add<CMenuTitle>("title", at(0.36f, 0.3f), 0.36f, 0.3f);
+    a_ = page_->Add<CMenuButton>(nullptr, at(0.37f, 0.4f), nullptr, "a", true, nullptr, false, true);
+    b_ = page_->Add<CMenuButton>(nullptr, at(0.37f, 0.45f), nullptr, "b", true, nullptr, false, true);
+    c_ = page_->Add<CMenuButton>(nullptr, at(0.37f, 0.5f), nullptr, "c", true, nullptr, false, true);
     back1_ = page_->Add<CMenuButton>(
-        nullptr, style, nullptr, "back1", true, [] { order_ += "1"; }, true, true);
+        nullptr, at(0.41f, 0.8f), nullptr, "back1", true, [] { order_ += "1"; }, true, true);
     back2_ = page_->Add<CMenuButton>(
-        nullptr, style, nullptr, "back2", true, [] { order_ += "2"; }, true, true);
+        nullptr, at(0.62f, 0.8f), nullptr, "back2", true, [] { order_ += "2"; }, true, true);
     b_->SetVisible(false);
     order_.clear();
   }
@@ -123,6 +129,64 @@ TEST_F(PageTest, EscapeActivatesEveryEnabledBackRowInOrder) {
   back1_->enabled = false;
   page_->HandleKey(kMenuEscape);
   EXPECT_EQ(order_, "122");
+}
+
+TEST_F(PageTest, LeftAndRightMoveBetweenRowsSideBySideWithoutActingOnThem) {
+  struct Step {
+    int command;
+    const char* selected;
+  };
+  // Each end stays put: the row at the end is neither stepped nor run.
+  const Step steps[] = {{kMenuRight, "back2"}, {kMenuRight, "back2"}, {kMenuLeft, "back1"}, {kMenuLeft, "back1"}};
+  page_->Select(back1_);
+  for (const Step& step : steps) {
+    page_->HandleKey(step.command);
+    EXPECT_EQ(testing_support::Selected(*page_), step.selected);
+  }
+  EXPECT_EQ(order_, "");
+  // A neighbour that cannot be selected is no neighbour.
+  back2_->enabled = false;
+  page_->HandleKey(kMenuRight);
+  EXPECT_EQ(page_->selected, back1_);
+}
+
+TEST_F(PageTest, ARowThatHidesPassesTheSelectionToTheNearestRow) {
+  struct Case {
+    CMenuButton* selected;
+    const char* then;
+  };
+  // "c" has "back1" right under it and "a" two rows up, past the hidden "b"; above "a" lies only
+  // the title, which is never selected.
+  page_->Select(c_);
+  c_->SetVisible(false);
+  EXPECT_EQ(testing_support::Selected(*page_), "back1");
+  c_->SetVisible(true);
+  page_->Select(a_);
+  a_->SetVisible(false);
+  EXPECT_EQ(testing_support::Selected(*page_), "c");
+  for (CMenuButton* item : {c_, back1_, back2_})
+    item->SetVisible(false);
+  EXPECT_EQ(page_->selected, nullptr) << "nothing left to select";
+}
+
+TEST_F(PageTest, HiddenAndDisabledRowsTakeNoKeysAndNoMouse) {
+  for (const bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hidden" : "disabled");
+    auto* slider = a_->SetControl(std::make_unique<CMenuSlider>(0.6f, 0.4f, nullptr, 0.0f, 1.0f, 0));
+    page_->Select(a_);
+    // Cleared behind the page's back, as the actions may: the row keeps the selection.
+    (hide ? a_->shown : a_->enabled) = false;
+    page_->HandleKey(kMenuRight);
+    page_->HandleKey(kMenuEnter);
+    // The button is held over the knob box and the pointer moves along it.
+    CMenuManager::Instance()->mouse_held = true;
+    page_->Click(0.62f, 0.41f);
+    page_->MouseMove(0.7f, 0.41f);
+    EXPECT_EQ(CMenuSlider::dragged(), nullptr);
+    EXPECT_EQ(slider->value, 0.0f);
+    CMenuManager::Instance()->mouse_held = false;
+    a_->SetVisible(true);
+  }
 }
 
 TEST_F(PageTest, LeftAndRightReachOnlyAdjustableRowsWithoutSubmenu) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/main_font_glyphs.h"
 #include "common/loading_progress.h"
@@ -230,14 +232,21 @@ TEST_F(FontManagerTest, ResetAndDestructionLogEveryFontAndForgetTheMainFont) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+// The game font picture this build drew; false, with the cause, when it cannot be read.
+testing::AssertionResult LoadGameFont(platform::image::ImageFile& file) {
+  const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
+  if (!game_dir) return testing::AssertionFailure() << "CUBRIX_GAME_DIR is not set";
+  std::string error;
+  if (!platform::image::LoadFile(std::string(game_dir) + "/data/textures/font.png", file, error))
+    return testing::AssertionFailure() << error;
+  return testing::AssertionSuccess();
+}
+
 // The game font the build draws: every glyph's ink reaches each edge of its rectangle (the
 // outline lies within a couple of pixels of it), and nothing is drawn outside the rectangles.
 TEST(GameFontTest, EveryGlyphFillsItsRectangleAndNothingLiesOutside) {
-  const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
-  ASSERT_NE(game_dir, nullptr);
   platform::image::ImageFile file;
-  std::string error;
-  ASSERT_TRUE(platform::image::LoadFile(std::string(game_dir) + "/data/textures/font.png", file, error)) << error;
+  ASSERT_TRUE(LoadGameFont(file));
   const platform::image::Image& image = file.Top();
   std::vector<bool> inside(static_cast<size_t>(image.width) * image.height, false);
   for (const MainFontGlyph& g : kMainFontGlyphs) {
@@ -268,6 +277,74 @@ TEST(GameFontTest, EveryGlyphFillsItsRectangleAndNothingLiesOutside) {
     for (int x = 0; x < image.width; ++x)
       stray += !inside[static_cast<size_t>(y) * image.width + x] && image.Pixel(x, y)[3] != 0;
   EXPECT_EQ(stray, 0);
+}
+
+// The white ink of |code|'s cell in |image|, a row of columns per pixel row.
+std::vector<std::vector<bool>> Ink(const platform::image::Image& image, int x, int y, int width, int height) {
+  std::vector<std::vector<bool>> ink(static_cast<size_t>(height), std::vector<bool>(static_cast<size_t>(width)));
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const uint8_t* p = image.Pixel(x + column, y + row);
+      ink[static_cast<size_t>(row)][static_cast<size_t>(column)] = p[3] > 128 && p[0] > 128;
+    }
+  return ink;
+}
+
+const MainFontGlyph& GlyphOf(char code) {
+  return *std::find_if(kMainFontGlyphs.begin(), kMainFontGlyphs.end(),
+                       [code](const MainFontGlyph& g) { return g.code == static_cast<unsigned char>(code); });
+}
+
+// Text below about 0.07 (the menu's 0.04, the statistics, the score table's 0.03) is drawn from
+// the picture's half-size copy. There a '1' still has an arm (ink left of the stem in the upper
+// part, none beside the stem in the middle) and a foot wider than its stem, which 'l' and 'I'
+// lack; and a '0' has ink in its middle, where an 'O' has a hole.
+TEST(GameFontTest, DigitsStayApartFromLettersInTheHalfSizeCopy) {
+  platform::image::ImageFile file;
+  ASSERT_TRUE(LoadGameFont(file));
+  const platform::image::Image half = platform::image::HalveBox(file.Top());
+  const auto cell = [&half](char code) {
+    const MainFontGlyph& g = GlyphOf(code);
+    const int x0 = g.x / 2, y0 = g.y / 2;
+    return Ink(half, x0, y0, (g.x + g.width + 1) / 2 - x0, (g.y + g.height + 1) / 2 - y0);
+  };
+  const auto width_of = [](const std::vector<bool>& row) { return std::count(row.begin(), row.end(), true); };
+  // Arm and foot of a narrow figure: the middle band is where the stem stands alone.
+  const auto arm_and_foot = [&width_of](const std::vector<std::vector<bool>>& ink) {
+    const size_t rows = ink.size(), columns = ink[0].size();
+    const size_t middle_from = rows * 6 / 10, middle_to = rows * 8 / 10;
+    size_t stem_left = columns;
+    for (size_t c = 0; c < columns; ++c)
+      if (ink[middle_from][c]) stem_left = std::min(stem_left, c);
+    bool arm = false;
+    for (size_t c = 0; c < stem_left; ++c) {
+      bool above = false, beside = false;
+      for (size_t r = 0; r < middle_from; ++r)
+        above = above || ink[r][c];
+      for (size_t r = middle_from; r < middle_to; ++r)
+        beside = beside || ink[r][c];
+      arm = arm || (above && !beside);
+    }
+    size_t bottom = rows;
+    while (bottom > 0 && width_of(ink[bottom - 1]) == 0)
+      --bottom;
+    const bool foot = bottom > 0 && width_of(ink[bottom - 1]) >= width_of(ink[middle_from]) + 1;
+    return std::pair(arm, foot);
+  };
+  struct Case {
+    char code;
+    bool arm_and_foot;
+  };
+  for (const Case c : {Case{'1', true}, Case{'l', false}, Case{'I', false}}) {
+    SCOPED_TRACE(c.code);
+    const auto [arm, foot] = arm_and_foot(cell(c.code));
+    EXPECT_EQ(arm && foot, c.arm_and_foot) << "arm " << arm << ", foot " << foot;
+  }
+  for (const Case c : {Case{'0', true}, Case{'O', false}}) {
+    SCOPED_TRACE(c.code);
+    const auto ink = cell(c.code);
+    EXPECT_EQ(ink[ink.size() / 2][ink[0].size() / 2], c.arm_and_foot) << "ink in the middle";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menu/menu_panel.h"
 #include "paint.h"
 
 using platform::image::Image;
@@ -28,7 +29,7 @@ float Bell(float x, float width) {
 
 // Where the panel's edge, and the glow line on it, lie on the screen: just left of the items,
 // which start at 0.37 (titles at 0.36, swaying by 0.005).
-constexpr float kEdgeX = 0.3484f;
+constexpr float kEdgeX = kMenuPanelEdgeX;
 
 }  // namespace
 
@@ -43,7 +44,7 @@ Image PaintMenuPanel() {
     // Densest behind the items, for the text's sake over a busy scene.
     const float body = 1.0f - 0.15f * Smooth(0.8f, 0.92f, x);
     float alpha = glm::mix(veil, body, Smooth(kEdgeX - 0.004f, kEdgeX + 0.002f, x));
-    alpha *= 1 - Smooth(0.9f, 0.95f, x);
+    alpha *= 1 - Smooth(kMenuPanelEndX - 0.05f, kMenuPanelEndX, x);
     alpha *= glm::mix(0.6f, 1.0f, Smooth(0.0f, 0.05f, y)) * glm::mix(0.6f, 1.0f, Smooth(1.0f, 0.95f, y));
     float light = glm::mix(1.0f, 0.7f, y);
     // Blocks of 48 reference pixels, square on the screen, set into the body and showing only

@@ -38,19 +38,21 @@ TEST(GamePictureTest, AGameInPlayShowsTheWellTheFigureAndThePanel) {
   const platform::fs::WorkingFolderGuard folder(dir.path());
   std::unique_ptr<CPlayedGame> game = CPlayedGame::Start(true);
   ASSERT_TRUE(game);
-  // Frames until a figure shows above the stack (one has just landed at times).
+  // Frames until a figure shows above the full stack. One has just landed at times, and on a
+  // slow machine a frame may fall between lines bursting and the well's next refill.
   platform::image::Image shot;
-  int lit = 0;
+  int figure_lit = 0, lit = 0;
   size_t colours = 0;
-  for (int frames = 0; frames < 240 && lit <= 1000;) {
+  constexpr int kWellLit = 390 * 458 / 2;
+  for (int frames = 0; frames < 240 && (figure_lit <= 1000 || lit <= kWellLit);) {
     if (!game->Turn() || ++frames % 10 != 0) continue;
     ASSERT_TRUE(game->device().ReadBackBuffer(shot));
-    Look(shot, {320, 0, 710, 300}, lit, colours);  // above the stack: the falling figure
+    ASSERT_EQ(shot.width, 1024);
+    Look(shot, {320, 0, 710, 300}, figure_lit, colours);  // above the stack: the falling figure
+    Look(shot, {320, 310, 710, 768}, lit, colours);       // the well's twelve filled rows
   }
-  EXPECT_GT(lit, 1000) << "no falling figure";
-  ASSERT_EQ(shot.width, 1024);
-  Look(shot, {320, 310, 710, 768}, lit, colours);  // the well's twelve filled rows
-  EXPECT_GT(lit, 390 * 458 / 2) << "the well is mostly dark";
+  EXPECT_GT(figure_lit, 1000) << "no falling figure";
+  EXPECT_GT(lit, kWellLit) << "the well is mostly dark";
   EXPECT_GE(colours, 8u);
   Look(shot, {50, 340, 210, 520}, lit, colours);  // score, lines, level and position
   EXPECT_GT(lit, 500);

@@ -126,10 +126,8 @@ bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
   switch (state_) {
     case kFalling: {
       StepSlide(slide, dt);
-      y += (down || drop ? kFastFallSpeed : kFallSpeed) * dt;
-      if (!CanPlace(static_cast<int>(x), static_cast<int>(y) + 1, -1, -1)) {
+      if (!Fall((down || drop ? kFastFallSpeed : kFallSpeed) * dt)) {
         x = std::floor(x);
-        y = std::floor(y);
         UpdateTransforms();
         if (sparkle_) sparkle_->origin = FuseTip();
         Enter(kLanded);

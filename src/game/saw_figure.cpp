@@ -81,7 +81,6 @@ void CSawFigure::Cut() {
 void CSawFigure::Break() {
   state_ = kBroken;
   x = std::floor(x);
-  y = std::floor(y);
   CField::Instance()->collapse_speed = 5.0f;
   break_time_ = PlayHost().GameTime();
   const glm::vec3 centre = WorldPoint(kCentre);
@@ -108,8 +107,7 @@ bool CSawFigure::Update(bool left, bool right, bool, bool down, bool drop) {
     return true;
   }
   StepSlide(slide, dt);
-  y += (down || drop ? kFastFallSpeed : kFallSpeed) * dt;
-  if (!CanPlace(static_cast<int>(x), static_cast<int>(y) + 1, -1, -1)) {
+  if (!Fall((down || drop ? kFastFallSpeed : kFallSpeed) * dt)) {
     Break();
     return true;
   }

@@ -272,11 +272,13 @@ struct NameCase {
   std::string stored;
 };
 
+// A space the drop key typed as the game ended, or one after the name, is not part of it.
 TEST(GameFlowTest, NameEntryStoresTheTypedNameOrNoname) {
   const NameCase cases[] = {
       {"", "Noname"},
       {"    ", "Noname"},
-      {" Ann ", " Ann "},
+      {" Player1", "Player1"},
+      {"  Ann Lee ", "Ann Lee"},
       {std::string(300, 'x'), std::string(255, 'x')},
   };
   for (const NameCase& c : cases) {

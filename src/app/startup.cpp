@@ -176,8 +176,8 @@ void ReadGameSettings() {
   GameSettings& game = g_game_settings;
   game.difficulty = ReadIniInt(kConfig, "game", "difficulty");
   game.game_type = ReadIniInt(kConfig, "game", "game_type");
-  game.frame_type = ReadIniInt(kConfig, "game", "frame_type");
-  game.frame_opacity = ReadIniFloat(kConfig, "game", "frame_opacity");
+  game.saved_frame.type = game.frame_type = ReadIniInt(kConfig, "game", "frame_type");
+  game.saved_frame.opacity = game.frame_opacity = ReadIniFloat(kConfig, "game", "frame_opacity");
   g_startup.use_playlist = ReadIniInt("playlist.ini", "playlist", "num") != 0;
   g_details.frame_details = ReadIniInt(kConfig, "graphics", "frame_details");
   g_details.blocks_details = ReadIniInt(kConfig, "graphics", "blocks_details");
@@ -309,9 +309,9 @@ void Main_Exit() {
   if (g_startup.exit_done) return;
   g_startup.exit_done = true;
   const GameSettings& game = g_game_settings;
-  WriteIniInt(kConfig, "game", "frame_type", game.frame_type);
+  WriteIniInt(kConfig, "game", "frame_type", game.saved_frame.type);
   WriteIniInt(kConfig, "game", "lines_destruction", game.lines_destruction ? 1 : 0);
-  WriteIniFloat(kConfig, "game", "frame_opacity", game.frame_opacity);
+  WriteIniFloat(kConfig, "game", "frame_opacity", game.saved_frame.opacity);
   WriteIniInt(kConfig, "game", "draw_fps", game.draw_fps ? 1 : 0);
   DeleteGameObjects();
   if (CSoundEngine* sound = CSoundEngine::Existing(); sound && g_startup.use_playlist && sound->music_box()) {

@@ -51,7 +51,7 @@ struct FigureControls {
 // outputs untouched.
 class CGameFigure {
  public:
-  virtual float GetTime() = 0;       // accumulated game time, seconds
+  virtual float GetTime() = 0;       // the figures' clock, seconds: stands while the game is paused
   virtual float GetFrameTime() = 0;  // length of this update step, seconds
   virtual int GetLevel() = 0;
   virtual int GetFieldWidth() = 0;

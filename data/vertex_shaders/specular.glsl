@@ -1,7 +1,8 @@
 // Blocks, well frame and special figures on the basic path: lit per vertex (soft diffuse plus a
 // specular highlight), with the eye's reflection in the world for the built-in pixel stage to
 // read the environment texture by: along v_dir from a cube map, at the sphere-map coordinates
-// v_tex from a flat one. Light and eye positions arrive in object space.
+// v_tex from a flat one. Light and eye positions arrive in object space; a light whose w is 0
+// is a direction, a light far off that turns with the object (the special figures').
 //
 // The light fades with its distance in world units (the meshes are modelled ten times larger
 // than they are drawn): light_attenuation holds the constant, linear and quadratic terms over the
@@ -25,7 +26,7 @@ out vec4 v_color;
 void main() {
   gl_Position = CubrixClip(clip_matrix * vec4(in_position, 1.0));
   vec3 normal = normalize(in_normal);
-  vec3 to_light = light_position.xyz - in_position;
+  vec3 to_light = light_position.xyz - in_position * light_position.w;
   vec3 to_eye = normalize(eye_position.xyz - in_position);
   vec3 light = normalize(to_light);
 

@@ -218,9 +218,10 @@ void ReadGameSettings() {
   GameSettings& game = g_game_settings;
   game.difficulty = ReadIniInt(kConfig, "game", "difficulty");
   game.game_type = ReadIniInt(kConfig, "game", "game_type");
-  game.frame_type = ReadIniInt(kConfig, "game", "frame_type");
+  game.saved_frame.type = game.frame_type = ReadIniInt(kConfig, "game", "frame_type");
   // No opacity at all would hide the well's frame: one that cannot be read is the shipped one.
-  game.frame_opacity = ReadIniFloatInRange(kConfig, "game", "frame_opacity", 0.0f, 1.0f, kShippedFrameOpacity);
+  game.saved_frame.opacity = game.frame_opacity =
+      ReadIniFloatInRange(kConfig, "game", "frame_opacity", 0.0f, 1.0f, kShippedFrameOpacity);
   g_startup.use_playlist = ReadIniInt("playlist.ini", "playlist", "num") != 0;
   g_details.frame_details = ReadIniInt(kConfig, "graphics", "frame_details");
   g_details.blocks_details = ReadIniInt(kConfig, "graphics", "blocks_details");
@@ -352,9 +353,9 @@ void Main_Exit() {
   g_startup.exit_done = true;
   const GameSettings& game = g_game_settings;
   // Every write is tried; each failure has logged its cause.
-  bool saved = WriteIniInt(kConfig, "game", "frame_type", game.frame_type);
+  bool saved = WriteIniInt(kConfig, "game", "frame_type", game.saved_frame.type);
   saved = WriteIniInt(kConfig, "game", "lines_destruction", game.lines_destruction ? 1 : 0) && saved;
-  saved = WriteIniFloat(kConfig, "game", "frame_opacity", game.frame_opacity) && saved;
+  saved = WriteIniFloat(kConfig, "game", "frame_opacity", game.saved_frame.opacity) && saved;
   saved = WriteIniInt(kConfig, "game", "draw_fps", game.draw_fps ? 1 : 0) && saved;
   if (!saved) LogMessage("Main: couldn't save the settings in %s", kConfig);
   DeleteGameObjects();

@@ -1,6 +1,7 @@
 #include "game/block_renderer.h"
 
 #include <algorithm>
+#include <span>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -14,8 +15,6 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-// The basic path's light, in world space: between the viewer and the well.
-constexpr glm::vec4 kBasicLight(0.0f, 0.0f, -10.0f, 1.0f);
 constexpr glm::vec4 kLightRange(50.0f, 0.0f, 0.0f, 0.0f);
 constexpr glm::vec4 kLightAttenuation(0.5f, 0.5f, 0.5f, 0.5f);
 
@@ -54,13 +53,13 @@ const PathFiles& FilesOf(BlockShaderPath path) {
   return kBasic;
 }
 
-void SetVertex(gfx::Device& device, int reg, const float* data, int count) {
-  if (reg >= 0) device.SetVertexShaderConstantF(reg, data, count);
-}
-
-void SetPixel(gfx::Device& device, int reg, const float* data, int count) {
-  if (reg >= 0) device.SetPixelShaderConstantF(reg, data, count);
-}
+// One shader constant of a drawn object: |count| registers from |reg| (none when -1).
+struct Constant {
+  int reg;
+  const float* data;
+  int count;
+  bool pixel;  // the pixel shader's, else the vertex shader's
+};
 
 }  // namespace
 
@@ -86,33 +85,44 @@ glm::vec3 CameraEye() {
   return graphics ? glm::vec3(graphics->camera()->inverse_view()[3]) : glm::vec3(0.0f);
 }
 
+glm::vec4 ObjectPoint(const CellMatrices& m, const glm::vec3& world) {
+  return m.world_inverse * glm::vec4(world, 1.0f);
+}
+
 void SetLitConstants(const ShadingRegisters& r, bool basic, const CellMatrices& m, const BlockMaterial& material,
-                     const glm::vec3& light, const glm::vec3& eye) {
+                     const glm::vec4& light, const glm::vec3& eye) {
   gfx::Device* device = GetRenderDevice();
   if (!device) return;
-  const glm::vec4 eye_object = m.world_inverse * glm::vec4(eye, 1.0f);
-  if (basic) {
-    const glm::vec4 light_object = m.world_inverse * kBasicLight;
-    SetVertex(*device, r.diffuse, glm::value_ptr(material.diffuse), 1);
-    SetVertex(*device, r.light, glm::value_ptr(light_object), 1);
-    SetVertex(*device, r.light_range, glm::value_ptr(kLightRange), 1);
-    SetVertex(*device, r.light_attenuation, glm::value_ptr(kLightAttenuation), 1);
-    SetVertex(*device, r.eye, glm::value_ptr(eye_object), 1);
-    SetVertex(*device, r.clip, glm::value_ptr(m.clip), 4);
-    SetVertex(*device, r.world_inverse, glm::value_ptr(m.world_inverse), 4);
-    SetVertex(*device, r.world_t, glm::value_ptr(m.world_t), 4);
-    SetVertex(*device, r.ambient, glm::value_ptr(material.ambient), 1);
-    SetVertex(*device, r.specular, glm::value_ptr(material.specular), 1);
-    return;
+  const glm::vec4 eye_object = ObjectPoint(m, eye);
+  const auto v = [](int reg, const auto& value, int count = 1) {
+    return Constant{reg, glm::value_ptr(value), count, false};
+  };
+  const auto p = [](int reg, const auto& value) { return Constant{reg, glm::value_ptr(value), 1, true}; };
+  const Constant basic_order[] = {v(r.diffuse, material.diffuse),
+                                  v(r.light, light),
+                                  v(r.light_range, kLightRange),
+                                  v(r.light_attenuation, kLightAttenuation),
+                                  v(r.eye, eye_object),
+                                  v(r.clip, m.clip, 4),
+                                  v(r.world_inverse, m.world_inverse, 4),
+                                  v(r.world_t, m.world_t, 4),
+                                  v(r.ambient, material.ambient),
+                                  v(r.specular, material.specular)};
+  const Constant full_order[] = {v(r.light, light),
+                                 v(r.eye, eye_object),
+                                 v(r.clip, m.clip, 4),
+                                 v(r.world_t, m.world_t, 4),
+                                 v(r.world_inverse, m.world_inverse, 4),
+                                 p(r.diffuse, material.diffuse),
+                                 p(r.ambient, material.ambient)};
+  for (const Constant& c : basic ? std::span<const Constant>(basic_order) : std::span<const Constant>(full_order)) {
+    if (c.reg < 0) continue;
+    if (c.pixel) {
+      device->SetPixelShaderConstantF(c.reg, c.data, c.count);
+    } else {
+      device->SetVertexShaderConstantF(c.reg, c.data, c.count);
+    }
   }
-  const glm::vec4 light_object = m.world_inverse * glm::vec4(light, 1.0f);
-  SetVertex(*device, r.light, glm::value_ptr(light_object), 1);
-  SetVertex(*device, r.eye, glm::value_ptr(eye_object), 1);
-  SetVertex(*device, r.clip, glm::value_ptr(m.clip), 4);
-  SetVertex(*device, r.world_t, glm::value_ptr(m.world_t), 4);
-  SetVertex(*device, r.world_inverse, glm::value_ptr(m.world_inverse), 4);
-  SetPixel(*device, r.diffuse, glm::value_ptr(material.diffuse), 1);
-  SetPixel(*device, r.ambient, glm::value_ptr(material.ambient), 1);
 }
 
 BlockShaderPath ChooseBlockShaderPath(int vs_major, int vs_minor, int ps_major, int ps_minor) {
@@ -207,6 +217,7 @@ void CBlockRenderer::DrawCell(const CellMatrices& m, const BlockMaterial& materi
   CD3DFile_Mesh* mesh = meshes_[static_cast<size_t>(std::clamp(detail, 0, kDetailLevels - 1))];
   gfx::Device* device = GetRenderDevice();
   if (!mesh || !device) return;
-  SetLitConstants(registers_, path_ == BlockShaderPath::kBasic, m, material, light, eye_);
+  const bool basic = path_ == BlockShaderPath::kBasic;
+  SetLitConstants(registers_, basic, m, material, ObjectPoint(m, basic ? kBasicLight : light), eye_);
   mesh->Render(*device, true, false);
 }

@@ -61,12 +61,18 @@ glm::mat4 EngineViewProjection();
 // The camera's position in the world; the origin without a render device.
 glm::vec3 CameraEye();
 
-// Uploads one drawn object's constants to the bound shaders: on the full paths the light at
-// |light| (world space) and the colours to the pixel shader; on the basic path (|basic|) every
-// object lit from a fixed point in front of the well, its colours, range and attenuation to the
-// vertex shader. |eye| is the camera's world position.
+// The basic path's light, in world space: between the viewer and the well.
+inline constexpr glm::vec3 kBasicLight(0.0f, 0.0f, -10.0f);
+
+// The world point |world| in the own space of the object drawn at |m|.
+glm::vec4 ObjectPoint(const CellMatrices& m, const glm::vec3& world);
+
+// Uploads one drawn object's constants to the bound shaders, in the order the path's shaders
+// take them: the light at |light|, already in the object's own space, and the eye at |eye|, the
+// camera's world position. The colours go to the pixel shader on the full paths; on the basic
+// path (|basic|) they, the light's range and its attenuation go to the vertex shader.
 void SetLitConstants(const ShadingRegisters& registers, bool basic, const CellMatrices& m,
-                     const BlockMaterial& material, const glm::vec3& light, const glm::vec3& eye);
+                     const BlockMaterial& material, const glm::vec4& light, const glm::vec3& eye);
 
 // The field's block resources and the drawing of one block cell, shared by the well and the
 // block figures. Load picks the shader path; Begin binds the path's shaders and textures for a

@@ -117,19 +117,17 @@ bool CBombFigure::CanPlace(int px, int py, int, int) {
 
 void CBombFigure::Enter(State state) {
   state_ = state;
-  state_start_ = PlayHost().GameTime();
+  state_start_ = PlayHost().PlayTime();
 }
 
 bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
   CPlayHost& host = PlayHost();
-  const float now = host.GameTime(), dt = host.FrameTime();
+  const float now = host.PlayTime(), dt = host.FrameTime();
   switch (state_) {
     case kFalling: {
       StepSlide(slide, dt);
-      y += (down || drop ? kFastFallSpeed : kFallSpeed) * dt;
-      if (!CanPlace(static_cast<int>(x), static_cast<int>(y) + 1, -1, -1)) {
+      if (!Fall((down || drop ? kFastFallSpeed : kFallSpeed) * dt)) {
         x = std::floor(x);
-        y = std::floor(y);
         UpdateTransforms();
         if (sparkle_) sparkle_->origin = FuseTip();
         Enter(kLanded);

@@ -62,7 +62,7 @@ bool CBounceBombFigure::MakeCurrent() {
   y = 2.5f;
   z = 0.0f;
   angle = 0.0f;
-  start_ = PlayHost().GameTime();
+  start_ = PlayHost().PlayTime();
   return true;
 }
 
@@ -118,7 +118,7 @@ bool CBounceBombFigure::Update(bool, bool, bool, bool, bool) {
     trail->active = true;
   }
   if (!field.IsEmpty()) {
-    const float elapsed = host.GameTime() - start_, dt = host.FrameTime();
+    const float elapsed = host.PlayTime() - start_, dt = host.FrameTime();
     if (elapsed < flight_time_) {
       const float speed = kMinSpeed + (kMaxSpeed - kMinSpeed) * elapsed / flight_time_;
       spin_ += kSpinRates * dt;
@@ -160,7 +160,7 @@ void CBounceBombFigure::Draw() {
   body.ambient = {0.0f, 0.0f, 0.0f, 1.0f};
   body.specular = {0.8f, 0.8f, 0.8f, 1.0f};
   const float f =
-      is_next || flight_time_ <= 0.0f ? 0.0f : std::clamp((PlayHost().GameTime() - start_) / flight_time_, 0.0f, 1.0f);
+      is_next || flight_time_ <= 0.0f ? 0.0f : std::clamp((PlayHost().PlayTime() - start_) / flight_time_, 0.0f, 1.0f);
   BlockMaterial shell = body;
   // Green when launched, glowing red as its time runs out.
   shell.diffuse = {0.7f * f, 0.7f - 0.5f * f, 0.15f, 1.0f};

@@ -23,7 +23,7 @@ void CFigureInput::RefreshLockout() {
     return;
   }
   if (!lock_) return;
-  const float now = host.GameTime();
+  const float now = host.PlayTime();
   if (!lock_timer_started_) {
     lock_timer_started_ = true;
     lock_start_ = now;
@@ -64,7 +64,7 @@ FigureControls CFigureInput::Read() {
     }
     mouse_accumulator_ = 0.0f;
   }
-  const float now = host.GameTime();
+  const float now = host.PlayTime();
   if (!host.MouseButton(1)) {
     right_button_state_ = 0;
   } else if (right_button_state_ == 0) {

@@ -66,7 +66,7 @@ void CFigureResources::DrawMesh(FigureShading shading, CD3DFile_Mesh* mesh, cons
   platform::gfx::Device* device = GetRenderDevice();
   if (!mesh || !device) return;
   const Program& program = programs_[static_cast<size_t>(shading)];
-  SetLitConstants(program.registers, program.basic, m, material, light, eye_);
+  SetLitConstants(program.registers, program.basic, m, material, glm::vec4(light, 0.0f), eye_);
   mesh->Render(*device, true, false);
 }
 

@@ -35,8 +35,9 @@ class CFigureResources {
   // Binds |shading|'s shaders (and textures) for a run of DrawMesh calls; false, with nothing
   // bound, when they did not load or there is no device.
   bool Begin(FigureShading shading);
-  // Draws |mesh| (nothing when null) at |m| in |material|'s colours, lit from |light| (world
-  // space) on the bomb's full path.
+  // Draws |mesh| (nothing when null) at |m| in |material|'s colours, lit from far along |light|
+  // in the mesh's own space: the light turns with the figure. (A point a few units from the
+  // mesh's centre would sit inside a mesh modelled at a hundred times its drawn size.)
   void DrawMesh(FigureShading shading, CD3DFile_Mesh* mesh, const CellMatrices& m, const BlockMaterial& material,
                 const glm::vec3& light) const;
   // Whether |shading| runs on the basic path, where the figures take their basic colours.

@@ -5,7 +5,7 @@
 #include "game/play_host.h"
 
 float CFigureServices::GetTime() {
-  return PlayHost().GameTime();
+  return PlayHost().PlayTime();
 }
 float CFigureServices::GetFrameTime() {
   return PlayHost().FrameTime();

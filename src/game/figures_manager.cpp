@@ -66,6 +66,7 @@ void CFiguresManager::Update() {
   CPlayHost& host = PlayHost();
   CField& field = *CField::Instance();
   if (host.GameState() != kGameInProgress || host.MenuState() != kMenuHidden || field.flipping) return;
+  play_time_ += host.FrameTime();
 
   if (current_) input_.RefreshLockout();
   fragments_.Update();

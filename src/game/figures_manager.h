@@ -56,6 +56,9 @@ class CFiguresManager : public Singleton<CFiguresManager> {
   const CFigureInput& input() const { return input_; }
   bool plugin_bound() const { return plugin_.bound(); }
   float cycle_speed() const { return cycle_speed_; }
+  // Seconds the figures have run, summed over the process: the time of the updates that were
+  // not skipped. The game's play host hands it to the figures as their clock.
+  float play_time() const { return static_cast<float>(play_time_); }
   // What the special figures share: meshes, shaders, sparks (loaded with the plug-in), and the
   // blocks the bounce bombs knocked out.
   CFigureResources& resources() { return resources_; }
@@ -86,4 +89,5 @@ class CFiguresManager : public Singleton<CFiguresManager> {
   std::unique_ptr<CFigure> current_;
   std::unique_ptr<CFigure> next_;
   float cycle_speed_ = 0.0f;
+  double play_time_ = 0.0;  // a double: a long session adds up many short steps
 };

@@ -33,7 +33,7 @@ void CFlyingFragments::Add(const glm::vec3& position, const glm::vec3& rotation,
   f.rotation = rotation;
   f.spin = glm::vec3(Random01(), Random01(), Random01()) * 5.0f;
   f.color = color;
-  f.birth = PlayHost().GameTime();
+  f.birth = PlayHost().PlayTime();
   const glm::vec3 target((Random01() - 0.5f) * 1.8f, (Random01() - 0.5f) * 0.9f, -kTargetDepth);
   f.velocity = (target - position) / kFlightTime;
   fragments_.push_back(f);
@@ -41,7 +41,7 @@ void CFlyingFragments::Add(const glm::vec3& position, const glm::vec3& rotation,
 
 void CFlyingFragments::Update() {
   CPlayHost& host = PlayHost();
-  const float now = host.GameTime(), dt = host.FrameTime();
+  const float now = host.PlayTime(), dt = host.FrameTime();
   std::erase_if(fragments_, [&](const Fragment& f) { return now - f.birth > f.lifetime; });
   const glm::mat4 view_projection = EngineViewProjection();
   for (Fragment& f : fragments_) {

@@ -176,8 +176,13 @@ void EndEditHS() {
   g_flow.edit_hs = false;
   ShowHighScorePage();
   CHighScores* table = CHighScores::Instance();
-  const bool named = g_flow.hs_name.find_first_not_of(' ') != std::string::npos;
-  SetRowName(table->local[g_flow.hs_row], named ? g_flow.hs_name.c_str() : "Noname");
+  // The drop key is the space bar: a press that ended the game, or came after it, must not
+  // start or end the name.
+  const size_t first = g_flow.hs_name.find_first_not_of(' ');
+  const std::string name = first == std::string::npos
+                               ? "Noname"
+                               : g_flow.hs_name.substr(first, g_flow.hs_name.find_last_not_of(' ') - first + 1);
+  SetRowName(table->local[g_flow.hs_row], name.c_str());
   table->Save();
   for (int i = 0; i < CHighScores::kLocalRows; ++i) {
     LogMessage("item %i", i);

@@ -5,6 +5,7 @@
 #include "audio/sound_engine.h"
 #include "fx/animated_objects_manager.h"
 #include "fx/text_message.h"
+#include "game/figures_manager.h"
 #include "game/game_flow.h"
 #include "game/game_rules.h"
 #include "game/game_settings.h"
@@ -22,6 +23,10 @@ float CGamePlayHost::GameTime() const {
 
 float CGamePlayHost::FrameTime() const {
   return CGraphicsEngine::Instance()->frame_time();
+}
+
+float CGamePlayHost::PlayTime() const {
+  return CFiguresManager::Instance()->play_time();
 }
 
 int CGamePlayHost::GameState() const {

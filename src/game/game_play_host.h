@@ -9,6 +9,7 @@ class CGamePlayHost final : public CPlayHost {
  public:
   float GameTime() const override;
   float FrameTime() const override;
+  float PlayTime() const override;
   int GameState() const override;
   int MenuState() const override;
   const PlaySettings& Settings() const override;

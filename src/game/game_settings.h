@@ -6,8 +6,15 @@ struct GameSettings {
   int difficulty = 0;  // 0..3
   int fall_type = 0;
   int style_type = 0;  // decides the well frame at each new game
+  // The well frame in play: the style's at each new game, until the game page changes it.
   int frame_type = 0;
   float frame_opacity = 0;
+  // The frame the player chose (config.ini, the game page): what goes back to config.ini at
+  // exit, whatever frame the last game's style drew.
+  struct {
+    int type = 0;
+    float opacity = 0;
+  } saved_frame;
   bool lines_destruction = false;
   bool draw_fps = false;
 };

@@ -63,6 +63,8 @@ class CManualPlayHost : public CPlayHost {
 
   float GameTime() const override { return game_time; }
   float FrameTime() const override { return frame_time; }
+  // Driven by hand: the figures run on the game time.
+  float PlayTime() const override { return game_time; }
   int GameState() const override { return game; }
   int MenuState() const override { return menu; }
   const PlaySettings& Settings() const override { return settings; }

@@ -52,8 +52,11 @@ class CPlayHost {
 
   virtual float GameTime() const = 0;   // engine game_time, seconds
   virtual float FrameTime() const = 0;  // length of this update step
-  virtual int GameState() const = 0;    // CStates::game
-  virtual int MenuState() const = 0;    // CStates::menu
+  // The figures' clock, in seconds: it stands while they do not run (the game paused, the
+  // menu open), so that a fuse or a flight goes on where it left off.
+  virtual float PlayTime() const = 0;
+  virtual int GameState() const = 0;  // CStates::game
+  virtual int MenuState() const = 0;  // CStates::menu
   virtual const PlaySettings& Settings() const = 0;
   virtual const GameRules& Rules() const = 0;
   virtual const FieldFeedback& Feedback() const = 0;

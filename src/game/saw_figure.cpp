@@ -81,9 +81,8 @@ void CSawFigure::Cut() {
 void CSawFigure::Break() {
   state_ = kBroken;
   x = std::floor(x);
-  y = std::floor(y);
   CField::Instance()->collapse_speed = 5.0f;
-  break_time_ = PlayHost().GameTime();
+  break_time_ = PlayHost().PlayTime();
   const glm::vec3 centre = WorldPoint(kCentre);
   const auto r = [] { return Random01(); };
   parts_[0].velocity = {(4 * r() - 5) * 1.5f, (5 * r() + 5) * 1.5f, -15.0f};
@@ -99,7 +98,7 @@ bool CSawFigure::Update(bool left, bool right, bool, bool down, bool drop) {
   CPlayHost& host = PlayHost();
   const float dt = host.FrameTime();
   if (state_ == kBroken) {
-    if (host.GameTime() - break_time_ >= kPartFlightTime) return false;
+    if (host.PlayTime() - break_time_ >= kPartFlightTime) return false;
     for (Part& part : parts_) {
       part.position += part.velocity * dt;
       part.rotation += part.spin * dt;
@@ -108,15 +107,14 @@ bool CSawFigure::Update(bool left, bool right, bool, bool down, bool drop) {
     return true;
   }
   StepSlide(slide, dt);
-  y += (down || drop ? kFastFallSpeed : kFallSpeed) * dt;
-  if (!CanPlace(static_cast<int>(x), static_cast<int>(y) + 1, -1, -1)) {
+  if (!Fall((down || drop ? kFastFallSpeed : kFallSpeed) * dt)) {
     Break();
     return true;
   }
   StartSlide(slide, left, right);
   Cut();
   blade_angle_ += 5.5f * dt;
-  wobble_ = 0.4f * std::sin(5.0f * host.GameTime());
+  wobble_ = 0.4f * std::sin(5.0f * host.PlayTime());
   UpdateTransforms();
   return true;
 }

@@ -35,6 +35,19 @@ void CSpecialFigure::StartSlide(SlideState& slide, bool left, bool right) {
   }
 }
 
+bool CSpecialFigure::Fall(float rows) {
+  const int column = static_cast<int>(x);
+  const float target = y + rows;
+  for (int row = static_cast<int>(y) + 1; row <= static_cast<int>(target) + 1; ++row) {
+    if (!CanPlace(column, row, -1, -1)) {
+      y = static_cast<float>(row - 1);
+      return false;
+    }
+  }
+  y = target;
+  return true;
+}
+
 glm::mat4 CSpecialFigure::Frame(const glm::vec2& offset) const {
   const CField& field = *CField::Instance();
   const glm::vec2 p = field.block_size + field.block_gap;

@@ -40,6 +40,10 @@ class CSpecialFigure : public CFigure {
   // Starts a slide on |left| or |right| when none runs and the 2x2 fits one column over in the
   // next row down.
   void StartSlide(SlideState& slide, bool left, bool right);
+  // Moves y down by |rows|, trying the 2x2 in every row it reaches on the way: a long step
+  // must not carry it over a ledge. False, with y on the last whole row where it fits, when a
+  // row does not take it.
+  bool Fall(float rows);
 
   // The row-vector matrix that carries the figure's own frame, its origin at cell point
   // (x + offset.x, y + offset.y) and its axes the well's (y down the rows, z towards the

@@ -128,7 +128,7 @@ void varframe::DrawMesh(CD3DFile_Mesh* mesh, const CellMatrices& m, float opacit
   if (!mesh) return;
   BlockMaterial colours = colours_;
   colours.diffuse.a = opacity;
-  SetLitConstants(registers_, true, m, colours, glm::vec3(0.0f), eye);
+  SetLitConstants(registers_, true, m, colours, ObjectPoint(m, kBasicLight), eye);
   mesh->Render(*GetRenderDevice(), true, false);
 }
 

@@ -390,13 +390,13 @@ void SetupValuesForGame() {
 
 void FrameOpacity_Change(CMenuSlider* slider) {
   LogMessage("Menu: FrameOpacity_Change");
-  g_game_settings.frame_opacity = slider->value;
+  g_game_settings.saved_frame.opacity = g_game_settings.frame_opacity = slider->value;
   LogMessage("Menu: frame_opacity_scroll = %f", static_cast<double>(slider->value));
 }
 
 void FrameType_Change() {
   LogMessage("Menu: FrameType_Change");
-  g_game_settings.frame_type = g_menu.frame_type_list->index;
+  g_game_settings.saved_frame.type = g_game_settings.frame_type = g_menu.frame_type_list->index;
   LogMessage("Menu: frame_type_value = %d", g_game_settings.frame_type);
 }
 

@@ -12,6 +12,8 @@
 #include "game/game_settings.h"
 #include "game/states.h"
 #include "game_harness.h"
+#include "menu/menu_actions.h"
+#include "menu/menu_controls.h"
 #include "menu/menu_manager.h"
 #include "menu/menu_page.h"
 #include "menu/menu_tree.h"
@@ -231,11 +233,18 @@ TEST(MainLoopTest, SystemKeysAreSwallowedAndCloseIsHandled) {
   EXPECT_EQ(States().game, 1);
 }
 
+// The frame as the player set it on the game page.
+void ChooseFrame(int type, float opacity) {
+  g_menu.frame_type_list->SetIndex(type);
+  FrameType_Change();
+  g_menu.frame_opacity_slider->SetValue(opacity);
+  FrameOpacity_Change(g_menu.frame_opacity_slider);
+}
+
 TEST(MainLoopTest, F12EndsTheLoopThroughMainExitWhichSavesTheSettings) {
   GameHarness game;
   game.Frame(0.01);
-  g_game_settings.frame_type = 1;
-  g_game_settings.frame_opacity = 0.65f;
+  ChooseFrame(1, 0.65f);
   g_game_settings.draw_fps = true;
   g_game_settings.lines_destruction = false;
   game.Key(kF12);
@@ -248,7 +257,7 @@ TEST(MainLoopTest, F12EndsTheLoopThroughMainExitWhichSavesTheSettings) {
   EXPECT_EQ(CStates::Existing(), nullptr);
   EXPECT_EQ(CGraphicsEngine::Existing(), nullptr);
 
-  g_game_settings.frame_type = 0;
+  g_game_settings.saved_frame.type = 0;
   Main_Exit();  // a second call only logs
   EXPECT_EQ(ReadIniInt("config.ini", "game", "frame_type"), 1);
   const std::string log = game.Log();
@@ -262,6 +271,23 @@ TEST(MainLoopTest, F12EndsTheLoopThroughMainExitWhichSavesTheSettings) {
       << log;
   EXPECT_NE(log.find("Release keyboard device\nComplete\nRelease mouse device\nComplete\n"), std::string::npos);
   EXPECT_NE(log.find("Graphics engine ended !\n"), std::string::npos);
+}
+
+// A new game draws the frame its style calls for; config.ini keeps the one the player chose.
+TEST(MainLoopTest, TheFrameAGamesStyleChoseIsNotSavedAsThePlayers) {
+  GameHarness game;
+  game.Frame(0.01);
+  ChooseFrame(0, 0.3f);
+  g_game_settings.style_type = 0;
+  States().menu = CStates::kMenuHidden;
+  Main_NewGame();
+  game.RunFor(CField::kIntroTime + 0.1);
+  EXPECT_EQ(g_game_settings.frame_type, 1);  // segmented, at the style's opacity
+  EXPECT_FLOAT_EQ(g_game_settings.frame_opacity, 0.65f);
+  game.Key(kF12);
+  EXPECT_EQ(game.Frame(0.01), TurnResult::kEnded);
+  EXPECT_EQ(ReadIniInt("config.ini", "game", "frame_type"), 0);
+  EXPECT_EQ(ReadIniString("config.ini", "game", "frame_opacity"), "0.30000");
 }
 
 TEST(MainLoopTest, CloseRequestWhileInactiveEndsWithoutWaitingForActivation) {

@@ -454,6 +454,41 @@ TEST_F(FieldDrawTest, SpecialFiguresDrawTheirMeshesOnEveryPath) {
   }
 }
 
+// The special figures carry their light with them: the bomb's far along (0, 0, 10) in its own
+// space, the bounce bomb's and the saw's along (0, 0, -10) (w 0: a direction), on every path,
+// however they have turned, so a highlight turns with a spinning blade.
+TEST_F(FieldDrawTest, SpecialFiguresAreLitFromAFixedPointInTheirOwnSpace) {
+  const auto light = [&](const char* vertex_shader) {
+    const int reg = CShaderManager::Instance()->LoadVertexShader(vertex_shader, "")->GetRegister("light_position");
+    return device_->vertex_constant(reg);
+  };
+  for (const auto& [major, minor] : {std::pair{2, 0}, {1, 1}, {1, 0}}) {
+    SCOPED_TRACE(testing::Message() << major << "." << minor);
+    UseDevice(major, minor);
+    manager.resources().Load();
+    const bool basic = field.blocks().path() == BlockShaderPath::kBasic;
+
+    CBombFigure bomb;
+    bomb.MakeCurrent();
+    CSawFigure saw;
+    saw.MakeCurrent();
+    for (int step = 0; step < 10; ++step) {  // the bomb rolls a little, the blade spins
+      host.Advance(0.05f);
+      bomb.Update(false, false, false, false, false);
+      saw.Update(false, false, false, false, false);
+    }
+    bomb.Draw();
+    EXPECT_EQ(light(basic ? "specular.cg" : "bomb.cg"), glm::vec4(0.0f, 0.0f, 10.0f, 0.0f));
+    saw.Draw();
+    EXPECT_EQ(light("specular.cg"), glm::vec4(0.0f, 0.0f, -10.0f, 0.0f));
+    CBounceBombFigure ball;
+    ball.MakeCurrent();
+    ball.UpdateTransforms();
+    ball.Draw();
+    EXPECT_EQ(light("specular.cg"), glm::vec4(0.0f, 0.0f, -10.0f, 0.0f));
+  }
+}
+
 TEST_F(FieldDrawTest, AMissingMeshIsLoggedAndTheFigurePlaysUndrawn) {
   CMeshManager::Instance()->SetPath(dir.path().c_str());  // a folder without the figures' meshes
   manager.resources().Load();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/script_host.h"
+#include "game/bomb_figure.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_rules.h"
@@ -161,6 +162,69 @@ TEST(GameFlowTest, APauseDoesNotCountForTheStatisticsClocks) {
   EXPECT_NE(game.Log().find("Main: Resume, 0\nMain: ResumeEnded\n"), std::string::npos);
 }
 
+// Drops the falling figure with the drop key and plays until a figure of |kind| (requested
+// beforehand) falls; false when none comes within ten seconds.
+bool PlayUntilCurrentIs(GameHarness& game, int kind) {
+  game.input().Press(platform::input::kKeySpace);
+  game.Frame(0.02);
+  game.input().Release(platform::input::kKeySpace);
+  for (int frame = 0; frame < 500; ++frame) {
+    const CFigure* current = CFiguresManager::Instance()->GetCurrentFigure();
+    if (current && current->kind == kind) return true;
+    game.Frame(0.02);
+  }
+  return false;
+}
+
+// The special figures keep time only while they run: a bounce bomb's flight and a bomb's fuse
+// go on after a pause, through the menu or the Pause key, where they left off.
+TEST(GameFlowTest, SpecialFiguresTimeStandsStillWhileTheGameIsPaused) {
+  constexpr uintptr_t kEscape = 27, kPause = 19;
+  constexpr double kStep = 0.05;
+  GameHarness game;
+  StartPlaying(game);
+  // The lower rows full but for one gap each: the bounce bomb has blocks to hit all its flight.
+  CField& field = *CField::Instance();
+  for (int row = field.size_h - 6; row < field.size_h; ++row) {
+    for (int column = 0; column < field.size_w; ++column) {
+      FieldCell& cell = field.Cell(column, row);
+      if (!cell.IsWall()) cell.value = column == 1 + row % 8 ? -1 : 2;
+    }
+  }
+  const auto current_kind = [] {
+    const CFigure* current = CFiguresManager::Instance()->GetCurrentFigure();
+    return current ? current->kind : -1;
+  };
+  const float flight = g_game_rules.bounce_bomb_time;
+  ASSERT_GT(flight, 1.0f);
+  g_flow.bounce_bombs_left = 1;
+  LaunchBounceBomb();
+  ASSERT_TRUE(PlayUntilCurrentIs(game, kFigureBounceBomb));
+  game.RunFor(flight - 1.0, kStep);
+  game.Key(kEscape);  // the menu opens over the paused game
+  game.RunFor(10.0, 0.1);
+  game.Key(kEscape);  // "return to game": the figures wait for the menu to slide away
+  game.RunFor(1.5, kStep);
+  EXPECT_EQ(current_kind(), kFigureBounceBomb) << "the flight ended with the pause";
+  game.RunFor(1.0, kStep);
+  EXPECT_NE(current_kind(), kFigureBounceBomb) << "the flight never ends";
+
+  CFiguresManager::Instance()->RequestBomb();
+  ASSERT_TRUE(PlayUntilCurrentIs(game, kFigureBombOrSaw));
+  const auto* bomb = static_cast<const CBombFigure*>(CFiguresManager::Instance()->GetCurrentFigure());
+  for (int frame = 0; frame < 1000 && bomb->state() == CBombFigure::kFalling; ++frame)
+    game.Frame(kStep);
+  ASSERT_EQ(bomb->state(), CBombFigure::kLanded);
+  game.RunFor(0.6, kStep);  // the fuse burns
+  ASSERT_EQ(bomb->state(), CBombFigure::kBurning);
+  game.Key(kPause);
+  game.RunFor(10.0, 0.1);
+  game.Key(kPause);
+  game.RunFor(0.2, kStep);
+  ASSERT_EQ(current_kind(), kFigureBombOrSaw) << "the bomb went off with the pause";
+  EXPECT_EQ(bomb->state(), CBombFigure::kBurning);
+}
+
 struct BounceBombCase {
   const char* name;
   void (*prepare)();
@@ -272,11 +336,13 @@ struct NameCase {
   std::string stored;
 };
 
+// A space the drop key typed as the game ended, or one after the name, is not part of it.
 TEST(GameFlowTest, NameEntryStoresTheTypedNameOrNoname) {
   const NameCase cases[] = {
       {"", "Noname"},
       {"    ", "Noname"},
-      {" Ann ", " Ann "},
+      {" Player1", "Player1"},
+      {"  Ann Lee ", "Ann Lee"},
       {std::string(300, 'x'), std::string(255, 'x')},
   };
   for (const NameCase& c : cases) {

@@ -50,6 +50,16 @@ TEST_F(GameStatTest, ALargeGainRaisesTheLevelOnePerUpdate) {
   EXPECT_NE(LogText().find("Main: NextLevel\nMain: level = 3\n"), std::string::npos);
 }
 
+// A level is reached with the shown score exactly at its threshold, not a point before.
+TEST_F(GameStatTest, TheLevelRisesExactlyAtEachMultipleOfTheLevelScore) {
+  const struct { int shown, level; } steps[] = {{999, 1}, {1000, 2}, {1999, 2}, {2000, 3}};
+  for (const auto& s : steps) {
+    Gain(s.shown - stat.score);
+    UpdateAt(1.0f);
+    EXPECT_EQ(stat.level, s.level) << s.shown;
+  }
+}
+
 TEST_F(GameStatTest, AHundredPointGainCountsUpFastThenAtTwentyFivePerSecond) {
   stat.score = 100;
   UpdateAt(0.02f);

@@ -349,6 +349,43 @@ TEST_F(SpecialFigureTest, SawStopsOnlyAtWallCells) {
     EXPECT_EQ(saw.CanPlace(c.x, c.y, -1, -1), c.fits) << c.x << "," << c.y;
 }
 
+// Long update steps carry a fast bomb or saw over more than one row: each row crossed is
+// tried, so a ledge (blocks for the bomb, walls for the saw) or the well's bottom edge a few
+// rows into a step still stops the 2x2 on the last row where it fits, never in or under it.
+TEST_F(SpecialFigureTest, FastBombsAndSawsStopAtTheFirstRowThatDoesNotFitInLongSteps) {
+  const struct {
+    bool saw;
+    float dt;    // 1.5 or 2.4 rows a step for the bomb, 2.5 or 4 for the saw
+    bool ledge;  // a ledge in row 10, or only the bottom edge of the 20 rows
+    float stops_at;
+  } cases[] = {
+      {false, 0.0625f, true, 8.0f}, {false, 0.1f, true, 8.0f}, {false, 0.1f, false, 18.0f},
+      {true, 0.0625f, true, 8.0f},  {true, 0.1f, true, 8.0f},  {true, 0.0625f, false, 18.0f},
+      {true, 0.1f, false, 18.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.saw ? "saw" : "bomb") << " steps of " << c.dt << (c.ledge ? " ledge" : ""));
+    UseOpenWell(10, 20);
+    if (c.ledge) {
+      for (int column = 0; column < field.size_w; ++column)
+        field.Cell(column, 10).value = c.saw ? -2 : 1;
+    }
+    CBombFigure bomb;
+    CSawFigure saw;
+    CFigure& figure = c.saw ? static_cast<CFigure&>(saw) : bomb;
+    figure.MakeCurrent();
+    const auto falling = [&] {
+      return c.saw ? saw.state() == CSawFigure::kFalling : bomb.state() == CBombFigure::kFalling;
+    };
+    for (int steps = 0; falling() && steps < 100; ++steps) {
+      host.Advance(c.dt);
+      figure.Update(false, false, false, true, false);
+    }
+    EXPECT_FALSE(falling());
+    EXPECT_EQ(figure.y, c.stops_at);
+  }
+}
+
 TEST(BadShapesTest, FourShapesInTheEighthColourWithTheirTurns) {
   const struct {
     int rotations;

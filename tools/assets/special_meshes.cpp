@@ -150,7 +150,10 @@ MeshOut BladePiece(float a0, float a1, float inner, float scale, float thickness
     std::vector<glm::vec3> out = edge(a0);
     outline.insert(outline.end(), out.rbegin(), out.rend() - 1);
   }
-  // Top and bottom faces: fans round the middle of the piece's hub arc.
+  // Top and bottom faces: fans round the middle of the piece's hub arc. Their normals lean out
+  // towards the teeth, as a ground bevel does, so a light from the side catches the rim on its
+  // side only and the gleam turns with the blade.
+  constexpr float kBevelLean = 0.7f;
   const float mid = (a0 + a1) * 0.5f;
   const glm::vec3 hub_point = whole ? glm::vec3(0.0f) : glm::vec3(std::cos(mid), 0.0f, std::sin(mid)) * inner;
   for (const float side : {half, -half}) {
@@ -158,7 +161,7 @@ MeshOut BladePiece(float a0, float a1, float inner, float scale, float thickness
     const int centre = Vertex(mesh, hub_point + glm::vec3(0, side, 0), n, uv(hub_point));
     const int first = static_cast<int>(mesh.positions.size());
     for (const glm::vec3& p : outline)
-      Vertex(mesh, p + glm::vec3(0, side, 0), n, uv(p));
+      Vertex(mesh, p + glm::vec3(0, side, 0), n + glm::normalize(p) * kBevelLean, uv(p));
     const int count = static_cast<int>(outline.size());
     for (int i = 0; i + 1 < count; ++i)
       Triangle(mesh, centre, first + i, first + i + 1);

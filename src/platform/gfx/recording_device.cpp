@@ -180,8 +180,11 @@ void RecordingDevice::SetPixelShader(Shader* shader) {
   Record(CallLine("SetPixelShader", shader));
 }
 
-void RecordingDevice::SetVertexShaderConstantF(int reg, const float*, int count) {
+void RecordingDevice::SetVertexShaderConstantF(int reg, const float* data, int count) {
   if (reg < 0 || reg + count > kVertexRegisters) return;
+  for (int i = 0; i < count; ++i)
+    vertex_constants_[static_cast<size_t>(reg + i)] =
+        glm::vec4(data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]);
   Record(CallLine("SetVertexShaderConstantF", reg, count));
 }
 

@@ -51,6 +51,8 @@ class RecordingDevice final : public Device {
   void SetFailReset(bool fail) { fail_reset_ = fail; }
   int reset_count() const { return reset_count_; }
   const glm::mat4& transform(Transform which) const { return transforms_[static_cast<int>(which)]; }
+  // The four floats last set in vertex-shader register |reg| (zero until set).
+  glm::vec4 vertex_constant(int reg) const { return vertex_constants_[static_cast<size_t>(reg)]; }
 
   int width() const override { return width_; }
   int height() const override { return height_; }
@@ -93,6 +95,7 @@ class RecordingDevice final : public Device {
   int width_, height_;
   std::vector<std::string> calls_;
   std::map<RenderState, uint32_t> render_states_;
+  std::vector<glm::vec4> vertex_constants_ = std::vector<glm::vec4>(kVertexRegisters, glm::vec4(0.0f));
   glm::mat4 transforms_[3] = {glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
   bool Create();  // spends one unit of the creation budget; false when it is used up
 

@@ -10,7 +10,7 @@
 
 #include "platform/mesh/mesh_local.h"
 #include "scratch_dir.h"
-#include "square_mesh.h"
+#include "mesh_files.h"
 #include "xfile_encode.h"
 
 namespace mesh = platform::mesh;
@@ -162,8 +162,7 @@ TEST_F(MeshTest, DamagedFilesAreRefused) {
     const char* name;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"junk inside the material list",
-       Bytes(head + " MeshMaterialList {\n  1;\n  1;\n  0;;\n  junk; { 3.5 } 7, 9;\n" + material + " }\n}\n")},
+      {"junk inside the material list", Bytes(kJunkMaterialListMesh)},
       {"a face uses a material the list lacks", Bytes(head + " MeshMaterialList { 1; 1; 1;;\n" + material + " }\n}\n")},
       {"a face corner beyond the vertices",
        Bytes("xof 0303txt 0032\nMesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,3;; }\n")},

@@ -17,7 +17,7 @@
 #include "render/shader_manager.h"
 #include "render/texture_manager.h"
 #include "scratch_dir.h"
-#include "square_mesh.h"
+#include "mesh_files.h"
 
 // The bounding box (left, top, right, bottom; right and bottom exclusive) of the pixels that
 // differ from the top-left one.

@@ -1,8 +1,9 @@
 // From the objects of a .x file to drawable arrays: frames applied, faces cut into triangles,
 // one subset per material, identical corners joined, triangles ordered for the vertex cache.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,16 +21,18 @@ struct Corner {
   glm::vec3 position, normal;
   glm::vec2 uv;
 
-  bool operator==(const Corner& other) const { return std::memcmp(this, &other, sizeof(Corner)) == 0; }
+  // Corners are joined when their bits agree (-0 and 0 stay apart, as a file may mean them).
+  std::array<uint32_t, 8> Bits() const {
+    std::array<float, 8> values = {position.x, position.y, position.z, normal.x, normal.y, normal.z, uv.x, uv.y};
+    return std::bit_cast<std::array<uint32_t, 8>>(values);
+  }
+  bool operator==(const Corner& other) const { return Bits() == other.Bits(); }
 };
-static_assert(sizeof(Corner) == 8 * sizeof(float), "corners are compared as bytes");
 
 struct CornerHash {
   size_t operator()(const Corner& corner) const {
-    uint32_t words[8];
-    std::memcpy(words, &corner, sizeof(words));
     size_t hash = 0;
-    for (const uint32_t word : words)
+    for (const uint32_t word : corner.Bits())
       hash = hash * 1000003u ^ word;
     return hash;
   }

@@ -45,3 +45,21 @@ Mesh square {
  }
 }
 )";
+
+// A triangle whose material list holds junk between its face indices and its material, as a
+// damaged file may.
+inline constexpr const char* kJunkMaterialListMesh = R"(xof 0303txt 0032
+Mesh m {
+ 3;
+ 0;0;0;, 1;0;0;, 0;1;0;;
+ 1;
+ 3;0,1,2;;
+ MeshMaterialList {
+  1;
+  1;
+  0;;
+  junk; { 3.5 } 7, 9;
+ Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }
+ }
+}
+)";

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/cursor.h"
 #include "app/loading_screen.h"
@@ -48,6 +50,15 @@ Startup g_startup;
 namespace {
 
 constexpr const char* kConfig = "config.ini";
+// The exit status of a run that could not start or ended on an error.
+constexpr int kExitFailed = 1;
+
+// A start-up step the game cannot go on without has failed: the player is told (the message
+// box, or standard error where no box can be shown) and the run ends with a failure status.
+int FailStart(const char* text) {
+  ShowMessageBox("Error !", text, MessageIcon::kStop);
+  return kExitFailed;
+}
 
 void WriteCleanEnd() {
   WriteIniInt(kConfig, "general", "was_error", 0);
@@ -118,29 +129,27 @@ void CreateGameObjects() {
 namespace {
 
 // Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
-void RunStages(platform::InstanceLock& instance) {
+// Returns the process's exit status.
+int RunStages(platform::InstanceLock& instance) {
   CHighScores::Instance()->online_enabled = ReadIniInt(kConfig, "preloader", "enable_online_highscores") != 0;
   CHighScores::Instance()->Load();
   if (!RunLauncher()) {
     WriteCleanEnd();
     CLog::Instance().Flush();
     instance.Close();
-    return;
+    return 0;
   }
   g_startup.in_launcher = false;
   LogMessage("load 0");
   g_startup.version_text = ReadIniString(kConfig, "game", "version");
   g_startup.caption = ReadIniString(kConfig, "preloader", "title");
   const GeneralParams params = ReadGeneralParams();
-  if (!StartScriptHost()) return;
+  if (!StartScriptHost()) return FailStart("Couldn't create the script state.\n See log.txt for detail.");
   LogMessage("load 3");
   ReadGameSettings();
   CurrentScheme() = DefaultScheme();
   CGraphicsEngine* engine = CGraphicsEngine::Instance();
-  if (!engine->Init(&params)) {
-    ShowMessageBox("Error !", "Couldn't initialize graphics engine.\n See log.html for detail.", MessageIcon::kStop);
-    return;
-  }
+  if (!engine->Init(&params)) return FailStart("Couldn't initialize graphics engine.\n See log.html for detail.");
   const CShaderManager& shaders = *CShaderManager::Instance();
   g_startup.shaders_capable = ShadersCapable(shaders.vertex_shader_major(), shaders.vertex_shader_minor(),
                                              shaders.pixel_shader_major(), shaders.pixel_shader_minor());
@@ -148,7 +157,7 @@ void RunStages(platform::InstanceLock& instance) {
   engine->StartRender(true);
   engine->EndRender();
   SetManagerFolders();
-  if (!LoadMainFont()) return;
+  if (!LoadMainFont()) return FailStart("Couldn't load the game font.\n See log.txt for detail.");
   DrawFirstLoadingFrame(*engine);
   SetShaderFolders();
   LoadLoadingScreen();
@@ -168,6 +177,7 @@ void RunStages(platform::InstanceLock& instance) {
   WriteCleanEnd();
   CLog::Instance().Flush();
   instance.Close();
+  return 0;
 }
 
 }  // namespace
@@ -326,31 +336,39 @@ void Main_Exit() {
 
 namespace {
 
-// The outermost handler: the run ends cleanly after an error that escaped everything else.
-void RecoverFromError(platform::InstanceLock& instance, const char* what) {
+// The outermost handler: the run ends in order after an error that escaped everything else,
+// and says so.
+int RecoverFromError(platform::InstanceLock& instance, const char* what) {
   CLog::Instance().Flush();
   LogMessage("Main: unhandled error: %s", what);
   if (!g_startup.in_launcher)
     if (CGraphicsEngine* engine = CGraphicsEngine::Existing()) engine->DestroyMainWindow();
+  ShowMessageBox("Error", (std::string("Game Has Recovered from an Error.\n") + what).c_str(), MessageIcon::kStop);
   WriteCleanEnd();
   instance.Close();
+  return kExitFailed;
 }
 
 }  // namespace
 
 int RunGame() {
   platform::InstanceLock instance(kInstanceMutexName);
-  if (instance.AlreadyExists()) return 0;
+  if (instance.AlreadyExists()) {
+    // Nothing of the running copy's is touched, its log least of all: the terminal hears it.
+    std::fprintf(stderr, "cubrix: another copy of the game is running\n");
+    return kExitFailed;
+  }
   CLog::Instance().SetBuffered(false);
   CLog::Instance().Flush();
   SetMessageBoxHandler(platform::ShowSystemMessageBox);
+  int status = kExitFailed;
   try {
-    RunStages(instance);
+    status = RunStages(instance);
   } catch (const std::exception& error) {
-    RecoverFromError(instance, error.what());
+    status = RecoverFromError(instance, error.what());
   } catch (...) {
-    RecoverFromError(instance, "unknown error");
+    status = RecoverFromError(instance, "unknown error");
   }
   ReleaseProcess();
-  return 0;
+  return status;
 }

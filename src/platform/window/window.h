@@ -62,7 +62,8 @@ bool FitToDisplay(int& width, int& height);
 
 enum class MessageIcon { kStop, kWarning, kInformation };
 
-// A modal message box with no owner window; returns when the player closes it.
+// A modal message box with no owner window; returns when the player closes it. Where no box
+// can be shown, the message goes to standard error.
 void ShowSystemMessageBox(const char* caption, const char* text, MessageIcon icon);
 
 // Turns SDL events into window messages for |window|: close requests (the close box, and

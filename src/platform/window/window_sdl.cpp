@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -66,7 +67,9 @@ void ShowSystemMessageBox(const char* caption, const char* text, MessageIcon ico
   const Uint32 flags = icon == MessageIcon::kStop      ? SDL_MESSAGEBOX_ERROR
                        : icon == MessageIcon::kWarning ? SDL_MESSAGEBOX_WARNING
                                                        : SDL_MESSAGEBOX_INFORMATION;
-  SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
+  // Without a display (or a program to show the box) the message still reaches whoever
+  // started the game.
+  if (SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) != 0) std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, WindowProc proc) {

@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -52,6 +54,15 @@ Startup g_startup;
 namespace {
 
 constexpr const char* kConfig = "config.ini";
+// The exit status of a run that could not start or ended on an error.
+constexpr int kExitFailed = 1;
+
+// A start-up step the game cannot go on without has failed: the player is told (the message
+// box, or standard error where no box can be shown) and the run ends with a failure status.
+int FailStart(const char* text) {
+  ShowMessageBox("Error !", text, MessageIcon::kStop);
+  return kExitFailed;
+}
 
 // [game] frame_opacity of the config.ini the game ships with.
 constexpr float kShippedFrameOpacity = 0.6f;
@@ -128,7 +139,7 @@ void CreateGameObjects() {
 }
 
 StartResult StartGameStages(const GeneralParams& params, const std::function<bool()>& start_scene) {
-  if (!StartScriptHost()) return StartResult::kStopped;
+  if (!StartScriptHost()) return StartResult::kNoScript;
   LogMessage("load 3");
   ReadGameSettings();
   CurrentScheme() = DefaultScheme();
@@ -141,7 +152,7 @@ StartResult StartGameStages(const GeneralParams& params, const std::function<boo
   engine->StartRender(true);
   engine->EndRender();
   SetManagerFolders();
-  if (!LoadMainFont()) return StartResult::kStopped;
+  if (!LoadMainFont()) return StartResult::kNoFont;
   DrawFirstLoadingFrame(*engine);
   SetShaderFolders();
   LoadLoadingScreen();
@@ -175,7 +186,8 @@ void RemoveInterruptedWrites() {
 }
 
 // Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
-void RunStages(platform::InstanceLock& instance) {
+// Returns the process's exit status.
+int RunStages(platform::InstanceLock& instance) {
   RemoveInterruptedWrites();
   CHighScores::Instance()->online_enabled = ReadIniInt(kConfig, "preloader", "enable_online_highscores") != 0;
   CHighScores::Instance()->Load();
@@ -183,7 +195,7 @@ void RunStages(platform::InstanceLock& instance) {
     WriteCleanEnd();
     CLog::Instance().Flush();
     instance.Close();
-    return;
+    return 0;
   }
   g_startup.in_launcher = false;
   LogMessage("load 0");
@@ -198,11 +210,14 @@ void RunStages(platform::InstanceLock& instance) {
   switch (StartGameStages(ReadGeneralParams(), start_scene)) {
     case StartResult::kStarted:
       break;
+    case StartResult::kNoScript:
+      return FailStart("Couldn't create the script state.\n See log.txt for detail.");
     case StartResult::kNoEngine:
-      ShowMessageBox("Error !", "Couldn't initialize graphics engine.\n See log.html for detail.", MessageIcon::kStop);
-      return;
+      return FailStart("Couldn't initialize graphics engine.\n See log.html for detail.");
+    case StartResult::kNoFont:
+      return FailStart("Couldn't load the game font.\n See log.txt for detail.");
     case StartResult::kStopped:
-      return;
+      return kExitFailed;
   }
   Main_ProcessMessages(*CGraphicsEngine::Instance()->messages());
   if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();
@@ -210,6 +225,7 @@ void RunStages(platform::InstanceLock& instance) {
   WriteCleanEnd();
   CLog::Instance().Flush();
   instance.Close();
+  return 0;
 }
 
 }  // namespace
@@ -371,31 +387,39 @@ void Main_Exit() {
 
 namespace {
 
-// The outermost handler: the run ends cleanly after an error that escaped everything else.
-void RecoverFromError(platform::InstanceLock& instance, const char* what) {
+// The outermost handler: the run ends in order after an error that escaped everything else,
+// and says so.
+int RecoverFromError(platform::InstanceLock& instance, const char* what) {
   CLog::Instance().Flush();
   LogMessage("Main: unhandled error: %s", what);
   if (!g_startup.in_launcher)
     if (CGraphicsEngine* engine = CGraphicsEngine::Existing()) engine->DestroyMainWindow();
+  ShowMessageBox("Error", (std::string("Game Has Recovered from an Error.\n") + what).c_str(), MessageIcon::kStop);
   WriteCleanEnd();
   instance.Close();
+  return kExitFailed;
 }
 
 }  // namespace
 
 int RunGame() {
   platform::InstanceLock instance(kInstanceMutexName);
-  if (instance.AlreadyExists()) return 0;
+  if (instance.AlreadyExists()) {
+    // Nothing of the running copy's is touched, its log least of all: the terminal hears it.
+    std::fprintf(stderr, "cubrix: another copy of the game is running\n");
+    return kExitFailed;
+  }
   CLog::Instance().SetBuffered(false);
   CLog::Instance().Flush();
   SetMessageBoxHandler(platform::ShowSystemMessageBox);
+  int status = kExitFailed;
   try {
-    RunStages(instance);
+    status = RunStages(instance);
   } catch (const std::exception& error) {
-    RecoverFromError(instance, error.what());
+    status = RecoverFromError(instance, error.what());
   } catch (...) {
-    RecoverFromError(instance, "unknown error");
+    status = RecoverFromError(instance, "unknown error");
   }
   ReleaseProcess();
-  return 0;
+  return status;
 }

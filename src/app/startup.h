@@ -22,12 +22,17 @@ extern Startup g_startup;
 // The name of the mark a running copy leaves; a second copy finds it and ends at once.
 inline constexpr const char* kInstanceMutexName = "{FA531CC1-0497-11d3-A180-00105A276C3E}";
 
-// The game program from start to end; returns 0 on every path.
+// The game program from start to end. Returns the exit status: 0 for a run that ended as the
+// player asked (the launcher closed included); 1 when another copy runs (said on standard
+// error, nothing else touched), when a start-up step failed (its message shown) and after an
+// error reached the outermost handler.
 int RunGame();
 enum class StartResult {
   kStarted,
+  kNoScript,  // the rule script's host could not start
   kNoEngine,  // the graphics engine could not start
-  kStopped,   // a stage the game cannot go without failed (logged)
+  kNoFont,    // the game font did not load
+  kStopped,   // the scene did not start (logged)
 };
 // The stages of every start from the script host to a game ready to play: the engine on
 // |params|, the loading screen, the game objects, the theme and music |start_scene| starts

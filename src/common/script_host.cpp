@@ -7,6 +7,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -42,11 +43,51 @@ void StopRunawayScript(lua_State* state, lua_Debug*) {
   lua_error(state);
 }
 
-// Calls the function on top of the stack with no arguments, protected, within the budget.
+// The state's allocator: a request that would take the state past the cap while scripts are
+// capped fails, which Lua raises as a "not enough memory" error in the running script (after
+// collecting its garbage once).
+void* Allocate(void* context, void* block, size_t old_size, size_t new_size) {
+  auto& memory = *static_cast<ScriptHost::Memory*>(context);
+  if (!block) old_size = 0;  // then it names the kind of object to come
+  if (new_size == 0) {
+    std::free(block);
+    memory.used -= old_size;
+    return nullptr;
+  }
+  if (memory.capped && new_size > old_size && memory.used - old_size + new_size > ScriptHost::kMemoryCap)
+    return nullptr;
+  void* resized = std::realloc(block, new_size);
+  if (resized) memory.used = memory.used - old_size + new_size;
+  return resized;
+}
+
+int Panic(lua_State* state) {
+  const char* message = lua_tostring(state, -1);
+  LogMessage("Script error: unprotected error: %s", message ? message : "no message");
+  return 0;  // Lua aborts the process
+}
+
+// Caps the state's memory for as long as it lives.
+class MemoryCap {
+ public:
+  explicit MemoryCap(ScriptHost::Memory& memory) : memory_(memory) { memory_.capped = true; }
+  ~MemoryCap() { memory_.capped = false; }
+  MemoryCap(const MemoryCap&) = delete;
+  MemoryCap& operator=(const MemoryCap&) = delete;
+
+ private:
+  ScriptHost::Memory& memory_;
+};
+
+// Calls the function on top of the stack with no arguments, protected, within the budgets.
 // Returns lua_pcall's status; an error message is left on the stack then.
-int CallWithinBudget(lua_State* state) {
+int CallWithinBudget(lua_State* state, ScriptHost::Memory& memory) {
   lua_sethook(state, StopRunawayScript, LUA_MASKCOUNT, ScriptHost::kInstructionBudget);
-  const int status = lua_pcall(state, 0, 0, 0);
+  int status;
+  {
+    const MemoryCap cap(memory);
+    status = lua_pcall(state, 0, 0, 0);
+  }
   lua_sethook(state, nullptr, 0, 0);
   return status;
 }
@@ -76,11 +117,13 @@ CColorScheme& CurrentScheme() {
 
 bool ScriptHost::Open() {
   Close();
-  lua_State* state = luaL_newstate();
+  memory_ = {};
+  lua_State* state = lua_newstate(Allocate, &memory_);
   if (!state) {
     LogMessage("Script error: cannot create the script state");
     return false;
   }
+  lua_atpanic(state, Panic);
   try {
     luabind::open(state);
   } catch (const std::exception& error) {
@@ -143,11 +186,18 @@ bool ScriptHost::RunFile(const char* path) {
   }
   const std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string chunk_name = std::string("@") + path;
-  if (luaL_loadbuffer(state_, chunk.data(), chunk.size(), chunk_name.c_str()) != 0) {
+  // "t": text only. Precompiled chunks are not checked by the interpreter; a damaged one
+  // reads and writes memory that is not its own.
+  int status;
+  {
+    const MemoryCap cap(memory_);
+    status = luaL_loadbufferx(state_, chunk.data(), chunk.size(), chunk_name.c_str(), "t");
+  }
+  if (status != 0) {
     LogLuaError(state_, "load");
     return false;
   }
-  if (CallWithinBudget(state_) != 0) {
+  if (CallWithinBudget(state_, memory_) != 0) {
     LogLuaError(state_, "run");
     return false;
   }
@@ -172,7 +222,7 @@ bool ScriptHost::SetNumber(const char* name, double value) {
 void ScriptHost::Call(const char* name) {
   if (!HasState(state_, name)) throw ScriptError(kRuntimeError);
   lua_getglobal(state_, name);
-  if (CallWithinBudget(state_) != 0) {
+  if (CallWithinBudget(state_, memory_) != 0) {
     LogLuaError(state_, name);
     throw ScriptError(kRuntimeError);
   }

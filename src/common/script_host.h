@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 
 #include "common/script_types.h"
@@ -32,8 +33,10 @@ class ScriptHost : public Singleton<ScriptHost> {
   // Makes ext_GetCurrentScheme, ext_GetDefaultScheme, CColorScheme, D3DXCOLOR, D3DVECTOR and
   // D3DXVECTOR3 known to scripts. False, with a log line, when there is no state.
   bool Register();
-  // Runs a script file (a game file name, found case-insensitively). A file that fails to load
-  // or run, or runs longer than kInstructionBudget, is logged and returns false; the game goes on.
+  // Runs a script file (a game file name, found case-insensitively). Only source text is run: a
+  // precompiled chunk is refused unread. A file that fails to load or run, runs longer than
+  // kInstructionBudget or needs more than kMemoryCap, is logged and returns false; the game
+  // goes on.
   bool RunFile(const char* path);
   // A global as a number; throws ScriptError("unable to make cast") when missing or not a number.
   float GetFloat(const char* name) const;
@@ -41,8 +44,8 @@ class ScriptHost : public Singleton<ScriptHost> {
   // False, with a log line, when there is no state.
   bool SetNumber(const char* name, double value);
   // Calls the global function |name| with no arguments, protected. Throws
-  // ScriptError("lua runtime error") when it is missing, fails or runs longer than
-  // kInstructionBudget; Lua's message is logged.
+  // ScriptError("lua runtime error") when it is missing, fails, runs longer than
+  // kInstructionBudget or needs more than kMemoryCap; Lua's message is logged.
   void Call(const char* name);
   void Close();
   bool IsOpen() const { return state_ != nullptr; }
@@ -50,9 +53,20 @@ class ScriptHost : public Singleton<ScriptHost> {
   // Lua instructions one run of a script may take before it is stopped as a script that never
   // returns. The general script and the rule function take a few hundred.
   static constexpr int kInstructionBudget = 50'000'000;
+  // The most memory the state may hold while a script runs or loads; the rules need a few
+  // hundred kilobytes. The budget of instructions alone would let a loop take gigabytes.
+  static constexpr size_t kMemoryCap = 4u << 20;
+
+  // What the state's allocator keeps count of. Outside script runs it allocates freely: the
+  // game's own calls (setting and reading globals) must not fail where no error can be caught.
+  struct Memory {
+    size_t used = 0;
+    bool capped = false;
+  };
 
  private:
   lua_State* state_ = nullptr;
+  Memory memory_;
 };
 
 // The process-wide colour schemes. Scripts change them through ext_GetDefaultScheme() and

@@ -85,6 +85,11 @@ bool CGraphicsEngine::Init(const GeneralParams* params) {
     if (first_start || params_.desktop_width == 0) params_.desktop_width = width;
     if (first_start || params_.desktop_height == 0) params_.desktop_height = height;
   }
+  // A size from a hand-edited config.ini may be one no display gives.
+  const int asked_width = params_.width, asked_height = params_.height;
+  if (!platform::FitToDisplay(params_.width, params_.height))
+    LogMessage("Window size %dx%d does not fit the display, using %dx%d", asked_width, asked_height, params_.width,
+               params_.height);
   LogMessage("   caption = %s", params_.caption ? params_.caption : "");
   LogMessage("   width = %d", params_.width);
   LogMessage("   height = %d", params_.height);

@@ -46,10 +46,16 @@ class ProgramFixture : public testing::Test {
     action();
   }
 
-  std::unique_ptr<testing_support::Process> StartGame() {
-    return std::make_unique<testing_support::Process>(
+  // Starts the game on the test's display; with |errors|, its standard error goes to that file.
+  std::unique_ptr<testing_support::Process> StartGame(const std::filesystem::path& errors = {}) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (!errors.empty()) posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    auto game = std::make_unique<testing_support::Process>(
         std::vector<std::string>{(std::filesystem::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix")}, folder_.path(),
-        std::vector<std::string>{"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_.path().string()});
+        std::vector<std::string>{"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_.path().string()}, &files);
+    posix_spawn_file_actions_destroy(&files);
+    return game;
   }
 
   std::string Log() const { return testing_support::ReadFile(folder_ / "log.txt"); }

@@ -16,6 +16,7 @@
 #include "platform/fs/fs.h"
 #include "platform/window/window.h"
 #include "program_fixture.h"
+#include "mesh_files.h"
 #include "scratch_dir.h"
 #include "x_key_press.h"
 
@@ -28,17 +29,33 @@ using testing_support::WaitForText;
 
 class ProgramTest : public ProgramFixture {};
 
+// One run for several things a damaged game folder must not stop: a window size no display
+// gives (it falls back to a mode the display has) and a mesh file that is junk (it is logged
+// and left out).
 TEST_F(ProgramTest, SecondCopyEndsAtOnceAndSigtermEndsTheGameInTheBackground) {
+  InFolder([] { WriteIniString("config.ini", "graphics", "screen_h", "99999999999"); });
+  const stdfs::path meshes = folder_ / "data" / "meshes";
+  const stdfs::path shipped = stdfs::read_symlink(meshes);
+  stdfs::remove(meshes);
+  stdfs::copy(shipped, meshes);
+  testing_support::WriteFile(meshes / "bomb.x", kJunkMaterialListMesh);
+
   auto game = StartGame();
   ASSERT_TRUE(game->started());
   ASSERT_TRUE(WaitForText(folder_ / "log.txt", "Main: reached first update...", 30)) << Log();
+  const std::string started = Log();
+  EXPECT_NE(started.find("Window size 1024x"), std::string::npos) << started;
+  EXPECT_NE(started.find(" does not fit the display, using "), std::string::npos) << started;
+  EXPECT_NE(started.find("Couldn't load mesh: (data\\meshes\\bomb.x)"), std::string::npos) << started;
 
   const std::string log_before = Log();
   const std::string config_before = ReadFile(folder_ / "config.ini");
   {
-    auto second = StartGame();
+    // The second copy says why it ends where whoever started it sees it, and touches nothing.
+    auto second = StartGame(folder_ / "second.txt");
     ASSERT_TRUE(second->started());
-    EXPECT_EQ(second->Wait(10), std::optional<int>(0));
+    EXPECT_EQ(second->Wait(10), std::optional<int>(1));
+    EXPECT_EQ(ReadFile(folder_ / "second.txt"), "cubrix: another copy of the game is running\n");
   }
   EXPECT_FALSE(stdfs::exists(folder_ / "log2.txt")) << "the second copy rotated the logs";
   EXPECT_EQ(Log().substr(0, log_before.size()), log_before);

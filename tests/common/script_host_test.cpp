@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
+#include "script_files.h"
 #include "test_log.h"
 
 using testing_support::LogWatch;
@@ -163,4 +166,45 @@ TEST_F(ScriptHostTest, BrokenOrMissingFileIsRefusedAndStateStaysUsable) {
   EXPECT_FALSE(host.RunFile("no/such/file.txt"));
   EXPECT_TRUE(Run("ok = 1"));
   EXPECT_EQ(host.GetInt("ok"), 1);
+}
+
+namespace {
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+}  // namespace
+
+// Scripts are text: a precompiled chunk is refused before it runs, whatever it holds.
+TEST_F(ScriptHostTest, PrecompiledChunksAreRefused) {
+  LogWatch log;
+  EXPECT_FALSE(Run(testing_support::ChunkWithABadConstant()));
+  const std::string lines = log.Lines();
+  EXPECT_NE(lines.find("Script error (load): "), std::string::npos) << lines;
+  EXPECT_NE(lines.find("binary chunk"), std::string::npos) << lines;
+  EXPECT_TRUE(Run("ok = 1"));
+  EXPECT_EQ(host.GetInt("ok"), 1);
+}
+
+// A script's memory is capped as its instructions are: a string doubled past the cap and a
+// table filled past it fail as script errors (long before the instruction budget), and the
+// state stays usable for scripts that keep within it.
+TEST_F(ScriptHostTest, ScriptsOverTheMemoryCapFail) {
+  LogWatch log;
+  EXPECT_FALSE(Run("local s = 'x' for i = 1, 40 do s = s .. s end"));
+  EXPECT_FALSE(Run("t = {} for i = 1, 10000000 do t[i] = i end"));
+  ASSERT_TRUE(Run("function game_NewGame() local s = 'x' for i = 1, 40 do s = s .. s end end"));
+  ExpectScriptError([&] { host.Call("game_NewGame"); }, "lua runtime error");
+  const std::string lines = log.Lines();
+  EXPECT_EQ(CountOf(lines, "Script error (run): not enough memory\n"), 2u) << lines;
+  EXPECT_NE(lines.find("Script error (game_NewGame): not enough memory\n"), std::string::npos) << lines;
+  // A quarter of the cap in one string still fits (doubling it holds the old string, the
+  // concatenation's buffer and the new string at once).
+  const std::string doublings = std::to_string(std::bit_width(ScriptHost::kMemoryCap / 4) - 1);
+  EXPECT_TRUE(Run("t = nil local s = 'x' for i = 1, " + doublings + " do s = s .. s end ok = #s"));
+  EXPECT_EQ(host.GetInt("ok"), static_cast<int>(ScriptHost::kMemoryCap / 4));
 }

@@ -124,4 +124,93 @@ TEST(ImageTest, BrokenFilesAreRefusedWithAReason) {
   }
 }
 
+image::Image Solid(int width, int height) {
+  image::Image out;
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(static_cast<size_t>(width) * height * 4, 200);
+  return out;
+}
+
+void Put32(std::vector<uint8_t>& data, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    data[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> data, size_t bytes) {
+  data.resize(data.size() - bytes);
+  return data;
+}
+
+// An uncompressed 24-bit TGA of 2 x 2 pixels.
+std::vector<uint8_t> PlainTga() {
+  std::vector<uint8_t> data = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+  data.resize(data.size() + 2 * 2 * 3, 0x40);
+  return data;
+}
+
+// The headers of PNG, JPEG, BMP and TGA are held to what the file can carry before anything
+// is decoded: the decoder would allocate for the declared size and fill what is missing with
+// zeros. Each case is one step past the edge; the whole file, or the largest side, passes.
+TEST(ImageTest, SidesAndDataAreCheckedBeforeDecoding) {
+  std::vector<uint8_t> bmp_claiming_huge = image::EncodeBmp(Solid(2, 2));  // 70 bytes
+  Put32(bmp_claiming_huge, 18, 16384);
+  Put32(bmp_claiming_huge, 22, 32767);
+  bmp_claiming_huge.resize(78);
+  std::vector<uint8_t> png_claiming_huge = image::EncodePng(Solid(1, 1));
+  for (const size_t at : {16u, 20u})
+    png_claiming_huge[at + 2] = 0x40;  // 16384 x 16384, big-endian
+  const std::vector<uint8_t> jpeg = image::EncodeJpeg(Solid(16, 16), 90);
+  std::vector<uint8_t> jpeg_claiming_huge = jpeg;
+  for (size_t at = 2; at + 8 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {
+      jpeg_claiming_huge[at + 5] = jpeg_claiming_huge[at + 7] = 0x3E;  // 15872 x 15872
+      break;
+    }
+  }
+  const std::vector<uint8_t> bmp = image::EncodeBmp(Solid(3, 3));
+  const std::vector<uint8_t> tga_rle = image::EncodeTga(Solid(5, 3));
+
+  const struct {
+    const char* name;
+    std::vector<uint8_t> data;
+  } refused[] = {
+      {"BMP of 78 bytes claiming 16384 x 32767", bmp_claiming_huge},
+      {"PNG of a few bytes claiming 16384 x 16384", png_claiming_huge},
+      {"JPEG of a few bytes claiming 15872 x 15872", jpeg_claiming_huge},
+      {"BMP one pixel wider than the largest side", image::EncodeBmp(Solid(image::kMaxSide + 1, 1))},
+      {"BMP one byte short", Cut(bmp, 1)},
+      {"uncompressed TGA one byte short", Cut(PlainTga(), 1)},
+      {"run-length TGA one byte short", Cut(tga_rle, 1)},
+      {"JPEG one byte short", Cut(jpeg, 1)},
+      {"GIF, which the game does not read", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    image::ImageFile file;
+    std::string error;
+    EXPECT_FALSE(image::Decode(c.data, file, error));
+    EXPECT_FALSE(error.empty());
+  }
+
+  const struct {
+    const char* name;
+    std::vector<uint8_t> data;
+    int width;
+  } accepted[] = {
+      {"BMP of the largest side", image::EncodeBmp(Solid(image::kMaxSide, 1)), image::kMaxSide},
+      {"whole BMP", bmp, 3},
+      {"whole uncompressed TGA", PlainTga(), 2},
+      {"whole run-length TGA", tga_rle, 5},
+      {"whole JPEG", jpeg, 16},
+  };
+  for (const auto& c : accepted) {
+    SCOPED_TRACE(c.name);
+    image::ImageFile file;
+    std::string error;
+    ASSERT_TRUE(image::Decode(c.data, file, error)) << error;
+    EXPECT_EQ(file.Top().width, c.width);
+  }
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -64,6 +66,33 @@ TEST(InstanceLockTest, SecondHolderFindsTheFirstUntilItCloses) {
   first.Close();
   InstanceLock third("{lock}");
   EXPECT_FALSE(third.AlreadyExists());
+}
+
+// A child forked without starting a new program (SDL shows its message boxes from one) keeps
+// running after the copy that holds the lock ends; the lock must end with that copy.
+TEST(InstanceLockTest, AForkedChildDoesNotKeepTheLock) {
+  ScratchDir dir;
+  EnvGuard runtime("XDG_RUNTIME_DIR", dir.path().c_str());
+  std::optional<InstanceLock> holder(std::in_place, "{lock}");
+  ASSERT_FALSE(holder->AlreadyExists());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);  // the child is past fork
+  close(ready[0]);
+  close(ready[1]);
+  holder.reset();
+  EXPECT_FALSE(InstanceLock("{lock}").AlreadyExists()) << "the child kept the lock";
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
 }
 
 TEST(InstanceLockTest, UnusableRuntimeFolderDoesNotStopTheGame) {

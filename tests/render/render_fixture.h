@@ -19,52 +19,7 @@
 #include "render/shader_manager.h"
 #include "render/texture_manager.h"
 #include "scratch_dir.h"
-
-// A unit square of two triangles; the first uses an opaque material, the second a half-transparent one.
-inline constexpr const char* kSquareMesh = R"(xof 0303txt 0032
-Mesh square {
- 4;
- -0.5;-0.5;0.0;,
- -0.5;0.5;0.0;,
- 0.5;0.5;0.0;,
- 0.5;-0.5;0.0;;
- 2;
- 3;0,1,2;,
- 3;0,2,3;;
- MeshNormals {
-  1;
-  0.0;0.0;-1.0;;
-  2;
-  3;0,0,0;,
-  3;0,0,0;;
- }
- MeshTextureCoords {
-  4;
-  0.0;1.0;,
-  0.0;0.0;,
-  1.0;0.0;,
-  1.0;1.0;;
- }
- MeshMaterialList {
-  2;
-  2;
-  0,
-  1;
-  Material {
-   1.0;0.0;0.0;1.0;;
-   8.0;
-   1.0;1.0;1.0;;
-   0.0;0.0;0.0;;
-  }
-  Material {
-   0.0;0.0;1.0;0.5;;
-   8.0;
-   1.0;1.0;1.0;;
-   0.0;0.0;0.0;;
-  }
- }
-}
-)";
+#include "mesh_files.h"
 
 // The bounding box (left, top, right, bottom; right and bottom exclusive) of the pixels that
 // differ from the top-left one.

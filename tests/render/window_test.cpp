@@ -36,6 +36,38 @@ class EngineWindowTest : public testing::Test {
   GeneralParams params_;
 };
 
+// A size no display gives (a hand-edited config.ini) falls back to the nearest display mode;
+// the largest size the display gives is kept as asked.
+TEST_F(EngineWindowTest, SizeBeyondTheDisplayFallsBackToTheNearestMode) {
+  int desktop_width = 0, desktop_height = 0;
+  ASSERT_TRUE(platform::QueryDesktopSize(desktop_width, desktop_height));
+  const struct {
+    int width, height;
+    bool kept;
+  } cases[] = {
+      {desktop_width, desktop_height, true},
+      {desktop_width + 1, desktop_height, false},
+      {800, 1215752191, false},  // screen_h=99999999999 as the settings read it
+      {-800, 600, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ReleaseProcess();
+    log_start_ = Log().size();
+    params_.width = c.width;
+    params_.height = c.height;
+    CGraphicsEngine* engine = CGraphicsEngine::Instance();
+    ASSERT_TRUE(engine->Init(&params_)) << NewLog();
+    int x = 0, y = 0, width = 0, height = 0;
+    engine->params().window->GetRect(x, y, width, height);
+    EXPECT_EQ(width, c.kept ? c.width : desktop_width);
+    EXPECT_EQ(height, c.kept ? c.height : desktop_height);
+    const std::string fell_back = "Window size " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                  " does not fit the display, using ";
+    EXPECT_EQ(NewLog().find(fell_back) == std::string::npos, c.kept) << NewLog();
+  }
+}
+
 TEST_F(EngineWindowTest, FirstInitCentresTheWindowThenReapplyChangesItsStyle) {
   CGraphicsEngine* engine = CGraphicsEngine::Instance();
   ASSERT_TRUE(engine->Init(&params_)) << NewLog();

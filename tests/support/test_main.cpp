@@ -3,11 +3,10 @@
 #include <cstdlib>
 
 // What the leak checker of the sanitizer build is told before main, none of it ours and none
-// of it growing: Assimp's DirectX importer loses the parts it had built when a file turns out
-// malformed, and SDL's audio start-up opens a D-Bus connection whose library keeps a buffer to
+// of it growing: SDL's audio start-up opens a D-Bus connection whose library keeps a buffer to
 // the end of the process.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libassimp.so\nleak:libdbus-1.so\n";
+  return "leak:libdbus-1.so\n";
 }
 
 // Every suite runs headless: SDL gets its offscreen video and dummy audio drivers unless the

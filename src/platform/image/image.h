@@ -25,9 +25,13 @@ struct ImageFile {
   const Image& Top() const { return faces.front().front(); }
 };
 
+// The longest side of an image the game can use.
+inline constexpr int kMaxSide = 16384;
+
 // Decodes PNG, JPEG, TGA, BMP (by content) and DDS (2D and cube; 32/24/16-bit uncompressed,
 // DXT1/3/5). Returns false and sets |error| when the data is not a complete image of a kind
-// we read; |out| is untouched then.
+// we read, or declares more than kMaxSide pixels on a side; such a file is refused before any
+// pixel is decoded. |out| is untouched then.
 bool Decode(const std::vector<uint8_t>& data, ImageFile& out, std::string& error);
 
 // Reads and decodes a file; see Decode.

@@ -27,6 +27,7 @@ bool Decode(const std::vector<uint8_t>& data, ImageFile& out, std::string& error
     error = "empty or oversized file";
     return false;
   }
+  if (!CheckEncodedImage(data, error)) return false;
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels =
       stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels, STBI_rgb_alpha);

@@ -4,10 +4,12 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -38,6 +40,33 @@ namespace {
 const char* RuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   return runtime && *runtime ? runtime : nullptr;
+}
+
+// The descriptors of the locks this process holds, plus one (0: a free slot). A lock belongs to
+// the open file, which a child forked without starting a new program shares (closing on exec
+// does not touch it): SDL shows its message boxes from such a child, which would otherwise
+// keep the lock for as long as it lives, after the game itself has ended.
+std::atomic<int> g_held[8];
+
+void CloseHeldInChild() {
+  for (const std::atomic<int>& slot : g_held)
+    if (const int held = slot.load(); held > 0) close(held - 1);
+}
+
+void RememberHeld(int fd) {
+  static const int registered = pthread_atfork(nullptr, nullptr, CloseHeldInChild);
+  static_cast<void>(registered);
+  for (std::atomic<int>& slot : g_held) {
+    int free = 0;
+    if (slot.compare_exchange_strong(free, fd + 1)) return;
+  }
+}
+
+void ForgetHeld(int fd) {
+  for (std::atomic<int>& slot : g_held) {
+    int held = fd + 1;
+    if (slot.compare_exchange_strong(held, 0)) return;
+  }
 }
 
 // Only this user may enter it: a folder of ours that grants nothing to group or others.
@@ -78,10 +107,14 @@ InstanceLock::InstanceLock(const std::string& name) {
     exists_ = errno == EWOULDBLOCK;
     Close();
   }
+  if (fd_ >= 0) RememberHeld(fd_);
 }
 
 void InstanceLock::Close() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) {
+    ForgetHeld(fd_);
+    close(fd_);
+  }
   fd_ = -1;
 }
 

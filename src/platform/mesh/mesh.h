@@ -6,8 +6,9 @@
 
 #include <glm/glm.hpp>
 
-// Mesh files (DirectX .x, text and binary) read into plain arrays, in the file's own
-// left-handed coordinates with texture coordinates as written (v down).
+// Mesh files (DirectX .x: text, binary and compressed) read into plain arrays by a reader of our
+// own, in the file's own left-handed coordinates with texture coordinates as written (v down).
+// Mesh files come from anywhere (themes bring their own), so the reader trusts no count in them.
 namespace platform::mesh {
 
 struct Material {
@@ -41,8 +42,12 @@ struct LoadOptions {
   bool recompute_normals = false;  // replace the file's normals by smoothed ones
 };
 
-// Reads |path|, joins identical vertices and orders each subset's triangles for the vertex
-// cache. False with |error| set when the file is missing, malformed or has no triangles.
+// Reads |path| (a regular file of at most 64 MiB), applies the frames' transforms, joins
+// identical vertices and orders each subset's triangles for the vertex cache. Vertices without
+// a normal in the file get smoothed ones. False with |error| set when the file is missing,
+// malformed or has no triangles; |out| is untouched then.
 bool Load(const std::string& path, const LoadOptions& options, MeshData& out, std::string& error);
+// The same for the bytes of a file.
+bool Decode(const std::vector<uint8_t>& bytes, const LoadOptions& options, MeshData& out, std::string& error);
 
 }  // namespace platform::mesh

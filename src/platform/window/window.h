@@ -55,10 +55,15 @@ class Window {
 bool InitVideo();
 // The size of the primary desktop; false when it cannot be asked.
 bool QueryDesktopSize(int& width, int& height);
+// Keeps |width| x |height| when a window of that size fits the primary display (no side past
+// its largest display mode), otherwise takes the display mode nearest to it. False when the
+// size was replaced; a display that cannot be asked keeps any size.
+bool FitToDisplay(int& width, int& height);
 
 enum class MessageIcon { kStop, kWarning, kInformation };
 
-// A modal message box with no owner window; returns when the player closes it.
+// A modal message box with no owner window; returns when the player closes it. Where no box
+// can be shown, the message goes to standard error.
 void ShowSystemMessageBox(const char* caption, const char* text, MessageIcon icon);
 
 // Turns SDL events into window messages for |window|: close requests (the close box, and

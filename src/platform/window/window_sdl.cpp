@@ -1,5 +1,10 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "platform/input/input.h"
@@ -31,11 +36,40 @@ bool QueryDesktopSize(int& width, int& height) {
   return true;
 }
 
+bool FitToDisplay(int& width, int& height) {
+  if (!InitVideo()) return true;
+  // The desktop's own mode counts too: some drivers (offscreen) list no real mode besides it.
+  std::vector<SDL_DisplayMode> modes(1);
+  if (SDL_GetDesktopDisplayMode(0, &modes[0]) != 0) modes.clear();
+  for (int i = 0, count = SDL_GetNumDisplayModes(0); i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) == 0) modes.push_back(mode);
+  }
+  std::erase_if(modes, [](const SDL_DisplayMode& mode) { return mode.w <= 0 || mode.h <= 0; });
+  if (modes.empty()) return true;
+  int widest = 0, tallest = 0;
+  for (const SDL_DisplayMode& mode : modes) {
+    widest = std::max(widest, mode.w);
+    tallest = std::max(tallest, mode.h);
+  }
+  if (width > 0 && height > 0 && width <= widest && height <= tallest) return true;
+  const auto distance = [&](const SDL_DisplayMode& mode) {
+    return std::llabs(static_cast<long long>(mode.w) - width) + std::llabs(static_cast<long long>(mode.h) - height);
+  };
+  const SDL_DisplayMode& nearest = *std::min_element(
+      modes.begin(), modes.end(), [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+  width = nearest.w;
+  height = nearest.h;
+  return false;
+}
+
 void ShowSystemMessageBox(const char* caption, const char* text, MessageIcon icon) {
   const Uint32 flags = icon == MessageIcon::kStop      ? SDL_MESSAGEBOX_ERROR
                        : icon == MessageIcon::kWarning ? SDL_MESSAGEBOX_WARNING
                                                        : SDL_MESSAGEBOX_INFORMATION;
-  SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
+  // Without a display (or a program to show the box) the message still reaches whoever
+  // started the game.
+  if (SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) != 0) std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, WindowProc proc) {

@@ -35,6 +35,13 @@ std::string LowerCase(std::string_view name) {
   return lower;
 }
 
+std::string EntryLine(std::string_view name, std::string_view value) {
+  std::string line(name);
+  line += '=';
+  line += value;
+  return line;
+}
+
 std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     return value.substr(1, value.size() - 2);
@@ -144,7 +151,7 @@ bool IniFile::SetAll(std::string_view section, const std::vector<std::pair<std::
   if (!header) {
     lines_.push_back("[" + std::string(section) + "]");
     for (const auto& [key, value] : values)
-      lines_.push_back(key + "=" + value);
+      lines_.push_back(EntryLine(key, value));
     return true;
   }
   // One pass over the section finds every key there is, whatever the number of values.
@@ -156,10 +163,10 @@ bool IniFile::SetAll(std::string_view section, const std::vector<std::pair<std::
   for (const auto& [key, value] : values) {
     const auto found = present.find(LowerCase(key));
     if (found == present.end()) {
-      added.push_back(key + "=" + value);
+      added.push_back(EntryLine(key, value));
     } else {
       // The file's own spelling of the name stays.
-      lines_[found->second.line] = std::string(found->second.name) + "=" + value;
+      lines_[found->second.line] = EntryLine(found->second.name, value);
     }
   }
   // After the section's last non-blank line, so that a blank line before the next section stays.

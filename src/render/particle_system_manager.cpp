@@ -125,15 +125,15 @@ void CParticleSystemManager::Update() {
   total_ = 0;
   live_ = 0;
   updating_ = true;
-  for (auto it = systems_.begin(); it != systems_.end(); ++it) {
-    CParticleSystem* system = *it;
+  for (CParticleSystem*& entry : systems_) {
+    CParticleSystem* system = entry;
     if (!system) continue;  // left the list while another system ran
     int result = system->Update();
-    for (int repeat = 0; *it == system && result != 0 && result != 1; ++repeat)
+    for (int repeat = 0; entry == system && result != 0 && result != 1; ++repeat)
       result = repeat < kMaxRepeatedUpdates ? system->Update() : 1;
-    if (*it != system) continue;  // it left the list during its own update: no longer ours
+    if (entry != system) continue;  // it left the list during its own update: no longer ours
     if (result == 0) {
-      *it = nullptr;
+      entry = nullptr;
       system->registered_ = false;
       delete system;
     } else {

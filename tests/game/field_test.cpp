@@ -133,6 +133,11 @@ TEST_F(FieldTest, LineScoresAndMessagesByLineCount) {
     ASSERT_EQ(host.texts.size(), 2u);
     EXPECT_THAT(host.texts[0].text, testing::AnyOf("outstanding !", "impressive!", "excellent !"));
     EXPECT_EQ(host.texts[1].text, "bonus: " + std::to_string(expected));
+    // The praise comes in, and the bonus leaves, beyond the left edge: neither shows there, by
+    // the panel's "next: ".
+    const FlyingText &praise = host.texts[0], &bonus = host.texts[1];
+    EXPECT_LE(praise.x[0] + FlyingTextWidth(praise.text, praise.letter_w), 0.0f);
+    EXPECT_LE(bonus.x[2] + FlyingTextWidth(bonus.text, bonus.letter_w), 0.0f);
     EXPECT_THAT(host.samples, testing::ElementsAre(testing::AnyOf("voice1.ogg", "voice2.ogg", "voice3.ogg")));
   }
 }

@@ -212,12 +212,12 @@ void CBlockRenderer::BindTextures() const {
   }
 }
 
-void CBlockRenderer::DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light,
-                              int detail) const {
+void CBlockRenderer::DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light, int detail,
+                              const glm::vec3& basic_light) const {
   CD3DFile_Mesh* mesh = meshes_[static_cast<size_t>(std::clamp(detail, 0, kDetailLevels - 1))];
   gfx::Device* device = GetRenderDevice();
   if (!mesh || !device) return;
   const bool basic = path_ == BlockShaderPath::kBasic;
-  SetLitConstants(registers_, basic, m, material, ObjectPoint(m, basic ? kBasicLight : light), eye_);
+  SetLitConstants(registers_, basic, m, material, ObjectPoint(m, basic ? basic_light : light), eye_);
   mesh->Render(*device, true, false);
 }

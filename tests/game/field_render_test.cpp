@@ -9,6 +9,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "game/simple_figure.h"
 #include "platform/fs/fs.h"
 #include "platform/gfx/gfx.h"
 #include "platform/image/image.h"
@@ -108,6 +109,33 @@ TEST_P(FieldRenderTest, EachMaterialShowsItsColourWhereItsCellIs) {
   }
   const auto luminance = [](const glm::vec3& c) { return (c.r + c.g + c.b) / 3.0f; };
   EXPECT_GT(luminance(seen[6]), luminance(seen[7]) + 0.3f);
+}
+
+// A black figure in the preview catches the light on its faces, as the blocks near the well's
+// middle do, and stands out from a night sky (a luminance of about 0.1) on every path.
+TEST_P(FieldRenderTest, ABlackFigureInThePreviewStandsOutFromANightSky) {
+  CSimpleFigure preview;
+  preview.CreateNext();
+  preview.SetShape(4);
+  for (auto& row : preview.cells) {
+    for (FieldCell& cell : row) {
+      if (cell.value != -1) cell.value = 7;  // black
+    }
+  }
+  preview.UpdateTransforms();
+  ASSERT_TRUE(engine_.StartRender(true));
+  preview.Draw();
+  platform::image::Image shot;
+  ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
+  engine_.EndRender();
+
+  for (const auto& row : preview.cells) {
+    for (const FieldCell& cell : row) {
+      if (cell.value == -1) continue;
+      const glm::vec3 c = SeenAt(shot, glm::vec3(glm::vec4(0, 0, 0, 1) * cell.matrices.world_t));
+      EXPECT_GT((c.r + c.g + c.b) / 3.0f, 0.3f);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FieldRenderTest,

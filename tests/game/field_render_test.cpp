@@ -55,6 +55,15 @@ class FieldRenderTest : public PlayTest, public testing::WithParamInterface<Limi
     engine_.ReleaseDevice();
   }
 
+  // One frame of |draw|, read back into |shot|.
+  template <class Draw>
+  void Render(Draw&& draw, platform::image::Image& shot) {
+    ASSERT_TRUE(engine_.StartRender(true));
+    draw();
+    ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
+    engine_.EndRender();
+  }
+
   // The mean colour (0..1) of the 11 x 11 pixels around the point where |world| is seen.
   glm::vec3 SeenAt(const platform::image::Image& shot, const glm::vec3& world) {
     const glm::vec4 clip = *engine_.GetViewProjection() * glm::vec4(world, 1.0f);
@@ -87,11 +96,9 @@ TEST_P(FieldRenderTest, EachMaterialShowsItsColourWhereItsCellIs) {
   field.tilt = glm::vec3(glm::pi<float>(), 0.0f, 0.0f);
   host.Advance(0.02f);
   field.Update();
-  ASSERT_TRUE(engine_.StartRender(true));
-  field.Draw();
   platform::image::Image shot;
-  ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
-  engine_.EndRender();
+  Render([&] { field.Draw(); }, shot);
+  ASSERT_FALSE(HasFatalFailure());
 
   glm::vec3 seen[kBlockMaterialCount];
   for (int m = 0; m < kBlockMaterialCount; ++m) {
@@ -123,11 +130,9 @@ TEST_P(FieldRenderTest, ABlackFigureInThePreviewStandsOutFromANightSky) {
     }
   }
   preview.UpdateTransforms();
-  ASSERT_TRUE(engine_.StartRender(true));
-  preview.Draw();
   platform::image::Image shot;
-  ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
-  engine_.EndRender();
+  Render([&] { preview.Draw(); }, shot);
+  ASSERT_FALSE(HasFatalFailure());
 
   for (const auto& row : preview.cells) {
     for (const FieldCell& cell : row) {

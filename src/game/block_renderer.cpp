@@ -53,7 +53,13 @@ const PathFiles& FilesOf(BlockShaderPath path) {
   return kBasic;
 }
 
-// One shader constant of a drawn object: |count| registers from |reg| (none when -1).
+// The constants of one drawn object, and the order in which each path's shaders take them.
+enum Slot { kDiffuse, kAmbient, kSpecular, kLight, kRange, kAttenuation, kEye, kClip, kWorldT, kWorldInverse, kSlots };
+constexpr Slot kBasicOrder[] = {kDiffuse, kLight,        kRange,  kAttenuation, kEye,
+                                kClip,    kWorldInverse, kWorldT, kAmbient,     kSpecular};
+constexpr Slot kFullOrder[] = {kLight, kEye, kClip, kWorldT, kWorldInverse, kDiffuse, kAmbient};
+
+// One shader constant: |count| registers from |reg| (none when -1).
 struct Constant {
   int reg;
   const float* data;
@@ -94,28 +100,19 @@ void SetLitConstants(const ShadingRegisters& r, bool basic, const CellMatrices& 
   gfx::Device* device = GetRenderDevice();
   if (!device) return;
   const glm::vec4 eye_object = ObjectPoint(m, eye);
-  const auto v = [](int reg, const auto& value, int count = 1) {
-    return Constant{reg, glm::value_ptr(value), count, false};
-  };
-  const auto p = [](int reg, const auto& value) { return Constant{reg, glm::value_ptr(value), 1, true}; };
-  const Constant basic_order[] = {v(r.diffuse, material.diffuse),
-                                  v(r.light, light),
-                                  v(r.light_range, kLightRange),
-                                  v(r.light_attenuation, kLightAttenuation),
-                                  v(r.eye, eye_object),
-                                  v(r.clip, m.clip, 4),
-                                  v(r.world_inverse, m.world_inverse, 4),
-                                  v(r.world_t, m.world_t, 4),
-                                  v(r.ambient, material.ambient),
-                                  v(r.specular, material.specular)};
-  const Constant full_order[] = {v(r.light, light),
-                                 v(r.eye, eye_object),
-                                 v(r.clip, m.clip, 4),
-                                 v(r.world_t, m.world_t, 4),
-                                 v(r.world_inverse, m.world_inverse, 4),
-                                 p(r.diffuse, material.diffuse),
-                                 p(r.ambient, material.ambient)};
-  for (const Constant& c : basic ? std::span<const Constant>(basic_order) : std::span<const Constant>(full_order)) {
+  // The colours go to the pixel shader on the full paths.
+  const Constant constants[kSlots] = {{r.diffuse, glm::value_ptr(material.diffuse), 1, !basic},
+                                      {r.ambient, glm::value_ptr(material.ambient), 1, !basic},
+                                      {r.specular, glm::value_ptr(material.specular), 1, false},
+                                      {r.light, glm::value_ptr(light), 1, false},
+                                      {r.light_range, glm::value_ptr(kLightRange), 1, false},
+                                      {r.light_attenuation, glm::value_ptr(kLightAttenuation), 1, false},
+                                      {r.eye, glm::value_ptr(eye_object), 1, false},
+                                      {r.clip, glm::value_ptr(m.clip), 4, false},
+                                      {r.world_t, glm::value_ptr(m.world_t), 4, false},
+                                      {r.world_inverse, glm::value_ptr(m.world_inverse), 4, false}};
+  for (const Slot slot : basic ? std::span<const Slot>(kBasicOrder) : std::span<const Slot>(kFullOrder)) {
+    const Constant& c = constants[slot];
     if (c.reg < 0) continue;
     if (c.pixel) {
       device->SetPixelShaderConstantF(c.reg, c.data, c.count);
@@ -212,12 +209,12 @@ void CBlockRenderer::BindTextures() const {
   }
 }
 
-void CBlockRenderer::DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light,
-                              int detail) const {
+void CBlockRenderer::DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light, int detail,
+                              const glm::vec3& basic_light) const {
   CD3DFile_Mesh* mesh = meshes_[static_cast<size_t>(std::clamp(detail, 0, kDetailLevels - 1))];
   gfx::Device* device = GetRenderDevice();
   if (!mesh || !device) return;
   const bool basic = path_ == BlockShaderPath::kBasic;
-  SetLitConstants(registers_, basic, m, material, ObjectPoint(m, basic ? kBasicLight : light), eye_);
+  SetLitConstants(registers_, basic, m, material, ObjectPoint(m, basic ? basic_light : light), eye_);
   mesh->Render(*device, true, false);
 }

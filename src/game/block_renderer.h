@@ -91,9 +91,10 @@ class CBlockRenderer {
   // nothing set) when the path's vertex shader, or its pixel shader on the full paths, did not load.
   bool Begin();
   // Draws a block at |m| in |material|'s colours with the mesh of |detail| (0..2, clamped).
-  // |light| is the light's world position on the full paths; the basic path lights every
-  // block from a fixed point in front of it.
-  void DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light, int detail) const;
+  // |light| is the light's world position on the full paths, |basic_light| on the basic path,
+  // which lights the well from a fixed point in front of it.
+  void DrawCell(const CellMatrices& m, const BlockMaterial& material, const glm::vec3& light, int detail,
+                const glm::vec3& basic_light = kBasicLight) const;
   // Binds the path's textures: diffuse, normal and cube map on stages 0..2 on the full paths,
   // the environment map on stage 0 on the basic path.
   void BindTextures() const;

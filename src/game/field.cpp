@@ -94,7 +94,7 @@ void CField::PrepareForNewGame() {
   LogMessage("PrepareForNewGame_12");
   Clear();
   LogMessage("PrepareForNewGame_13");
-  position = glm::vec3(0.0f, 0.0f, 16.0f);
+  position = kRestPosition;
   LogMessage("PrepareForNewGame_14");
   flipping = flip_pending = false;
   spin_kind = 0;
@@ -162,7 +162,7 @@ bool CField::StepFlight() {
 }
 
 void CField::StartIntro() {
-  StartFlight(kIntroTime, {0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 16.0f}, {1.57f, 0.0f, 0.0f}, {3.14f, 0.0f, 0.0f});
+  StartFlight(kIntroTime, {0.0f, 0.0f, -3.0f}, kRestPosition, {1.57f, 0.0f, 0.0f}, {3.14f, 0.0f, 0.0f});
 }
 
 bool CField::StepIntro() {
@@ -170,7 +170,7 @@ bool CField::StepIntro() {
 }
 
 void CField::StartOutro() {
-  StartFlight(kOutroTime, {0.0f, 0.0f, 16.0f}, {0.0f, 0.0f, -3.0f}, {3.14f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+  StartFlight(kOutroTime, kRestPosition, {0.0f, 0.0f, -3.0f}, {3.14f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
 }
 
 bool CField::StepOutro() {

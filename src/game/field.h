@@ -48,6 +48,11 @@ class CField : public Singleton<CField> {
  public:
   static constexpr const char* kMatrixFile = "data/scripts/field/field_matrix.txt";
   static constexpr float kIntroTime = 2.0f;
+  // Where the well rests in play, at the end of its fly-in and the start of its fly-out: far
+  // enough that the engine's camera (a field of view of a quarter turn, from 7 before the
+  // origin) takes in all 21 rows of the shipped well, floor included, however the player's
+  // moves lean it.
+  static constexpr glm::vec3 kRestPosition{0.0f, 0.0f, 19.0f};
   static constexpr float kOutroTime = 2.0f;
 
   // Reads the matrix file and rebuilds the grid. A file that cannot be read or holds a bad

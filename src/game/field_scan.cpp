@@ -19,7 +19,9 @@ void ShowLinePraise(CPlayHost& host, int line_score) {
   FlyingText praise;
   praise.text = kPraise[k];
   praise.letter_w = praise.letter_h = 0.09f;
-  praise.x[0] = 0.0f, praise.x[1] = 0.37f, praise.x[2] = 1.0f;
+  // In from beyond the left edge, and the bonus out beyond it: at the edge they would show by
+  // the panel's "next: ".
+  praise.x[0] = -FlyingTextWidth(praise.text, praise.letter_w), praise.x[1] = 0.37f, praise.x[2] = 1.0f;
   praise.y[0] = praise.y[1] = praise.y[2] = 0.06f;
   praise.phase_time[0] = 1.0f, praise.phase_time[1] = 3.0f, praise.phase_time[2] = 1.0f;
   praise.effect[0] = details ? 500.0f : 0.0f;
@@ -29,7 +31,7 @@ void ShowLinePraise(CPlayHost& host, int line_score) {
   FlyingText bonus;
   bonus.text = "bonus: " + std::to_string(line_score);
   bonus.letter_w = bonus.letter_h = 0.05f;
-  bonus.x[0] = 1.0f, bonus.x[1] = 0.5f, bonus.x[2] = 0.0f;
+  bonus.x[0] = 1.0f, bonus.x[1] = 0.5f, bonus.x[2] = -FlyingTextWidth(bonus.text, bonus.letter_w);
   bonus.y[0] = bonus.y[1] = bonus.y[2] = 0.13f;
   bonus.phase_time[0] = 1.5f, bonus.phase_time[1] = 2.7f, bonus.phase_time[2] = 1.0f;
   host.ShowFlyingText(bonus);

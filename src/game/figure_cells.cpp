@@ -15,7 +15,10 @@
 
 namespace {
 
-constexpr glm::vec3 kPreviewLight(-5.0f, 10.0f, 10.0f);
+// The preview's light, on every path: in front of it and up to its left, where the camera's
+// mirror image in the preview's faces lies, so that they catch the gleam the well's blocks catch
+// from the light straight in front of them and a dark figure stands out from a night sky.
+constexpr glm::vec3 kPreviewLight(-12.5f, 11.0f, 11.0f);
 constexpr glm::vec3 kFallingLight(0.0f, 0.0f, 10.0f);
 // Rows above the stack over which a cell's wave grows from the blocks' to the figures' amplitude.
 constexpr float kWaveBlendRows = 2.0f;
@@ -115,6 +118,10 @@ void DrawFigureCells(bool is_next, std::span<const FieldCell> cells) {
   for (const FieldCell& cell : cells) {
     if (cell.value < 0) continue;
     const BlockMaterial& material = field.materials[static_cast<size_t>(cell.value % kBlockMaterialCount)];
-    blocks.DrawCell(cell.matrices, material, is_next ? kPreviewLight : kFallingLight, detail);
+    if (is_next) {
+      blocks.DrawCell(cell.matrices, material, kPreviewLight, detail, kPreviewLight);
+    } else {
+      blocks.DrawCell(cell.matrices, material, kFallingLight, detail);
+    }
   }
 }

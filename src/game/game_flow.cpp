@@ -43,19 +43,20 @@ void ResetGameObjects() {
   CGameStat::Instance()->Update();
 }
 
-// "Game" flies in from the left and "over" from the right; they rest side by side and leave
-// the way they came.
+// "Game" flies in from beyond the left edge and "over" from beyond the right; they rest side by
+// side and leave the way they came. Neither shows at an edge, where the panel's texts are.
 void ShowGameOverTexts() {
   CPlayHost& host = PlayHost();
   const bool details = host.Settings().text_details;
+  constexpr float kSize = 0.09f;
   const struct {
     const char* text;
     float edge, rest;
-  } words[] = {{"Game", 0.0f, 0.37f}, {"over", 1.0f, 0.51f}};
+  } words[] = {{"Game", -FlyingTextWidth("Game", kSize), 0.37f}, {"over", 1.0f, 0.51f}};
   for (const auto& word : words) {
     FlyingText flying;
     flying.text = word.text;
-    flying.letter_w = flying.letter_h = 0.09f;
+    flying.letter_w = flying.letter_h = kSize;
     flying.x[0] = flying.x[2] = word.edge;
     flying.x[1] = word.rest;
     flying.y[0] = flying.y[1] = flying.y[2] = 0.06f;

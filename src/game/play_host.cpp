@@ -1,8 +1,10 @@
 #include "game/play_host.h"
 
+#include <string>
 #include <utility>
 
 #include "game/game_play_host.h"
+#include "render/font_manager.h"
 
 namespace {
 
@@ -10,9 +12,16 @@ CPlayHost* g_host = nullptr;
 
 }  // namespace
 
+float FlyingTextWidth(const std::string& text, float size) {
+  constexpr int kReferenceWidth = 1024, kReferenceHeight = 768;  // fonts measure the same on every screen
+  if (!main_font) return size * static_cast<float>(text.size());
+  return MeasureText(*main_font, text.c_str(), size, size, 0.0f, kReferenceWidth, kReferenceHeight).x /
+         static_cast<float>(kReferenceWidth);
+}
+
 FlyingText CentredFlyingText(std::string text, float y, float size) {
   FlyingText flying;
-  const float width = size * static_cast<float>(text.size());
+  const float width = FlyingTextWidth(text, size);
   flying.text = std::move(text);
   flying.letter_w = flying.letter_h = size;
   flying.x[0] = -width;

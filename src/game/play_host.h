@@ -35,6 +35,10 @@ struct FlyingText {
   float effect[2] = {};        // the two effect parameters
 };
 
+// The width of |text| in letters |size| high, in screen widths, as the main font draws it (its
+// letters are narrower than they are high); a letter |size| wide each without the font.
+float FlyingTextWidth(const std::string& text, float size);
+
 // A text of letters |size| wide and high that flies in from the left, rests centred across the
 // screen with its top at |y|, and leaves to the right.
 FlyingText CentredFlyingText(std::string text, float y, float size);

@@ -41,8 +41,10 @@ BlockMaterial FrameColours() {
 
 bool PlaceWall(int code, WallPlacement& out) {
   if (code < -9 || code > -2) return false;
-  // -2 is the floor; each code below turns the bar a further eighth, the odd ones being the
-  // corners, shifted from their cell's centre towards the well's inside.
+  // -2 is a left wall's upright bar; each code below turns it a further eighth, clockwise as the
+  // well is seen: -3 the top-left corner, -4 a ceiling, -5 top-right, -6 a right wall, -7
+  // bottom-right, -8 the floor, -9 bottom-left. The corners, shorter, lie across their cell's
+  // corner, shifted from its centre towards the well's inside.
   const int eighths = -2 - code;
   out.angle = static_cast<float>(eighths) * glm::quarter_pi<float>();
   out.corner = eighths % 2 == 1;

@@ -46,7 +46,7 @@ class varframe : public Singleton<varframe> {
   static constexpr glm::vec3 kTurn{1.57f, 0.0f, 0.0f};
   static constexpr glm::vec3 kSegmentScale{0.6f, 0.38f, 0.5f};
   static constexpr glm::vec3 kSolidScale{0.052f, 0.056f, 0.06f};
-  // A corner's bar is this much thinner and shallower.
+  // A corner's bar is this much shorter and shallower: it lies across its cell's corner.
   static constexpr float kCornerSection = 0.6f;
 
   // Loads the texture, the meshes and the shader with the managers' folders. A file that fails

@@ -9,6 +9,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "game/simple_figure.h"
 #include "platform/fs/fs.h"
 #include "platform/gfx/gfx.h"
 #include "platform/image/image.h"
@@ -54,6 +55,15 @@ class FieldRenderTest : public PlayTest, public testing::WithParamInterface<Limi
     engine_.ReleaseDevice();
   }
 
+  // One frame of |draw|, read back into |shot|.
+  template <class Draw>
+  void Render(Draw&& draw, platform::image::Image& shot) {
+    ASSERT_TRUE(engine_.StartRender(true));
+    draw();
+    ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
+    engine_.EndRender();
+  }
+
   // The mean colour (0..1) of the 11 x 11 pixels around the point where |world| is seen.
   glm::vec3 SeenAt(const platform::image::Image& shot, const glm::vec3& world) {
     const glm::vec4 clip = *engine_.GetViewProjection() * glm::vec4(world, 1.0f);
@@ -86,11 +96,9 @@ TEST_P(FieldRenderTest, EachMaterialShowsItsColourWhereItsCellIs) {
   field.tilt = glm::vec3(glm::pi<float>(), 0.0f, 0.0f);
   host.Advance(0.02f);
   field.Update();
-  ASSERT_TRUE(engine_.StartRender(true));
-  field.Draw();
   platform::image::Image shot;
-  ASSERT_TRUE(engine_.device()->ReadBackBuffer(shot));
-  engine_.EndRender();
+  Render([&] { field.Draw(); }, shot);
+  ASSERT_FALSE(HasFatalFailure());
 
   glm::vec3 seen[kBlockMaterialCount];
   for (int m = 0; m < kBlockMaterialCount; ++m) {
@@ -108,6 +116,31 @@ TEST_P(FieldRenderTest, EachMaterialShowsItsColourWhereItsCellIs) {
   }
   const auto luminance = [](const glm::vec3& c) { return (c.r + c.g + c.b) / 3.0f; };
   EXPECT_GT(luminance(seen[6]), luminance(seen[7]) + 0.3f);
+}
+
+// A black figure in the preview catches the light on its faces, as the blocks near the well's
+// middle do, and stands out from a night sky (a luminance of about 0.1) on every path.
+TEST_P(FieldRenderTest, ABlackFigureInThePreviewStandsOutFromANightSky) {
+  CSimpleFigure preview;
+  preview.CreateNext();
+  preview.SetShape(4);
+  for (auto& row : preview.cells) {
+    for (FieldCell& cell : row) {
+      if (cell.value != -1) cell.value = 7;  // black
+    }
+  }
+  preview.UpdateTransforms();
+  platform::image::Image shot;
+  Render([&] { preview.Draw(); }, shot);
+  ASSERT_FALSE(HasFatalFailure());
+
+  for (const auto& row : preview.cells) {
+    for (const FieldCell& cell : row) {
+      if (cell.value == -1) continue;
+      const glm::vec3 c = SeenAt(shot, glm::vec3(glm::vec4(0, 0, 0, 1) * cell.matrices.world_t));
+      EXPECT_GT((c.r + c.g + c.b) / 3.0f, 0.3f);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FieldRenderTest,

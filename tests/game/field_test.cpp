@@ -1,10 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include <glm/gtc/constants.hpp>
 
+#include "game/row_math.h"
 #include "game/states.h"
 #include "play_fixture.h"
+#include "render/camera.h"
+#include "render/graphics_engine_device.h"
 
 namespace {
 
@@ -58,19 +66,24 @@ TEST_F(FieldTest, BrokenMatrixFilesAreLoggedAndKeepTheGrid) {
   }
 }
 
-TEST_F(FieldTest, ShippedWellIsTenByTwentyBetweenFrameWalls) {
+// Ten by twenty open cells between the side walls, on a floor with its two corners.
+TEST_F(FieldTest, ShippedWellIsTenByTwentyBetweenFrameWallsOnAFloor) {
   const char* game_dir = std::getenv("CUBRIX_GAME_DIR");
   ASSERT_NE(game_dir, nullptr);
   const std::string path = std::string(game_dir) + "/" + CField::kMatrixFile;
   ASSERT_TRUE(field.Create(path.c_str()));
-  ASSERT_EQ(field.size_h, 20);
+  ASSERT_EQ(field.size_h, 21);
   ASSERT_EQ(field.size_w, 12);
-  for (int row = 0; row < field.size_h; ++row) {
-    EXPECT_EQ(field.Cell(0, row).value, -4);
-    EXPECT_EQ(field.Cell(11, row).value, -8);
+  for (int row = 0; row < 20; ++row) {
+    EXPECT_EQ(field.Cell(0, row).value, -2);
+    EXPECT_EQ(field.Cell(11, row).value, -6);
     for (int column = 1; column <= 10; ++column)
       EXPECT_TRUE(field.Cell(column, row).IsEmpty());
   }
+  EXPECT_EQ(field.Cell(0, 20).value, -9);
+  for (int column = 1; column <= 10; ++column)
+    EXPECT_EQ(field.Cell(column, 20).value, -8);
+  EXPECT_EQ(field.Cell(11, 20).value, -7);
 }
 
 TEST_F(FieldTest, OnlyWallClosedFullRunsAreLines) {
@@ -120,6 +133,11 @@ TEST_F(FieldTest, LineScoresAndMessagesByLineCount) {
     ASSERT_EQ(host.texts.size(), 2u);
     EXPECT_THAT(host.texts[0].text, testing::AnyOf("outstanding !", "impressive!", "excellent !"));
     EXPECT_EQ(host.texts[1].text, "bonus: " + std::to_string(expected));
+    // The praise comes in, and the bonus leaves, beyond the left edge: neither shows there, by
+    // the panel's "next: ".
+    const FlyingText &praise = host.texts[0], &bonus = host.texts[1];
+    EXPECT_LE(praise.x[0] + FlyingTextWidth(praise.text, praise.letter_w), 0.0f);
+    EXPECT_LE(bonus.x[2] + FlyingTextWidth(bonus.text, bonus.letter_w), 0.0f);
     EXPECT_THAT(host.samples, testing::ElementsAre(testing::AnyOf("voice1.ogg", "voice2.ogg", "voice3.ogg")));
   }
 }
@@ -277,9 +295,9 @@ TEST_F(FieldTest, AFlipTheMenuInterruptedStillMirrorsAndDrops) {
 }
 
 TEST_F(FieldTest, ABlockReachingTheBottomRowWithFallLeftOverComesToRest) {
-  // The shipped well has no floor row. Cuts in quick succession, as bombs and saws make them,
-  // count the falls again for blocks already on their way: the top block gets five rows to
-  // fall where three are free.
+  // A well without a floor row ends at the grid's edge. Cuts in quick succession, as bombs and
+  // saws make them, count the falls again for blocks already on their way: the top block gets
+  // five rows to fall where three are free.
   UseOpenWell(1, 4);
   Put(0, {"1", "2", ".", "3"});
   field.DestroyCell(0, 1, false);
@@ -354,15 +372,45 @@ TEST_F(FieldTest, FeedbackTiltsTowardsTheDropAngleWithoutPassingIt) {
   EXPECT_FLOAT_EQ(field.tilt.x, field.base_pitch);
 }
 
+// The shipped well, floor and frame included, lies wholly in the engine's camera once it has
+// flown in: upright and at the farthest the player's moves lean it.
+TEST_F(FieldTest, TheShippedWellWithItsFloorIsWhollyInView) {
+  const std::string matrix = std::string(std::getenv("CUBRIX_GAME_DIR")) + "/" + CField::kMatrixFile;
+  ASSERT_TRUE(field.Create(matrix.c_str()));
+  field.Clear();
+  field.StartIntro();
+  host.Advance(CField::kIntroTime);
+  EXPECT_FALSE(field.StepIntro());
+  const CGraphicsDevice engine;  // its camera as the engine starts it
+  const glm::mat4 view_projection = engine.camera()->projection() * engine.camera()->view();
+  const glm::vec2 half = glm::vec2(field.size_w, field.size_h) * (field.block_size + field.block_gap) * 0.5f;
+  float highest = 0.0f;  // the largest screen coordinate a corner reaches, 1 at the window's edge
+  for (const float pitch : {0.0f, 0.05f, -0.05f}) {  // feedback_down_angle, as the rule script sets it
+    for (const float yaw : {0.0f, 0.07f, -0.07f}) {  // feedback_rotate_angle
+      field.tilt = glm::vec3(field.base_pitch + pitch, yaw, 0.0f);
+      host.Advance(0.02f);
+      field.Update();
+      for (int corner = 0; corner < 8; ++corner) {
+        // The frame's bars reach 0.55 in front of and behind the cells.
+        const glm::vec3 sign(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+        const glm::vec3 at = rowmath::TransformCoord(sign * glm::vec3(half, 0.55f), field.world);
+        const glm::vec4 clip = view_projection * glm::vec4(at, 1.0f);
+        highest = std::max({highest, std::abs(clip.x / clip.w), std::abs(clip.y / clip.w)});
+      }
+    }
+  }
+  EXPECT_LT(highest, 1.0f);
+}
+
 TEST_F(FieldTest, IntroAndOutroTakeTwoSeconds) {
   field.StartIntro();
   EXPECT_EQ(field.position, glm::vec3(0.0f, 0.0f, -3.0f));
   host.Advance(1.0f);
   EXPECT_TRUE(field.StepIntro());
-  EXPECT_NEAR(field.position.z, 6.5f, 1e-4f);
+  EXPECT_NEAR(field.position.z, (CField::kRestPosition.z - 3.0f) * 0.5f, 1e-4f);
   host.Advance(1.0f);
   EXPECT_FALSE(field.StepIntro());
-  EXPECT_EQ(field.position, glm::vec3(0.0f, 0.0f, 16.0f));
+  EXPECT_EQ(field.position, CField::kRestPosition);
   field.StartOutro();
   host.Advance(2.5f);
   EXPECT_FALSE(field.StepOutro());

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "app/main_font_glyphs.h"
 #include "fx/animated_objects_manager.h"
 #include "fx/text_message.h"
 #include "game/game_play_host.h"
@@ -44,6 +46,24 @@ TEST(FlyingTextTest, TheGamesTextFliesAsATextMessageUntilItsPhasesAreOver) {
   EXPECT_FALSE(flying.expired()) << "still leaving";
   game.RunFor(0.2);
   EXPECT_TRUE(flying.expired());
+}
+
+// A text the game centres rests centred as the game's font draws it, its letters narrower than
+// they are high: the bounce-bomb message comes in from just off the left edge and rests clear of
+// the panel's "lines: " and its number.
+TEST(FlyingTextTest, ACentredTextRestsCentredInTheGamesFont) {
+  CFont font;
+  for (const MainFontGlyph& g : kMainFontGlyphs)
+    font.glyphs[g.code] = {g.x, g.y, g.width, g.height, 0, g.y_offset, true};
+  const auto width = [&](const char* text) { return MeasureText(font, text, 0.04f, 0.04f, 0.0f, 1024, 768).x / 1024; };
+  CFont* const before = main_font;
+  main_font = &font;
+  const FlyingText flying = CentredFlyingText("<2> bounce bombs remained", 0.48f, 0.04f);
+  main_font = before;
+  const float w = width("<2> bounce bombs remained");
+  EXPECT_NEAR(flying.x[1] + w * 0.5f, 0.5f, 1e-4f);
+  EXPECT_NEAR(flying.x[0] + w, 0.0f, 1e-4f);
+  EXPECT_GT(flying.x[1], 0.15f + width("9999"));
 }
 
 }  // namespace

@@ -285,6 +285,14 @@ TEST(GameFlowTest, GameOverSendsGameAndOverFlyingIn) {
       EXPECT_EQ(text.letter_w, 0.09f);
       EXPECT_EQ(text.letter_h, 0.09f);
       EXPECT_EQ(text.x[1], rest[i]);
+      // "Game" comes from and goes to beyond the left edge, "over" the right: neither shows
+      // at the edge over the panel.
+      EXPECT_EQ(text.x[0], text.x[2]);
+      if (i == 0) {
+        EXPECT_LE(text.x[0] + FlyingTextWidth(text.text, text.letter_w), 0.0f);
+      } else {
+        EXPECT_GE(text.x[0], 1.0f);
+      }
       for (const float y : text.y)
         EXPECT_EQ(y, 0.06f);
       EXPECT_EQ(text.phase_time[0], 1.0f);

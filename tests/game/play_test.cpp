@@ -47,13 +47,14 @@ TEST(WholeGameTest, BotPlaysASimpleGameToGameOverWithLinesCleared) {
   EXPECT_EQ(CFiguresManager::Instance()->GetCurrentFigure(), nullptr);
   EXPECT_EQ(CFiguresManager::Instance()->GetNextFigure(), nullptr);
 
-  // The well holds only walls where the matrix has them, and blocks of the seven colours.
+  // The well holds only walls where the matrix has them (the sides and the floor), and blocks
+  // of the seven colours.
   for (int row = 0; row < field.size_h; ++row) {
     for (int column = 0; column < field.size_w; ++column) {
       const FieldCell& cell = field.Cell(column, row);
-      const bool wall_column = column == 0 || column == field.size_w - 1;
-      EXPECT_EQ(cell.IsWall(), wall_column) << column << "," << row;
-      if (!wall_column) {
+      const bool wall = column == 0 || column == field.size_w - 1 || row == field.size_h - 1;
+      EXPECT_EQ(cell.IsWall(), wall) << column << "," << row;
+      if (!wall) {
         EXPECT_TRUE(cell.value >= -1 && cell.value <= 6) << column << "," << row;
       }
     }

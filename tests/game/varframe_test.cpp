@@ -101,16 +101,25 @@ TEST_F(VarframeTest, RebuildMakesOneBarPerFrameCellRowByRow) {
   EXPECT_TRUE(frame.segments().empty());
 }
 
-TEST_F(VarframeTest, TheShippedWellHasABarOnEachSideOfEveryRow) {
+// Twenty rows of upright side walls, then the floor between its two corners.
+TEST_F(VarframeTest, TheShippedWellHasSideWallsAFloorAndItsCorners) {
   const std::string path = std::string(std::getenv("CUBRIX_GAME_DIR")) + "/" + CField::kMatrixFile;
   ASSERT_TRUE(field.Create(path.c_str()));
   frame.Rebuild();
-  ASSERT_EQ(frame.segments().size(), 20u * 2u);
-  const FrameSegment& last = frame.segments().back();
-  EXPECT_EQ(last.column, 11);
-  EXPECT_EQ(last.row, 19);
-  EXPECT_NEAR(last.rotation.z, 6 * kEighth, 1e-6f);
-  EXPECT_NEAR(frame.segments()[frame.segments().size() - 2].rotation.z, 2 * kEighth, 1e-6f);
+  ASSERT_EQ(frame.segments().size(), 20u * 2u + 12u);
+  const struct {
+    size_t index;
+    int column, row;
+    float eighths;
+  } expected[] = {{0, 0, 0, 0},   {1, 11, 0, 4},   {39, 11, 19, 4}, {40, 0, 20, 7},
+                  {41, 1, 20, 6}, {50, 10, 20, 6}, {51, 11, 20, 5}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.index);
+    const FrameSegment& s = frame.segments()[e.index];
+    EXPECT_EQ(s.column, e.column);
+    EXPECT_EQ(s.row, e.row);
+    EXPECT_NEAR(s.rotation.z, e.eighths * kEighth, 1e-6f);
+  }
 }
 
 // A tilted, flipped, flown-in well whose walls wave: each bar's centre sits on its cell's

@@ -4,11 +4,11 @@
 
 namespace {
 
-// The well's cell pitch and the shipped matrix's size; the side walls are its first and last
-// columns, and the floor runs under its last row.
+// The well's cell pitch and the shipped matrix's size; the wall cells are its first and last
+// columns and its last row, the floor.
 constexpr float kPitch = 0.96f;
 constexpr int kColumns = 12;
-constexpr int kRows = 20;
+constexpr int kRows = 21;
 
 // The scales the game draws with: a segment's after its quarter turn, the solid frame's.
 constexpr glm::vec3 kSegmentScale(0.6f, 0.38f, 0.5f);
@@ -42,23 +42,23 @@ void Unscale(MeshOut& mesh, const glm::vec3& scale) {
 }  // namespace
 
 MeshOut FrameSegment(int level) {
-  // Modelled along x with its depth along y and its thickness along z: the game's quarter turn
-  // about x lays it in the well's plane.
-  MeshOut mesh = RoundedBox(glm::vec3(kPitch, kBarDepth, kBarThickness) * 0.5f, kBevel, level + 1);
+  // Modelled along z with its depth along y and its thickness along x: the game's quarter turn
+  // about x stands it up the well's plane, so that the unturned bar is a side wall's, and the
+  // wall codes turn it round the well from there.
+  MeshOut mesh = RoundedBox(glm::vec3(kBarThickness, kBarDepth, kPitch) * 0.5f, kBevel, level + 1);
   Unscale(mesh, glm::vec3(kSegmentScale.x, kSegmentScale.z, kSegmentScale.y));
   return mesh;
 }
 
 MeshOut SolidFrame() {
   const float side_x = (static_cast<float>(kColumns - 1) * 0.5f) * kPitch;  // the wall columns' centres
-  const float bottom = static_cast<float>(kRows) * 0.5f * kPitch;           // the last row's lower edge
-  const float floor_y = bottom + 0.5f * kPitch;
+  const float floor_y = (static_cast<float>(kRows - 1) * 0.5f) * kPitch;    // the floor row's centre
+  const float height = static_cast<float>(kRows) * kPitch;
   MeshOut mesh;
   for (const float x : {-side_x, side_x}) {
-    // From the top row's upper edge down to the floor's lower edge.
-    MeshOut wall = RoundedBox(glm::vec3(kBarThickness, 2.0f * bottom + kPitch, kBarDepth) * 0.5f, kBevel, 3);
+    MeshOut wall = RoundedBox(glm::vec3(kBarThickness, height, kBarDepth) * 0.5f, kBevel, 3);
     for (glm::vec3& p : wall.positions)
-      p += glm::vec3(x, 0.5f * kPitch, 0.0f);
+      p.x += x;
     Append(mesh, wall);
   }
   // The floor reaches into both walls, so its rounded ends stay hidden and the corners close.

@@ -35,16 +35,26 @@ struct Surface {
   int aggregate = 0, holes = 0, bumpiness = 0, highest = 0;
 };
 
+// The row under the lowest open cell of column |c|: the well's floor, or the grid's edge in a
+// well without one. Heights count from there, so that an empty column is as low as it looks.
+int FloorRow(Snapshot& s, int c) {
+  int row = s.h;
+  while (row > 0 && s.At(c, row - 1) == -2)
+    --row;
+  return row;
+}
+
 Surface Measure(Snapshot& s) {
   Surface surface;
   int previous = -1;
   for (int c = 0; c < s.w; ++c) {
     if (s.At(c, 0) == -2) continue;
+    const int floor = FloorRow(s, c);
     int height = 0;
     bool roof = false;
-    for (int r = 0; r < s.h; ++r) {
+    for (int r = 0; r < floor; ++r) {
       if (s.At(c, r) >= 0) {
-        if (!roof) height = s.h - r;
+        if (!roof) height = floor - r;
         roof = true;
       } else if (roof && s.At(c, r) == -1) {
         ++surface.holes;
@@ -115,10 +125,12 @@ double CPlacingBot::RateShape(const CShapeFigure& figure, int column, int row, i
   }
   int lines = 0;
   for (int r = 0; r < s.h; ++r) {
-    bool full = true;
-    for (int c = 0; c < s.w && full; ++c)
+    bool full = true, open = false;  // a row of walls only, as a floor, is no line
+    for (int c = 0; c < s.w && full; ++c) {
       full = s.Filled(c, r);
-    if (!full) continue;
+      open = open || s.At(c, r) != -2;
+    }
+    if (!full || !open) continue;
     ++lines;
     for (int c = 0; c < s.w; ++c) {  // the rows above come down one
       if (s.At(c, r) == -2) continue;

@@ -1,4 +1,3 @@
-#include <stb_image.h>
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
 
@@ -8,6 +7,7 @@
 #include <iterator>
 
 #include "platform/image/image_local.h"
+#include "platform/image/stb_decode.h"
 
 namespace platform::image {
 
@@ -28,18 +28,18 @@ bool Decode(const std::vector<uint8_t>& data, ImageFile& out, std::string& error
     return false;
   }
   if (!CheckEncodedImage(data, error)) return false;
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels =
-      stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels, STBI_rgb_alpha);
+  int width = 0, height = 0;
+  const char* failure = nullptr;
+  unsigned char* pixels = DecodeWithStb(data.data(), static_cast<int>(data.size()), &width, &height, &failure);
   if (!pixels) {
-    error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable image";
+    error = failure ? failure : "unreadable image";
     return false;
   }
   Image image;
   image.width = width;
   image.height = height;
   image.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-  stbi_image_free(pixels);
+  FreeStbImage(pixels);
   out = ImageFile{};
   out.faces.push_back({std::move(image)});
   return true;

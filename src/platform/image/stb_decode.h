@@ -5,7 +5,7 @@
 extern "C" {
 #endif
 
-// RGBA pixels of a PNG, JPEG, BMP or TGA file, to be freed with FreeStbImage; null with
+// RGBA pixels of a PNG, BMP or TGA file, to be freed with FreeStbImage; null with
 // |failure| set to stb's reason when the data is none of these or broken.
 unsigned char* DecodeWithStb(const unsigned char* data, int size, int* width, int* height, const char** failure);
 void FreeStbImage(unsigned char* pixels);

@@ -115,8 +115,17 @@ TEST(ImageTest, BrokenFilesAreRefusedWithAReason) {
   std::vector<uint8_t> huge_dds = DdsHeader(0x7FFFFFFF, 4, 1, nullptr, false);
   std::vector<uint8_t> odd_cube = DdsHeader(4, 2, 1, nullptr, true);
   odd_cube.resize(odd_cube.size() + 6 * 32);
-  for (const auto& data : {truncated_png, lying_dds, huge_dds, odd_cube, std::vector<uint8_t>{'D', 'D', 'S', ' '},
-                           std::vector<uint8_t>{}}) {
+  // A Huffman table that lists more codes than there can be: a decoder that trusts the count
+  // writes past its table.
+  std::vector<uint8_t> huffman_overflow = image::EncodeJpeg(pixel, 90);
+  for (size_t at = 2; at + 21 < huffman_overflow.size(); ++at) {
+    if (huffman_overflow[at] == 0xFF && huffman_overflow[at + 1] == 0xC4) {
+      huffman_overflow[at + 20] = 255;  // the count of 16-bit codes of the segment's first table
+      break;
+    }
+  }
+  for (const auto& data : {truncated_png, lying_dds, huge_dds, odd_cube, huffman_overflow,
+                           std::vector<uint8_t>{'D', 'D', 'S', ' '}, std::vector<uint8_t>{}}) {
     image::ImageFile file;
     std::string error;
     EXPECT_FALSE(image::Decode(data, file, error));

@@ -91,42 +91,8 @@ TEST_F(MeshTest, TextBinaryAndCompressedFilesGiveTheSameMesh) {
 // over; a material may be named once and referred to; faces of four corners become two
 // triangles and a face of two corners draws nothing; a mesh without normals gets smooth ones.
 TEST_F(MeshTest, FramesReferencesAndFaceShapes) {
-  constexpr const char* kScene = R"(xof 0303txt 0032
-template Vector {
- <3D82AB5E-62DA-11cf-AB39-0020AF71E433>
- FLOAT x;
- FLOAT y;
- FLOAT z;
-}
-Header { 1; 0; 1; }
-Material Wood {
- 0.5;0.25;0.125;1.0;;
- 4.0;
- 0.1;0.2;0.3;;
- 0.0;0.0;0.0;;
- TextureFilename { "wood.png"; }
-}
-Frame Root {
- FrameTransformMatrix {
-  2.0,0.0,0.0,0.0, 0.0,2.0,0.0,0.0, 0.0,0.0,2.0,0.0, 10.0,0.0,0.0,1.0;;
- }
- Frame Child {
-  FrameTransformMatrix {
-   1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,1.0,0.0,1.0;;
-  }
-  Mesh quad {
-   5;
-   0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;, 5.0;5.0;5.0;;
-   2;
-   4;0,1,2,3;, 2;3,4;;
-   VertexDuplicationIndices { 5; 5; 0, 1, 2, 3, 4; }
-   MeshMaterialList { 1; 1; 0;; { Wood } }
-  }
- }
-}
-)";
   mesh::MeshData data;
-  ASSERT_TRUE(Load(Bytes(kScene), data)) << error_;
+  ASSERT_TRUE(Load(Bytes(kFramedMesh), data)) << error_;
   ASSERT_EQ(data.subsets.size(), 1u);
   EXPECT_EQ(data.indices.size(), 6u) << "the quad as two triangles, the two-corner face dropped";
   EXPECT_EQ(data.positions.size(), 4u) << "corners shared by both triangles are joined";

@@ -63,3 +63,42 @@ Mesh m {
  }
 }
 )";
+
+// Two frames that place a quad (the inner one moves it up by 1, the outer one scales it by 2
+// and moves it by 10 along x), a template and objects the game has no use for, a named
+// material with a texture that the quad's material list refers to, a face of four corners and
+// one of two, and no normals.
+inline constexpr const char* kFramedMesh = R"(xof 0303txt 0032
+template Vector {
+ <3D82AB5E-62DA-11cf-AB39-0020AF71E433>
+ FLOAT x;
+ FLOAT y;
+ FLOAT z;
+}
+Header { 1; 0; 1; }
+Material Wood {
+ 0.5;0.25;0.125;1.0;;
+ 4.0;
+ 0.1;0.2;0.3;;
+ 0.0;0.0;0.0;;
+ TextureFilename { "wood.png"; }
+}
+Frame Root {
+ FrameTransformMatrix {
+  2.0,0.0,0.0,0.0, 0.0,2.0,0.0,0.0, 0.0,0.0,2.0,0.0, 10.0,0.0,0.0,1.0;;
+ }
+ Frame Child {
+  FrameTransformMatrix {
+   1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,1.0,0.0,1.0;;
+  }
+  Mesh quad {
+   5;
+   0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;, 5.0;5.0;5.0;;
+   2;
+   4;0,1,2,3;, 2;3,4;;
+   VertexDuplicationIndices { 5; 5; 0, 1, 2, 3, 4; }
+   MeshMaterialList { 1; 1; 0;; { Wood } }
+  }
+ }
+}
+)";

@@ -35,19 +35,38 @@ bool SidesFit(uint64_t width, uint64_t height, std::string& error) {
   return true;
 }
 
-// Deflate turns at most 1032 bytes out of one, so the rows of a PNG need at least their size
-// over 1032 in compressed data; the decoder itself finds rows that are missing.
+// Walks the chunks to the end-of-image chunk: a chunk that passes the end of the data, or data
+// that ends before the last chunk, is a file cut short. Deflate turns at most 1032 bytes out
+// of one, so the rows need at least their size over 1032 in image data; the decoder finds
+// rows that are missing. An empty image-data chunk, which no encoder writes, is refused as well:
+// the decoder would use its buffer before making it.
 bool CheckPng(const std::vector<uint8_t>& data, std::string& error) {
-  if (data.size() < 33 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return Fail(error, "PNG without its header");
-  const uint64_t width = Be32(&data[16]), height = Be32(&data[20]);
-  if (!SidesFit(width, height, error)) return false;
-  const uint64_t depth = data[24];
-  const uint8_t color_type = data[25];
-  const uint64_t channels = color_type == 2 ? 3 : color_type == 4 ? 2 : color_type == 6 ? 4 : 1;
-  const uint64_t row_bytes = 1 + (width * channels * depth + 7) / 8;
-  if (row_bytes * height > static_cast<uint64_t>(data.size()) * 1032)
-    return Fail(error, "PNG data too short for its size");
-  return true;
+  uint64_t width = 0, height = 0, row_bytes = 0, image_data = 0;
+  for (size_t at = 8; at + 12 <= data.size();) {
+    const uint32_t length = Be32(&data[at]);
+    const uint8_t* type = &data[at + 4];
+    if (length > 0x7FFFFFFF || length > data.size() - at - 12) return Fail(error, "PNG cut short");
+    const bool header = std::memcmp(type, "IHDR", 4) == 0;
+    if ((at == 8) != header) return Fail(error, "PNG without its header");
+    if (header) {
+      if (length != 13) return Fail(error, "PNG without its header");
+      width = Be32(&data[at + 8]);
+      height = Be32(&data[at + 12]);
+      if (!SidesFit(width, height, error)) return false;
+      const uint64_t depth = data[at + 16];
+      const uint8_t color_type = data[at + 17];
+      const uint64_t channels = color_type == 2 ? 3 : color_type == 4 ? 2 : color_type == 6 ? 4 : 1;
+      row_bytes = 1 + (width * channels * depth + 7) / 8;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (length == 0) return Fail(error, "PNG with an empty data chunk");
+      image_data += length;
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      if (row_bytes * height > image_data * 1032 + 1032) return Fail(error, "PNG data too short for its size");
+      return true;
+    }
+    at += 12 + length;
+  }
+  return Fail(error, "PNG cut short");
 }
 
 bool IsStartOfFrame(uint8_t marker) {
@@ -106,9 +125,11 @@ bool CheckBmp(const std::vector<uint8_t>& data, std::string& error) {
     bits = Le16(&data[28]);
     compression = Le32(&data[30]);
   }
-  if (static_cast<int32_t>(width) < 0 || !SidesFit(width, height, error)) return false;
-  // Run-length coded files are refused by the decoder itself.
-  if (compression != 0 && compression != 3) return true;
+  if (static_cast<int32_t>(width) < 0) return Fail(error, "BMP of a negative width");
+  if (!SidesFit(width, height, error)) return false;
+  // Plain rows (with or without colour masks) only: the decoder takes any other value for
+  // plain rows too and would read the rest of the file as pixels.
+  if (compression != 0 && compression != 3) return Fail(error, "BMP of a kind not read");
   const uint64_t stride = (width * bits + 31) / 32 * 4;
   if (Le32(&data[10]) + stride * height > data.size()) return Fail(error, "BMP data cut short");
   return true;

@@ -1,4 +1,3 @@
-#include <stb_image.h>
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
 
@@ -8,6 +7,7 @@
 #include <iterator>
 
 #include "platform/image/image_local.h"
+#include "platform/image/stb_decode.h"
 
 namespace platform::image {
 
@@ -21,6 +21,27 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
+namespace {
+
+// PNG, BMP and TGA through stb.
+bool DecodePngBmpTga(const std::vector<uint8_t>& data, Image& out, std::string& error) {
+  int width = 0, height = 0;
+  const char* failure = nullptr;
+  unsigned char* pixels = DecodeWithStb(data.data(), static_cast<int>(data.size()), &width, &height, &failure);
+  if (!pixels) {
+    // stb leaves some failures without a reason.
+    error = failure && *failure ? failure : "unreadable image";
+    return false;
+  }
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+  FreeStbImage(pixels);
+  return true;
+}
+
+}  // namespace
+
 bool Decode(const std::vector<uint8_t>& data, ImageFile& out, std::string& error) {
   if (data.size() >= 4 && std::memcmp(data.data(), "DDS ", 4) == 0) return DecodeDds(data, out, error);
   if (data.empty() || data.size() > static_cast<size_t>(INT32_MAX)) {
@@ -28,18 +49,9 @@ bool Decode(const std::vector<uint8_t>& data, ImageFile& out, std::string& error
     return false;
   }
   if (!CheckEncodedImage(data, error)) return false;
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels =
-      stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels, STBI_rgb_alpha);
-  if (!pixels) {
-    error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable image";
-    return false;
-  }
   Image image;
-  image.width = width;
-  image.height = height;
-  image.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-  stbi_image_free(pixels);
+  const bool jpeg = data[0] == 0xFF && data.size() >= 2 && data[1] == 0xD8;
+  if (!(jpeg ? DecodeJpeg(data, image, error) : DecodePngBmpTga(data, image, error))) return false;
   out = ImageFile{};
   out.faces.push_back({std::move(image)});
   return true;

@@ -60,6 +60,18 @@ TEST(ReplaceFileAtomicallyTest, ReplacesContentsKeepsModeAndLeavesNoTemporary) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Players keep their settings under version control or in a shared folder through a link: the
+// file the link names is replaced, and the link stays a link.
+TEST(ReplaceFileAtomicallyTest, ALinkedFileIsReplacedThroughItsLink) {
+  ScratchDir dir;
+  WriteFile(dir / "kept/config.ini", "old");
+  std::filesystem::create_symlink("kept/config.ini", dir / "config.ini");
+  ASSERT_TRUE(fs::ReplaceFileAtomically(dir / "config.ini", "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "config.ini"));
+  EXPECT_EQ(ReadFile(dir / "kept/config.ini"), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "kept"), {}), 1);
+}
+
 TEST(ReplaceFileAtomicallyTest, FailureLeavesTargetAndFolderUntouched) {
   ScratchDir dir;
   const auto target = dir / "busy";  // a folder in the way makes the final rename fail

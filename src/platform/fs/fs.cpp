@@ -121,6 +121,15 @@ ReadStatus ReadAtMost(Read read, size_t max_size, std::string& out) {
   }
 }
 
+// A link is followed to the file it names, so that replacing a linked settings file writes where
+// the player keeps it and leaves the link a link, instead of putting a plain file in its place.
+stdfs::path FileBehindLinks(const stdfs::path& path) {
+  std::error_code ec;
+  if (!stdfs::is_symlink(path, ec)) return path;
+  stdfs::path target = stdfs::weakly_canonical(path, ec);
+  return ec ? path : target;
+}
+
 }  // namespace
 
 std::vector<stdfs::path> RemoveInterruptedReplacements(const stdfs::path& folder) {
@@ -161,7 +170,8 @@ ReadStatus ReadRegularFile(const stdfs::path& path, size_t max_size, std::string
 }
 
 bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
-  stdfs::path temp = path;
+  const stdfs::path target = FileBehindLinks(path);
+  stdfs::path temp = target;
   temp += ".tmp";
   std::FILE* file = _wfopen(temp.c_str(), L"wb");
   if (!file) return false;
@@ -170,8 +180,8 @@ bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
   ok = (std::fclose(file) == 0) && ok;
   // ReplaceFileW keeps the target's attributes and security; it needs a target, which a first
   // write does not have.
-  ok = ok && (ReplaceFileW(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
-              MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH));
+  ok = ok && (ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+              MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH));
   if (!ok) _wremove(temp.c_str());
   return ok;
 }
@@ -213,13 +223,14 @@ ReadStatus ReadRegularFile(const stdfs::path& path, size_t max_size, std::string
 }
 
 bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
-  std::string temp = path.string() + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
+  const stdfs::path target = FileBehindLinks(path);
+  std::string temp = target.string() + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
 
   struct stat existing {};
   mode_t mode = 0;
-  if (stat(path.c_str(), &existing) == 0) {
+  if (stat(target.c_str(), &existing) == 0) {
     mode = existing.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
@@ -238,7 +249,7 @@ bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
   }
   ok = ok && fsync(fd) == 0;
   ok = (close(fd) == 0) && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) unlink(temp.c_str());
   return ok;
 }

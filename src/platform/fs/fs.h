@@ -42,8 +42,8 @@ class WorkingFolderGuard {
 
 // Writes |contents| to |path| so that readers see either the old file or the new one, never a
 // part: a temporary file in the same folder is written, flushed to disk and renamed over the
-// target. Keeps the permissions of an existing target. Returns false on failure; the target
-// is untouched then.
+// target. Keeps the permissions of an existing target; a link is followed and the file it names
+// replaced, the link kept. Returns false on failure; the target is untouched then.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 // Removes the temporary files that ReplaceFileAtomically leaves in |folder| when the process

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -119,6 +120,11 @@ int Serve(const Options& options, server::ScoreStore& store) {
   const int threads = options.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   service.Install(http);
+  int listening = -1;
+  http.set_socket_options([&listening](int sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
 
   int port = options.port;
   if (port == 0)
@@ -129,6 +135,10 @@ int Serve(const Options& options, server::ScoreStore& store) {
     std::cerr << "cubrix-server: cannot listen on " << options.host << ":" << options.port << "\n";
     return 1;
   }
+
+  // The library listens with a backlog of 5: a crowd of clients connecting at once would wait
+  // for their connection attempts to be repeated, a second each. Listening again raises it.
+  listen(listening, SOMAXCONN);
 
   std::thread stopper([&] {
     int signal_number = 0;

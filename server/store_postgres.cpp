@@ -39,12 +39,23 @@ class PostgresStore : public ScoreStore {
   }
 
   void Submit(std::string_view client, const std::vector<SubmittedScore>& rows, int64_t when) override {
+    if (rows.empty()) return;
+    // One statement for the whole table, on its own as atomic as a transaction and one round
+    // trip to the database instead of a dozen.
+    std::string sql = "INSERT INTO scores (client, name, score, copy, created) VALUES ";
+    std::vector<std::string> values = {std::string(client), std::to_string(when)};
+    for (const SubmittedScore& row : rows) {
+      const size_t at = values.size();
+      if (at > 2) sql += ", ";
+      sql += "($1, $" + std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ", $" + std::to_string(at + 3) + ", $2)";
+      values.push_back(row.name);
+      values.push_back(std::to_string(row.score));
+      values.push_back(std::to_string(row.copy));
+    }
+    sql += " ON CONFLICT DO NOTHING";
     Run([&](pqxx::connection& connection) {
-      pqxx::work work(connection);
-      const std::string client_text(client);
-      for (const SubmittedScore& row : rows)
-        work.exec_prepared0("insert_score", client_text, row.name, row.score, row.copy, when);
-      work.commit();
+      pqxx::nontransaction work(connection);
+      work.exec_params0(sql, pqxx::prepare::make_dynamic_params(values));
     });
   }
 
@@ -117,9 +128,6 @@ class PostgresStore : public ScoreStore {
       }
       if (!connection_) {
         connection_ = std::make_unique<pqxx::connection>(store_.address_);
-        connection_->prepare("insert_score",
-                             "INSERT INTO scores (client, name, score, copy, created) VALUES ($1, $2, $3, $4, $5) "
-                             "ON CONFLICT DO NOTHING");
         connection_->prepare("best", "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT $1");
       }
     }

@@ -3,6 +3,8 @@
 // transactions but never leaves a damaged file.
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 
 #include "server/schema.h"
@@ -82,6 +84,10 @@ class SqliteStore : public ScoreStore {
       Execute("PRAGMA busy_timeout = 5000");
       Execute("PRAGMA journal_mode = WAL");
       Execute("PRAGMA synchronous = NORMAL");
+      // Pages read through a mapping and a larger cache rather than a system call each: the
+      // table's index is read on every submission and every table request.
+      Execute("PRAGMA mmap_size = 268435456");
+      Execute("PRAGMA cache_size = -65536");
       Upgrade();
       insert_score_ = std::make_unique<Statement>(
           db_, "INSERT OR IGNORE INTO scores (client, name, score, copy, created) VALUES (?, ?, ?, ?, ?)");
@@ -98,12 +104,38 @@ class SqliteStore : public ScoreStore {
     sqlite3_close(db_);
   }
 
+  // A submission that arrives while another is being written waits, and goes into the next
+  // transaction together with all others that came meanwhile: one commit for many tables, so
+  // that a crowd of clients costs far fewer commits than submissions (a group commit). Each
+  // caller returns once its rows are committed, or throws what the commit threw.
   void Submit(std::string_view client, const std::vector<SubmittedScore>& rows, int64_t when) override {
-    std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
-    for (const SubmittedScore& row : rows)
-      insert_score_->Bind(1, client).Bind(2, row.name).Bind(3, row.score).Bind(4, row.copy).Bind(5, when).Run();
-    transaction.Commit();
+    Waiting me{client, &rows, when, false, nullptr};
+    std::unique_lock lock(queue_mutex_);
+    queue_.push_back(&me);
+    while (!me.done) {
+      if (writing_) {
+        written_.wait(lock);
+        continue;
+      }
+      writing_ = true;
+      std::vector<Waiting*> batch;
+      batch.swap(queue_);
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        Write(batch);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      for (Waiting* waiting : batch) {
+        waiting->error = error;
+        waiting->done = true;
+      }
+      writing_ = false;
+      written_.notify_all();
+    }
+    if (me.error) std::rethrow_exception(me.error);
   }
 
   std::vector<RankedScore> Best(int count) override {
@@ -179,6 +211,28 @@ class SqliteStore : public ScoreStore {
     bool done_ = false;
   };
 
+  struct Waiting {
+    std::string_view client;
+    const std::vector<SubmittedScore>* rows;
+    int64_t when;
+    bool done = false;
+    std::exception_ptr error;
+  };
+
+  void Write(const std::vector<Waiting*>& batch) {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(*this);
+    for (const Waiting* waiting : batch)
+      for (const SubmittedScore& row : *waiting->rows)
+        insert_score_->Bind(1, waiting->client)
+            .Bind(2, row.name)
+            .Bind(3, row.score)
+            .Bind(4, row.copy)
+            .Bind(5, waiting->when)
+            .Run();
+    transaction.Commit();
+  }
+
   void Execute(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -205,8 +259,14 @@ class SqliteStore : public ScoreStore {
   }
 
   sqlite3* db_ = nullptr;
-  std::mutex mutex_;
+  std::mutex mutex_;  // the connection's
   std::unique_ptr<Statement> insert_score_, best_;
+
+  // Submissions waiting for the next transaction, and whether one is being written.
+  std::mutex queue_mutex_;
+  std::condition_variable written_;
+  std::vector<Waiting*> queue_;
+  bool writing_ = false;
 };
 
 }  // namespace

@@ -14,17 +14,20 @@
 #include <string_view>
 #include <thread>
 
+#include "server/mail_relay.h"
 #include "server/service.h"
 #include "server/store.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: cubrix-server [--listen HOST:PORT] [--db ADDRESS] [--threads N] [--rate N] [--burst N]\n"
+    "usage: cubrix-server [--listen HOST:PORT] [--db ADDRESS] [--smtp smtp://HOST:PORT] [--threads N] [--rate N]\n"
+    "                     [--burst N]\n"
     "       cubrix-server reports [--db ADDRESS]   list the problem reports\n"
     "       cubrix-server outbox [--db ADDRESS]    list the tell-a-friend mail\n"
     "  --listen   where to serve (127.0.0.1:8642; port 0 picks a free one)\n"
     "  --db       sqlite:PATH (sqlite:cubrix-scores.db) or postgresql://USER@HOST:PORT/DATABASE\n"
+    "  --smtp     relay tell-a-friend mail through this mail server (without it, mail waits in the outbox)\n"
     "  --threads  request threads (32)\n"
     "  --rate     requests per second and client address (2; 0 for no limit)\n"
     "  --burst    requests a client address may make at once (20)\n";
@@ -34,6 +37,7 @@ struct Options {
   std::string host = "127.0.0.1";
   int port = 8642;
   std::string db = "sqlite:cubrix-scores.db";
+  std::string smtp;
   int threads = 32;
   server::Limits limits;
 };
@@ -60,6 +64,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.host = value.substr(0, colon);
     } else if (name == "--db") {
       options.db = value;
+    } else if (name == "--smtp") {
+      if (!value.starts_with("smtp://")) return false;
+      options.smtp = value;
     } else if (name == "--threads") {
       if (!ParseNumber(value, options.threads) || options.threads < 1) return false;
     } else if (name == "--rate") {
@@ -140,6 +147,12 @@ int Serve(const Options& options, server::ScoreStore& store) {
   // for their connection attempts to be repeated, a second each. Listening again raises it.
   listen(listening, SOMAXCONN);
 
+  std::unique_ptr<server::MailRelay> relay;
+  if (!options.smtp.empty()) {
+    relay = std::make_unique<server::MailRelay>(store, options.smtp, [&](const std::string& line) { service.Log(line); });
+    service.OnMail([&] { relay->Wake(); });
+  }
+
   std::thread stopper([&] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
@@ -151,6 +164,7 @@ int Serve(const Options& options, server::ScoreStore& store) {
   const bool served = http.listen_after_bind();
   if (!served) kill(getpid(), SIGTERM);  // wakes the stopper, which has nothing left to stop
   stopper.join();
+  relay.reset();
   service.Log("cubrix-server: stopped");
   return served ? 0 : 1;
 }

@@ -293,7 +293,8 @@ void ScoreService::Install(httplib::Server& server) {
       Reply(res, 400, "email and to must each be one mail address");
       return;
     }
-    store_.AddMail({OneLine(myname), email, to, OneLine(subject), message, Now(), false});
+    store_.AddMail({OneLine(myname), email, to, OneLine(subject), message, Now(), false, 0});
+    if (mail_arrived_) mail_arrived_();
     Reply(res, 200, "ok");
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <ostream>
 
@@ -38,12 +39,16 @@ class ScoreService {
   // Writes one line to the log, whole.
   void Log(const std::string& line);
 
+  // Called after every mail the tell route takes.
+  void OnMail(std::function<void()> mail_arrived) { mail_arrived_ = std::move(mail_arrived); }
+
  private:
   ScoreStore& store_;
   const Limits limits_;
   RateLimiter limiter_;
   std::ostream& log_;
   std::mutex log_mutex_;
+  std::function<void()> mail_arrived_;
 };
 
 }  // namespace server

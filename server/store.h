@@ -36,6 +36,7 @@ struct Mail {
   std::string myname, email, to, subject, message;
   int64_t when = 0;
   bool sent = false;
+  int64_t id = 0;  // given by the store
 };
 
 class StoreError : public std::runtime_error {
@@ -59,6 +60,9 @@ class ScoreStore {
   virtual void AddMail(const Mail& mail) = 0;
   // Every mail, oldest first.
   virtual std::vector<Mail> Outbox() = 0;
+  // The oldest |count| mails not sent yet, and marking one sent.
+  virtual std::vector<Mail> Unsent(int count) = 0;
+  virtual void MarkSent(int64_t id) = 0;
 };
 
 // Opens (and creates or upgrades the schema of) the store at |address|: "sqlite:PATH" or a

@@ -100,20 +100,32 @@ class PostgresStore : public ScoreStore {
     });
   }
 
-  std::vector<Mail> Outbox() override {
+  std::vector<Mail> Outbox() override { return Mails("TRUE", "ALL"); }
+  std::vector<Mail> Unsent(int count) override { return Mails("NOT sent", std::to_string(count)); }
+
+  void MarkSent(int64_t id) override {
+    Run([&](pqxx::connection& connection) {
+      pqxx::nontransaction work(connection);
+      work.exec_params0("UPDATE outbox SET sent = TRUE WHERE id = $1", id);
+    });
+  }
+
+ private:
+  // The mails |where| holds, oldest first, at most |limit| ("ALL" for every one).
+  std::vector<Mail> Mails(const std::string& where, const std::string& limit) {
     std::vector<Mail> mails;
     Run([&](pqxx::connection& connection) {
       pqxx::read_transaction work(connection);
-      for (const pqxx::row& row :
-           work.exec("SELECT myname, email, recipient, subject, message, created, sent FROM outbox ORDER BY id"))
+      const std::string sql = std::string("SELECT myname, email, recipient, subject, message, created, sent, id FROM outbox ")
+                                  .append("WHERE ").append(where).append(" ORDER BY id LIMIT ").append(limit);
+      for (const pqxx::row& row : work.exec(sql))
         mails.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::string>(),
-                         row[3].as<std::string>(), row[4].as<std::string>(), row[5].as<int64_t>(),
-                         row[6].as<bool>()});
+                         row[3].as<std::string>(), row[4].as<std::string>(), row[5].as<int64_t>(), row[6].as<bool>(),
+                         row[7].as<int64_t>()});
     });
     return mails;
   }
 
- private:
   // One connection taken from the pool for as long as the lease lives; a new one is opened when
   // the pool is empty, so the pool grows to the number of request threads.
   class Lease {

@@ -182,14 +182,12 @@ class SqliteStore : public ScoreStore {
         .Run();
   }
 
-  std::vector<Mail> Outbox() override {
+  std::vector<Mail> Outbox() override { return Mails("1", -1); }
+  std::vector<Mail> Unsent(int count) override { return Mails("NOT sent", count); }
+
+  void MarkSent(int64_t id) override {
     std::lock_guard lock(mutex_);
-    std::vector<Mail> mails;
-    Statement select(db_, "SELECT myname, email, recipient, subject, message, created, sent FROM outbox ORDER BY id");
-    while (select.Step())
-      mails.push_back({select.Text(0), select.Text(1), select.Text(2), select.Text(3), select.Text(4), select.Int(5),
-                       select.Int(6) != 0});
-    return mails;
+    Statement(db_, "UPDATE outbox SET sent = 1 WHERE id = ?").Bind(1, id).Run();
   }
 
  private:
@@ -210,6 +208,21 @@ class SqliteStore : public ScoreStore {
     SqliteStore& store_;
     bool done_ = false;
   };
+
+  // The mails |where| holds, oldest first, at most |count| (all for -1).
+  std::vector<Mail> Mails(const char* where, int count) {
+    std::lock_guard lock(mutex_);
+    std::vector<Mail> mails;
+    Statement select(db_, (std::string("SELECT myname, email, recipient, subject, message, created, sent, id FROM outbox "
+                                       "WHERE ") +
+                           where + " ORDER BY id LIMIT ?")
+                              .c_str());
+    select.Bind(1, count);
+    while (select.Step())
+      mails.push_back({select.Text(0), select.Text(1), select.Text(2), select.Text(3), select.Text(4), select.Int(5),
+                       select.Int(6) != 0, select.Int(7)});
+    return mails;
+  }
 
   struct Waiting {
     std::string_view client;

@@ -48,7 +48,7 @@ TEST_P(StoreContractTest, KeepsReportsAndMailInOrder) {
   while (message.size() < 100000) message += "a line of the log file\n";
   store->AddReport({"Ann", "ann@a.b", "crash", message, 5});
   store->AddReport({"", "", "satisfaction", "Graphics  7/10\n", 6});
-  store->AddMail({"Bob", "bob@a.b", "cid@c.d", "Play", "Hello", 7, false});
+  store->AddMail({"Bob", "bob@a.b", "cid@c.d", "Play", "Hello", 7, false, 0});
   const std::vector<server::Report> reports = store->Reports();
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].myname, "Ann");
@@ -63,6 +63,24 @@ TEST_P(StoreContractTest, KeepsReportsAndMailInOrder) {
   EXPECT_FALSE(outbox[0].sent);
 }
 
+TEST_P(StoreContractTest, MailIsMarkedSentOneByOne) {
+  testing_support::ScratchDir scratch;
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
+  for (const char* to : {"a@x.y", "b@x.y", "c@x.y"}) store->AddMail({"n", "me@x.y", to, "s", "m", 1, false, 0});
+  const std::vector<server::Mail> first = store->Unsent(2);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].to, "a@x.y");
+  EXPECT_EQ(first[1].to, "b@x.y");
+  store->MarkSent(first[1].id);
+  const std::vector<server::Mail> left = store->Unsent(10);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].to, "a@x.y");
+  EXPECT_EQ(left[1].to, "c@x.y");
+  const std::vector<server::Mail> outbox = store->Outbox();
+  ASSERT_EQ(outbox.size(), 3u);
+  EXPECT_EQ((std::vector<bool>{outbox[0].sent, outbox[1].sent, outbox[2].sent}), (std::vector<bool>{false, true, false}));
+}
+
 TEST_P(StoreContractTest, ReopeningKeepsEverything) {
   testing_support::ScratchDir scratch;
   const std::string address = GetParam().fresh(scratch.path());
@@ -70,7 +88,7 @@ TEST_P(StoreContractTest, ReopeningKeepsEverything) {
   {
     const std::unique_ptr<server::ScoreStore> store = server::OpenStore(address);
     store->AddReport({"a", "b", "c", "d", 2});
-    store->AddMail({"a", "b@c", "d@e", "f", "g", 3, false});
+    store->AddMail({"a", "b@c", "d@e", "f", "g", 3, false, 0});
   }
   const std::unique_ptr<server::ScoreStore> store = server::OpenStore(address);
   store->Submit("one", {{"Ann", 5, 0}}, 4);  // still known after the restart

@@ -90,13 +90,21 @@ std::string Utc(int64_t seconds) {
   return text;
 }
 
+// Text from clients as it may reach a terminal: control characters (escape sequences could
+// rewrite the screen or the terminal's title) become '?'; line breaks and tabs stay.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if ((static_cast<unsigned char>(c) < ' ' && c != '\n' && c != '\t') || c == 0x7F) c = '?';
+  return text;
+}
+
 void ListReports(server::ScoreStore& store) {
   const std::vector<server::Report> reports = store.Reports();
   for (size_t i = 0; i < reports.size(); ++i) {
     const server::Report& r = reports[i];
-    std::cout << "report " << i + 1 << ", " << Utc(r.when) << "\nfrom: " << r.myname << " <" << r.email
-              << ">\nsubject: " << r.subject << "\n\n"
-              << r.message << "\n\n";
+    std::cout << "report " << i + 1 << ", " << Utc(r.when) << "\nfrom: " << Printable(r.myname) << " <"
+              << Printable(r.email) << ">\nsubject: " << Printable(r.subject) << "\n\n"
+              << Printable(r.message) << "\n\n";
   }
   std::cout << reports.size() << " reports\n";
 }
@@ -106,9 +114,9 @@ void ListOutbox(server::ScoreStore& store) {
   for (size_t i = 0; i < mails.size(); ++i) {
     const server::Mail& m = mails[i];
     std::cout << "mail " << i + 1 << ", " << Utc(m.when) << ", " << (m.sent ? "sent" : "waiting")
-              << "\nfrom: " << m.myname << " <" << m.email << ">\nto: " << m.to << "\nsubject: " << m.subject
-              << "\n\n"
-              << m.message << "\n\n";
+              << "\nfrom: " << Printable(m.myname) << " <" << m.email << ">\nto: " << m.to
+              << "\nsubject: " << Printable(m.subject) << "\n\n"
+              << Printable(m.message) << "\n\n";
   }
   std::cout << mails.size() << " mails\n";
 }

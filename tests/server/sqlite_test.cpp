@@ -52,6 +52,11 @@ TEST(ServerProgramTest, RestartKeepsEverythingAndStopsCleanly) {
     ASSERT_EQ(client.Post("/report", "myname=A&email=a%40b&subject=s&message=m", "application/x-www-form-urlencoded")
                   ->status,
               200);
+    // A terminal escape sequence in a report, which would clear the screen of whoever lists them.
+    ASSERT_EQ(client.Post("/report", "myname=B&email=b%40c&subject=t&message=x%1B%5B2Jy%0D%0Az",
+                          "application/x-www-form-urlencoded")
+                  ->status,
+              200);
     ASSERT_TRUE(server.Stop()) << server.Output();
     const std::string log = server.Output();
     EXPECT_NE(log.find("127.0.0.1 POST /scores/submit 200 "), std::string::npos) << log;
@@ -68,7 +73,9 @@ TEST(ServerProgramTest, RestartKeepsEverythingAndStopsCleanly) {
   EXPECT_EQ(RunToEnd({CUBRIX_SERVER_PATH, "reports", "--db", db}, scratch / "reports.txt"), 0);
   const std::string listing = testing_support::ReadFile(scratch / "reports.txt");
   EXPECT_NE(listing.find("from: A <a@b>\nsubject: s\n\nm\n"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("1 reports"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n\nx?[2Jy?\nz\n"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find('\x1B'), std::string::npos) << listing;
+  EXPECT_NE(listing.find("2 reports"), std::string::npos) << listing;
 }
 
 }  // namespace

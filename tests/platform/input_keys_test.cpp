@@ -8,7 +8,6 @@ namespace {
 
 using platform::input::KeyToVirtualKey;
 using platform::input::ScancodeToKeyNumber;
-using platform::input::Utf8ToCp1252;
 
 TEST(InputKeysTest, ScancodesBecomeDirectInputKeyNumbers) {
   namespace k = platform::input;
@@ -59,26 +58,6 @@ TEST(InputKeysTest, KeysBecomeWindowsVirtualKeys) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(KeyToVirtualKey(c.key, c.scancode), c.virtual_key) << c.key;
-}
-
-TEST(InputKeysTest, TypedTextBecomesWindows1252) {
-  const struct {
-    const char* utf8;
-    const char* cp1252;
-  } cases[] = {
-      {"Ann 1", "Ann 1"},
-      {"\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},        // é
-      {"\xE2\x82\xAC\xE2\x80\x9C", "\x80\x93"},  // euro sign, left double quote
-      {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},          // the top of Latin-1
-      {"\xE6\x97\xA5x", "x"},                    // outside the code page
-      {"\xF0\x9F\x98\x80", ""},                  // four-byte character
-      {"a\tb\n\x7F", "ab"},                      // control characters
-      {"\xC3", ""},                              // cut short
-      {"\x80\xFFz", "z"},                        // stray bytes
-      {"\xC3(", "("},                            // broken sequence
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
 }
 
 }  // namespace

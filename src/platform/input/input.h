@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
 // The game reads its keyboard and mouse the way DirectInput hands them over: a 256-byte key
@@ -19,10 +17,6 @@ int ScancodeToKeyNumber(int sdl_scancode);
 // 'A' for the A key, ...); 0 when none. Letters and digits follow the keyboard layout and fall
 // back to the key's position when the layout gives no Latin letter.
 int KeyToVirtualKey(int sdl_keycode, int sdl_scancode);
-
-// Text typed in UTF-8 as Windows-1252 bytes; control characters and characters outside the
-// code page (and broken UTF-8) are dropped.
-std::string Utf8ToCp1252(std::string_view utf8);
 
 using KeyState = std::array<uint8_t, 256>;
 

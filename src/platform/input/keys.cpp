@@ -158,20 +158,6 @@ constexpr VirtualKey kVirtualKeys[] = {
     {SDLK_QUOTE, 222},
 };
 
-// Windows-1252 bytes 0x80..0x9F and the code points they stand for (0 = unused byte).
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-int CodePointToCp1252(char32_t c) {
-  if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] != 0 && kCp1252High[i] == c) return 0x80 + i;
-  return -1;
-}
-
 }  // namespace
 
 int ScancodeToKeyNumber(int sdl_scancode) {
@@ -188,33 +174,6 @@ int KeyToVirtualKey(int sdl_keycode, int sdl_scancode) {
   if (sdl_scancode >= SDL_SCANCODE_1 && sdl_scancode <= SDL_SCANCODE_9) return '1' + (sdl_scancode - SDL_SCANCODE_1);
   if (sdl_scancode == SDL_SCANCODE_0) return '0';
   return 0;
-}
-
-std::string Utf8ToCp1252(std::string_view utf8) {
-  std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) {
-      ++i;  // a stray or cut byte
-      continue;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      valid = valid && (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      ++i;
-      continue;
-    }
-    i += length;
-    if (const int byte = CodePointToCp1252(c); byte >= 0) out += static_cast<char>(byte);
-  }
-  return out;
 }
 
 }  // namespace platform::input

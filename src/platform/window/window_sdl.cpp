@@ -8,6 +8,7 @@
 #include "platform/fs/fs.h"
 #include "platform/image/image.h"
 #include "platform/input/input.h"
+#include "platform/text/cp1252.h"
 #include "platform/window/window.h"
 #include "platform/window/window_native.h"
 
@@ -179,7 +180,7 @@ void EventPump::Translate(const void* sdl_event) {
       break;
     }
     case SDL_TEXTINPUT:
-      for (const char c : input::Utf8ToCp1252(event.text.text))
+      for (const char c : text::Utf8ToCp1252(event.text.text))
         Post(WM_CHAR, static_cast<unsigned char>(c));
       break;
     default:

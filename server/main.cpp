@@ -1,0 +1,207 @@
+// cubrix-server: the game's online tables, problem reports and tell-a-friend mail, and a web
+// leaderboard. See usage below.
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "server/mail_relay.h"
+#include "server/service.h"
+#include "server/store.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: cubrix-server [--listen HOST:PORT] [--db ADDRESS] [--smtp smtp://HOST:PORT] [--threads N] [--rate N]\n"
+    "                     [--burst N]\n"
+    "       cubrix-server reports [--db ADDRESS]   list the problem reports\n"
+    "       cubrix-server outbox [--db ADDRESS]    list the tell-a-friend mail\n"
+    "  --listen   where to serve (127.0.0.1:8642; port 0 picks a free one)\n"
+    "  --db       sqlite:PATH (sqlite:cubrix-scores.db) or postgresql://USER@HOST:PORT/DATABASE\n"
+    "  --smtp     relay tell-a-friend mail through this mail server (without it, mail waits in the outbox)\n"
+    "  --threads  request threads (32)\n"
+    "  --rate     requests per second and client address (2; 0 for no limit)\n"
+    "  --burst    requests a client address may make at once (20)\n";
+
+struct Options {
+  std::string command = "serve";
+  std::string host = "127.0.0.1";
+  int port = 8642;
+  std::string db = "sqlite:cubrix-scores.db";
+  std::string smtp;
+  int threads = 32;
+  server::Limits limits;
+};
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& out) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  int i = 1;
+  if (i < argc && argv[i][0] != '-') options.command = argv[i++];
+  if (options.command != "serve" && options.command != "reports" && options.command != "outbox") return false;
+  for (; i < argc; ++i) {
+    const std::string_view name = argv[i];
+    if (i + 1 == argc) return false;
+    const std::string_view value = argv[++i];
+    if (name == "--listen") {
+      const size_t colon = value.rfind(':');
+      if (colon == std::string_view::npos || !ParseNumber(value.substr(colon + 1), options.port) ||
+          options.port < 0 || options.port > 65535)
+        return false;
+      options.host = value.substr(0, colon);
+    } else if (name == "--db") {
+      options.db = value;
+    } else if (name == "--smtp") {
+      if (!value.starts_with("smtp://")) return false;
+      options.smtp = value;
+    } else if (name == "--threads") {
+      if (!ParseNumber(value, options.threads) || options.threads < 1) return false;
+    } else if (name == "--rate") {
+      if (!ParseNumber(value, options.limits.requests_per_second) || options.limits.requests_per_second < 0)
+        return false;
+    } else if (name == "--burst") {
+      if (!ParseNumber(value, options.limits.burst) || options.limits.burst < 1) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Utc(int64_t seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+  return text;
+}
+
+// Text from clients as it may reach a terminal: control characters (escape sequences could
+// rewrite the screen or the terminal's title) become '?'; line breaks and tabs stay.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if ((static_cast<unsigned char>(c) < ' ' && c != '\n' && c != '\t') || c == 0x7F) c = '?';
+  return text;
+}
+
+void ListReports(server::ScoreStore& store) {
+  const std::vector<server::Report> reports = store.Reports();
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const server::Report& r = reports[i];
+    std::cout << "report " << i + 1 << ", " << Utc(r.when) << "\nfrom: " << Printable(r.myname) << " <"
+              << Printable(r.email) << ">\nsubject: " << Printable(r.subject) << "\n\n"
+              << Printable(r.message) << "\n\n";
+  }
+  std::cout << reports.size() << " reports\n";
+}
+
+void ListOutbox(server::ScoreStore& store) {
+  const std::vector<server::Mail> mails = store.Outbox();
+  for (size_t i = 0; i < mails.size(); ++i) {
+    const server::Mail& m = mails[i];
+    std::cout << "mail " << i + 1 << ", " << Utc(m.when) << ", " << (m.sent ? "sent" : "waiting")
+              << "\nfrom: " << Printable(m.myname) << " <" << m.email << ">\nto: " << m.to
+              << "\nsubject: " << Printable(m.subject) << "\n\n"
+              << Printable(m.message) << "\n\n";
+  }
+  std::cout << mails.size() << " mails\n";
+}
+
+int Serve(const Options& options, server::ScoreStore& store) {
+  // SIGINT and SIGTERM go to one thread that stops the server; every other thread (the request
+  // threads inherit this mask) keeps working until the requests in hand are answered.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  server::ScoreService service(store, options.limits, std::cout);
+  httplib::Server http;
+  const int threads = options.threads;
+  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  service.Install(http);
+  int listening = -1;
+  http.set_socket_options([&listening](int sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
+
+  int port = options.port;
+  if (port == 0)
+    port = http.bind_to_any_port(options.host);
+  else if (!http.bind_to_port(options.host, port))
+    port = -1;
+  if (port <= 0) {
+    std::cerr << "cubrix-server: cannot listen on " << options.host << ":" << options.port << "\n";
+    return 1;
+  }
+
+  // The library listens with a backlog of 5: a crowd of clients connecting at once would wait
+  // for their connection attempts to be repeated, a second each. Listening again raises it.
+  listen(listening, SOMAXCONN);
+
+  std::unique_ptr<server::MailRelay> relay;
+  if (!options.smtp.empty()) {
+    relay = std::make_unique<server::MailRelay>(store, options.smtp, [&](const std::string& line) { service.Log(line); });
+    service.OnMail([&] { relay->Wake(); });
+  }
+
+  std::thread stopper([&] {
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    service.Log(std::string("cubrix-server: stopping on ") + (signal_number == SIGINT ? "SIGINT" : "SIGTERM"));
+    http.stop();
+  });
+  service.Log("cubrix-server: listening on http://" + options.host + ":" + std::to_string(port) + "/ with " +
+              (options.db.starts_with("sqlite:") ? options.db : std::string("postgresql")));
+  const bool served = http.listen_after_bind();
+  if (!served) kill(getpid(), SIGTERM);  // wakes the stopper, which has nothing left to stop
+  stopper.join();
+  relay.reset();
+  service.Log("cubrix-server: stopped");
+  return served ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  try {
+    std::unique_ptr<server::ScoreStore> store = server::OpenStore(options.db);
+    if (options.command == "reports") {
+      ListReports(*store);
+      return 0;
+    }
+    if (options.command == "outbox") {
+      ListOutbox(*store);
+      return 0;
+    }
+    return Serve(options, *store);
+  } catch (const server::StoreError& error) {
+    std::cerr << "cubrix-server: " << error.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,124 @@
+#include "store_contract.h"
+
+#include <thread>
+
+#include "scratch_dir.h"
+#include "server/store.h"
+
+namespace server_testing {
+
+std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info) {
+  return info.param.name;
+}
+
+namespace {
+
+using server::RankedScore;
+using server::SubmittedScore;
+
+std::vector<std::pair<std::string, int32_t>> NamesAndScores(const std::vector<RankedScore>& rows) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  for (const RankedScore& row : rows) out.emplace_back(row.name, row.score);
+  return out;
+}
+
+TEST_P(StoreContractTest, MergesTablesBestFirstWithoutDuplicates) {
+  testing_support::ScratchDir scratch;
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
+  EXPECT_TRUE(store->Best(10).empty());
+  const std::vector<SubmittedScore> first = {{"Ann", 300, 0}, {"Ann", 300, 1}, {"Bob", 100, 0}};
+  store->Submit("one", first, 1000);
+  store->Submit("two", {{"Cid", 300, 0}, {"Dee", 2147483647, 0}}, 1001);
+  store->Submit("one", first, 1002);                         // sent again: nothing new
+  store->Submit("one", {{"Ann", 300, 0}, {"Eve", 0, 0}}, 1003);  // one row new
+  using Rows = std::vector<std::pair<std::string, int32_t>>;
+  EXPECT_EQ(NamesAndScores(store->Best(100)),
+            (Rows{{"Dee", 2147483647}, {"Ann", 300}, {"Ann", 300}, {"Cid", 300}, {"Bob", 100}, {"Eve", 0}}));
+  EXPECT_EQ(NamesAndScores(store->Best(2)), (Rows{{"Dee", 2147483647}, {"Ann", 300}}));
+  EXPECT_TRUE(store->Best(0).empty());
+  // A row keeps the time it first arrived.
+  EXPECT_EQ(store->Best(1)[0].when, 1001);
+  EXPECT_EQ(store->Best(6)[5].when, 1003);
+}
+
+TEST_P(StoreContractTest, KeepsReportsAndMailInOrder) {
+  testing_support::ScratchDir scratch;
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
+  std::string message = "caf\xC3\xA9 & <log>\r\n";
+  while (message.size() < 100000) message += "a line of the log file\n";
+  store->AddReport({"Ann", "ann@a.b", "crash", message, 5});
+  store->AddReport({"", "", "satisfaction", "Graphics  7/10\n", 6});
+  store->AddMail({"Bob", "bob@a.b", "cid@c.d", "Play", "Hello", 7, false, 0});
+  const std::vector<server::Report> reports = store->Reports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].myname, "Ann");
+  EXPECT_EQ(reports[0].message, message);
+  EXPECT_EQ(reports[0].when, 5);
+  EXPECT_EQ(reports[1].subject, "satisfaction");
+  const std::vector<server::Mail> outbox = store->Outbox();
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_EQ(outbox[0].to, "cid@c.d");
+  EXPECT_EQ(outbox[0].message, "Hello");
+  EXPECT_EQ(outbox[0].when, 7);
+  EXPECT_FALSE(outbox[0].sent);
+}
+
+TEST_P(StoreContractTest, MailIsMarkedSentOneByOne) {
+  testing_support::ScratchDir scratch;
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
+  for (const char* to : {"a@x.y", "b@x.y", "c@x.y"}) store->AddMail({"n", "me@x.y", to, "s", "m", 1, false, 0});
+  const std::vector<server::Mail> first = store->Unsent(2);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].to, "a@x.y");
+  EXPECT_EQ(first[1].to, "b@x.y");
+  store->MarkSent(first[1].id);
+  const std::vector<server::Mail> left = store->Unsent(10);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].to, "a@x.y");
+  EXPECT_EQ(left[1].to, "c@x.y");
+  const std::vector<server::Mail> outbox = store->Outbox();
+  ASSERT_EQ(outbox.size(), 3u);
+  EXPECT_EQ((std::vector<bool>{outbox[0].sent, outbox[1].sent, outbox[2].sent}), (std::vector<bool>{false, true, false}));
+}
+
+TEST_P(StoreContractTest, ReopeningKeepsEverything) {
+  testing_support::ScratchDir scratch;
+  const std::string address = GetParam().fresh(scratch.path());
+  server::OpenStore(address)->Submit("one", {{"Ann", 5, 0}}, 1);
+  {
+    const std::unique_ptr<server::ScoreStore> store = server::OpenStore(address);
+    store->AddReport({"a", "b", "c", "d", 2});
+    store->AddMail({"a", "b@c", "d@e", "f", "g", 3, false, 0});
+  }
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(address);
+  store->Submit("one", {{"Ann", 5, 0}}, 4);  // still known after the restart
+  ASSERT_EQ(store->Best(10).size(), 1u);
+  EXPECT_EQ(store->Best(10)[0].when, 1);
+  EXPECT_EQ(store->Reports().size(), 1u);
+  EXPECT_EQ(store->Outbox().size(), 1u);
+}
+
+TEST_P(StoreContractTest, ManyThreadsAtOnceLoseNothing) {
+  testing_support::ScratchDir scratch;
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
+  constexpr int kThreads = 8, kTables = 25;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kTables; ++k) {
+        const std::string client = "c" + std::to_string(t) + "-" + std::to_string(k);
+        store->Submit(client, {{"P", t * 100 + k, 0}, {"P", t * 100 + k, 1}}, 1);
+        store->Submit(client, {{"P", t * 100 + k, 0}}, 2);  // again, from the same client
+        store->Best(5);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  const std::vector<RankedScore> rows = store->Best(10000);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kThreads * kTables * 2));
+  EXPECT_EQ(rows.front().score, (kThreads - 1) * 100 + kTables - 1);
+  EXPECT_EQ(rows.back().score, 0);
+}
+
+}  // namespace
+
+}  // namespace server_testing

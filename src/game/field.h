@@ -25,6 +25,7 @@ struct FieldCell {
   glm::vec3 offset{0.0f};  // set by figure code (bombs)
   glm::vec3 angles{0.0f};  // extra yaw/pitch/roll set by figure code
   glm::vec3 scale{0.1f};
+  glm::vec3 jitter{0.0f};  // the fuss style's shake of a marked block, this step
   CellMatrices matrices;  // of the block as drawn, from UpdateTransforms
 
   bool IsWall() const { return value <= -2; }
@@ -84,7 +85,7 @@ class CField : public Singleton<CField> {
   bool StepOutro();
 
   // The matrices of every block as drawn this frame: its place, wobble, fall, turns and, in
-  // the fuss style, the jitter of a marked block. Every update step.
+  // the fuss style, a fresh jitter of a marked block (ShakeMarkedBlocks, then PlaceBlocks).
   void UpdateTransforms();
   // Draws the blocks (walls and empty cells are not drawn); marked blocks pulse in the flash
   // style. Nothing while the menu is not hidden. Once per frame.
@@ -160,12 +161,17 @@ class CField : public Singleton<CField> {
   void StepWobble();
   void StepFalls();
   void RebuildWorld();
+  // Draws the fuss style's jitter of every marked block from the game's random sequence.
+  void ShakeMarkedBlocks();
+  // Every block's matrices from its place, wobble, fall, turns and jitter.
+  void PlaceBlocks();
   // Starts a flight of position and tilt; StepFlight interpolates it.
   void StartFlight(float duration, const glm::vec3& from_position, const glm::vec3& to_position,
                    const glm::vec3& from_tilt, const glm::vec3& to_tilt);
   bool StepFlight();
 
   std::vector<FieldCell> cells_;
+  std::vector<glm::vec2> column_waves_;  // StepWobble's sine and cosine of each column's phase
   CBlockRenderer blocks_;
   CFieldDebris debris_;
   std::array<CFieldDestroyer, 2> destroyers_{CFieldDestroyer(0.125f), CFieldDestroyer(0.625f)};

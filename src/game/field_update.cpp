@@ -5,6 +5,7 @@
 #include "game/field.h"
 #include "game/play_host.h"
 #include "game/row_math.h"
+#include "render/render_device.h"
 
 namespace {
 
@@ -35,7 +36,11 @@ void CField::Update() {
   for (CFieldDestroyer& destroyer : destroyers_)
     destroyer.Update(*this);
   RebuildWorld();
-  UpdateTransforms();
+  // The shake draws from the game's random sequence, so it runs on every step, drawn or not:
+  // a game plays out the same with a window and without one. The matrices are for drawing
+  // only, and a headless game has nothing to draw them on.
+  ShakeMarkedBlocks();
+  if (GetRenderDevice()) PlaceBlocks();
 }
 
 void CField::StepFlip() {
@@ -105,16 +110,23 @@ void CField::StepSpin() {
 }
 
 void CField::StepWobble() {
+  // sin(a + b) = sin a cos b + cos a sin b: a sine and a cosine for each row (time and row
+  // phase) and each column (column phase) make every cell's wave without a sine of its own.
   const float now = PlayHost().GameTime();
+  column_waves_.resize(static_cast<size_t>(size_w));
+  for (int column = 0; column < size_w; ++column) {
+    const float b = static_cast<float>(column) * wobble_column_phase;
+    column_waves_[static_cast<size_t>(column)] = {std::sin(b), std::cos(b)};
+  }
   for (int row = 0; row < size_h; ++row) {
+    const float a = now * wobble_frequency + static_cast<float>(row) * wobble_row_phase;
+    const float sin_a = std::sin(a), cos_a = std::cos(a);
     for (int column = 0; column < size_w; ++column) {
       FieldCell& cell = Cell(column, row);
       if (cell.IsEmpty()) continue;
-      const float a = cell.IsWall() ? 1.0f : block_wobble;
-      cell.wobble = glm::vec3(std::sin(now * wobble_frequency + static_cast<float>(row) * wobble_row_phase +
-                                       static_cast<float>(column) * wobble_column_phase) *
-                                  wobble_amplitude * a,
-                              0.0f, 0.0f);
+      const glm::vec2 b = column_waves_[static_cast<size_t>(column)];
+      const float amplitude = wobble_amplitude * (cell.IsWall() ? 1.0f : block_wobble);
+      cell.wobble = glm::vec3((sin_a * b.y + cos_a * b.x) * amplitude, 0.0f, 0.0f);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -164,24 +165,38 @@ bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
 }
 
 void CBombFigure::Explode() {
-  // Whole radians: 360 turns scatter the samples round the circle. Their cosines and sines are
-  // the same for every bomb.
-  static const std::array<glm::vec2, 360> kDirections = [] {
-    std::array<glm::vec2, 360> directions;
-    for (size_t theta = 0; theta < directions.size(); ++theta) {
-      const float a = static_cast<float>(theta);
-      directions[theta] = {std::cos(a), std::sin(a)};
+  // The blast samples kRadius * 10 radii, a tenth apart, in each of 360 whole-radian
+  // directions: 360 turns scatter them round the circle. Their offsets from the centre are the
+  // same for every bomb.
+  static const std::vector<glm::vec2> kSamples = [] {
+    std::vector<glm::vec2> samples;
+    samples.reserve(static_cast<size_t>(kRadius) * 10 * 360);
+    for (int step = 0; step < kRadius * 10; ++step) {
+      const float r = static_cast<float>(step) * 0.1f;
+      for (int theta = 0; theta < 360; ++theta) {
+        const float a = static_cast<float>(theta);
+        samples.emplace_back(r * std::cos(a), r * std::sin(a));
+      }
     }
-    return directions;
+    return samples;
   }();
+  // Most samples fall into a cell an earlier one reached, and only a cell's first sample can
+  // find its block (a destroyed cell stays empty): a small grid round the centre ticks off the
+  // cells seen, so the well is read once a cell, in the order of their first samples.
+  constexpr int kSpan = kRadius + 2, kSide = 2 * kSpan + 1;
+  std::array<bool, kSide * kSide> seen{};
+  const int centre_column = static_cast<int>(x), centre_row = static_cast<int>(y);
   CField& field = *CField::Instance();
-  for (int step = 0; step < kRadius * 10; ++step) {
-    const float r = static_cast<float>(step) * 0.1f;
-    for (const glm::vec2& d : kDirections) {
-      const int column = static_cast<int>(x + r * d.x);
-      const int row = static_cast<int>(y + r * d.y);
-      if (field.Contains(column, row) && field.Cell(column, row).IsBlock()) field.DestroyCell(column, row, false);
+  for (const glm::vec2& offset : kSamples) {
+    const int column = static_cast<int>(x + offset.x);
+    const int row = static_cast<int>(y + offset.y);
+    const int i = column - centre_column + kSpan, j = row - centre_row + kSpan;
+    if (i >= 0 && i < kSide && j >= 0 && j < kSide) {
+      bool& tick = seen[static_cast<size_t>(j * kSide + i)];
+      if (tick) continue;
+      tick = true;
     }
+    if (field.Contains(column, row) && field.Cell(column, row).IsBlock()) field.DestroyCell(column, row, false);
   }
   field.collapse_speed = 5.0f;
   CPlayHost& host = PlayHost();

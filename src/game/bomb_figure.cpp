@@ -131,6 +131,7 @@ bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
         x = std::floor(x);
         UpdateTransforms();
         if (sparkle_) sparkle_->origin = FuseTip();
+        BlastCells();  // where it lies now, it will blast: found here, the blast step has less to do
         Enter(kLanded);
         return true;
       }
@@ -164,7 +165,9 @@ bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
   }
 }
 
-void CBombFigure::Explode() {
+const std::vector<glm::ivec2>& CBombFigure::BlastCells() {
+  const glm::vec2 centre(x, y);
+  if (blast_found_ && blast_centre_ == centre) return blast_cells_;
   // The blast samples kRadius * 10 radii, a tenth apart, in each of 360 whole-radian
   // directions: 360 turns scatter them round the circle. Their offsets from the centre are the
   // same for every bomb.
@@ -180,13 +183,12 @@ void CBombFigure::Explode() {
     }
     return samples;
   }();
-  // Most samples fall into a cell an earlier one reached, and only a cell's first sample can
-  // find its block (a destroyed cell stays empty): a small grid round the centre ticks off the
-  // cells seen, so the well is read once a cell, in the order of their first samples.
+  // Most samples fall into a cell an earlier one reached; a small grid round the centre ticks
+  // off the cells seen.
   constexpr int kSpan = kRadius + 2, kSide = 2 * kSpan + 1;
   std::array<bool, kSide * kSide> seen{};
   const int centre_column = static_cast<int>(x), centre_row = static_cast<int>(y);
-  CField& field = *CField::Instance();
+  blast_cells_.clear();
   for (const glm::vec2& offset : kSamples) {
     const int column = static_cast<int>(x + offset.x);
     const int row = static_cast<int>(y + offset.y);
@@ -196,7 +198,19 @@ void CBombFigure::Explode() {
       if (tick) continue;
       tick = true;
     }
-    if (field.Contains(column, row) && field.Cell(column, row).IsBlock()) field.DestroyCell(column, row, false);
+    blast_cells_.emplace_back(column, row);
+  }
+  blast_centre_ = centre;
+  blast_found_ = true;
+  return blast_cells_;
+}
+
+void CBombFigure::Explode() {
+  // Only a cell's first sample can find its block (a destroyed cell stays empty), so the well is
+  // read once a cell, in the order of the first samples.
+  CField& field = *CField::Instance();
+  for (const glm::ivec2& cell : BlastCells()) {
+    if (field.Contains(cell.x, cell.y) && field.Cell(cell.x, cell.y).IsBlock()) field.DestroyCell(cell.x, cell.y, false);
   }
   field.collapse_speed = 5.0f;
   CPlayHost& host = PlayHost();

@@ -13,6 +13,16 @@ constexpr float kFlipSpeed = 0.5f;  // the flip lasts 2 s
 constexpr float kNormalCollapse = 5.0f;
 constexpr float kFlipCollapse = 15.0f;
 
+// The sine and cosine of an angle, turned on by another's: sin(a + b) = sin a cos b + cos a
+// sin b, cos(a + b) = cos a cos b - sin a sin b.
+glm::vec2 Turn(const glm::vec2& a, const glm::vec2& b) {
+  return {a.x * b.y + a.y * b.x, a.y * b.y - a.x * b.x};
+}
+
+glm::vec2 SinCos(float angle) {
+  return {std::sin(angle), std::cos(angle)};
+}
+
 }  // namespace
 
 void CField::Update() {
@@ -110,23 +120,24 @@ void CField::StepSpin() {
 }
 
 void CField::StepWobble() {
-  // sin(a + b) = sin a cos b + cos a sin b: a sine and a cosine for each row (time and row
-  // phase) and each column (column phase) make every cell's wave without a sine of its own.
-  const float now = PlayHost().GameTime();
+  // Each cell's wave is the sine of time, row phase and column phase added: the sines and
+  // cosines of the rows' and the columns' phases come from turning by one row's or column's
+  // step, so the whole well takes three sines and cosines instead of one sine per cell.
   column_waves_.resize(static_cast<size_t>(size_w));
-  for (int column = 0; column < size_w; ++column) {
-    const float b = static_cast<float>(column) * wobble_column_phase;
-    column_waves_[static_cast<size_t>(column)] = {std::sin(b), std::cos(b)};
+  const glm::vec2 column_step = SinCos(wobble_column_phase);
+  glm::vec2 wave(0.0f, 1.0f);
+  for (glm::vec2& column_wave : column_waves_) {
+    column_wave = wave;
+    wave = Turn(wave, column_step);
   }
-  for (int row = 0; row < size_h; ++row) {
-    const float a = now * wobble_frequency + static_cast<float>(row) * wobble_row_phase;
-    const float sin_a = std::sin(a), cos_a = std::cos(a);
+  const glm::vec2 row_step = SinCos(wobble_row_phase);
+  glm::vec2 row_wave = SinCos(PlayHost().GameTime() * wobble_frequency);
+  for (int row = 0; row < size_h; ++row, row_wave = Turn(row_wave, row_step)) {
     for (int column = 0; column < size_w; ++column) {
       FieldCell& cell = Cell(column, row);
       if (cell.IsEmpty()) continue;
-      const glm::vec2 b = column_waves_[static_cast<size_t>(column)];
       const float amplitude = wobble_amplitude * (cell.IsWall() ? 1.0f : block_wobble);
-      cell.wobble = glm::vec3((sin_a * b.y + cos_a * b.x) * amplitude, 0.0f, 0.0f);
+      cell.wobble = glm::vec3(Turn(row_wave, column_waves_[static_cast<size_t>(column)]).x * amplitude, 0.0f, 0.0f);
     }
   }
 }

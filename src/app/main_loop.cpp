@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/cursor.h"
 #include "app/startup.h"
@@ -378,5 +379,11 @@ void Main_Draw() {
   trace("Draw First: CGraphicsEngine::EndRender");
   engine->EndRender();
   trace("Draw First: CGraphicsEngine::EndRender complete");
+  if (first && std::getenv("CUBRIX_QUIT_AFTER_FIRST_FRAME")) {
+    // tools/startup-time's hook: the first interactive frame is shown, say so and close.
+    std::puts("cubrix: first interactive frame");
+    std::fflush(stdout);
+    CloseRequest();
+  }
   g_loop.first_frame = false;
 }

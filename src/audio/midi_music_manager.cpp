@@ -114,11 +114,13 @@ bool CMidiMusicManager::Start(CMidiSegment* segment, int start_tick) {
   const std::lock_guard lock(port_mutex_);
   if (!segment || !port_) return false;
   std::string error;
+  const bool soundfont_pending = port_->SoundFontPending();
   if (!port_->Play(segment->song, start_tick, error)) {
     LogMessage("Couldn't play midi: %s,error code %s", segment->file.c_str(), error.c_str());
     current_ = nullptr;
     return false;
   }
+  if (soundfont_pending) LogMessage("CMidiMusicManager: SoundFont loaded for the first song, %s", segment->file.c_str());
   current_ = segment;
   return true;
 }

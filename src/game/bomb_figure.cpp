@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -130,6 +131,7 @@ bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
         x = std::floor(x);
         UpdateTransforms();
         if (sparkle_) sparkle_->origin = FuseTip();
+        BlastCells();  // where it lies now, it will blast: found here, the blast step has less to do
         Enter(kLanded);
         return true;
       }
@@ -163,25 +165,52 @@ bool CBombFigure::Update(bool left, bool right, bool, bool down, bool drop) {
   }
 }
 
-void CBombFigure::Explode() {
-  // Whole radians: 360 turns scatter the samples round the circle. Their cosines and sines are
-  // the same for every bomb.
-  static const std::array<glm::vec2, 360> kDirections = [] {
-    std::array<glm::vec2, 360> directions;
-    for (size_t theta = 0; theta < directions.size(); ++theta) {
-      const float a = static_cast<float>(theta);
-      directions[theta] = {std::cos(a), std::sin(a)};
+const std::vector<glm::ivec2>& CBombFigure::BlastCells() {
+  const glm::vec2 centre(x, y);
+  if (blast_found_ && blast_centre_ == centre) return blast_cells_;
+  // The blast samples kRadius * 10 radii, a tenth apart, in each of 360 whole-radian
+  // directions: 360 turns scatter them round the circle. Their offsets from the centre are the
+  // same for every bomb.
+  static const std::vector<glm::vec2> kSamples = [] {
+    std::vector<glm::vec2> samples;
+    samples.reserve(static_cast<size_t>(kRadius) * 10 * 360);
+    for (int step = 0; step < kRadius * 10; ++step) {
+      const float r = static_cast<float>(step) * 0.1f;
+      for (int theta = 0; theta < 360; ++theta) {
+        const float a = static_cast<float>(theta);
+        samples.emplace_back(r * std::cos(a), r * std::sin(a));
+      }
     }
-    return directions;
+    return samples;
   }();
-  CField& field = *CField::Instance();
-  for (int step = 0; step < kRadius * 10; ++step) {
-    const float r = static_cast<float>(step) * 0.1f;
-    for (const glm::vec2& d : kDirections) {
-      const int column = static_cast<int>(x + r * d.x);
-      const int row = static_cast<int>(y + r * d.y);
-      if (field.Contains(column, row) && field.Cell(column, row).IsBlock()) field.DestroyCell(column, row, false);
+  // Most samples fall into a cell an earlier one reached; a small grid round the centre ticks
+  // off the cells seen.
+  constexpr int kSpan = kRadius + 2, kSide = 2 * kSpan + 1;
+  std::array<bool, kSide * kSide> seen{};
+  const int centre_column = static_cast<int>(x), centre_row = static_cast<int>(y);
+  blast_cells_.clear();
+  for (const glm::vec2& offset : kSamples) {
+    const int column = static_cast<int>(x + offset.x);
+    const int row = static_cast<int>(y + offset.y);
+    const int i = column - centre_column + kSpan, j = row - centre_row + kSpan;
+    if (i >= 0 && i < kSide && j >= 0 && j < kSide) {
+      bool& tick = seen[static_cast<size_t>(j * kSide + i)];
+      if (tick) continue;
+      tick = true;
     }
+    blast_cells_.emplace_back(column, row);
+  }
+  blast_centre_ = centre;
+  blast_found_ = true;
+  return blast_cells_;
+}
+
+void CBombFigure::Explode() {
+  // Only a cell's first sample can find its block (a destroyed cell stays empty), so the well is
+  // read once a cell, in the order of the first samples.
+  CField& field = *CField::Instance();
+  for (const glm::ivec2& cell : BlastCells()) {
+    if (field.Contains(cell.x, cell.y) && field.Cell(cell.x, cell.y).IsBlock()) field.DestroyCell(cell.x, cell.y, false);
   }
   field.collapse_speed = 5.0f;
   CPlayHost& host = PlayHost();

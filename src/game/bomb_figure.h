@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "game/figure_resources.h"
 #include "game/special_figure.h"
 
@@ -27,6 +31,9 @@ class CBombFigure : public CSpecialFigure {
 
   // Destroys every block whose cell a point within the radius of (x, y) falls into.
   void Explode();
+  // The cells the blast's points reach from (x, y), each once, in the order of the first point
+  // in each; found again only when the bomb has moved.
+  const std::vector<glm::ivec2>& BlastCells();
 
   int state() const { return state_; }
   // Seconds each state lasts once landed: kLanded, kBurning, kFinal.
@@ -46,4 +53,7 @@ class CBombFigure : public CSpecialFigure {
   glm::mat4 fuse_world_{1.0f};
   CSparkEffect* sparkle_ = nullptr;
   CSparkEffect* fire_ = nullptr;
+  bool blast_found_ = false;
+  glm::vec2 blast_centre_{0.0f};
+  std::vector<glm::ivec2> blast_cells_;
 };

@@ -14,14 +14,17 @@
 // One cell of the well. |value| is -1 for empty, 0..7 the colour index of a block, -2 or less
 // a wall from the matrix file.
 struct FieldCell {
+  // What every update step reads and writes comes first, within one cache line: the steps scan
+  // the whole well several times.
   int value = -1;
   int fall = 0;                                                  // rows this block still has to fall
   float fall_progress = 0.0f;                                    // distance fallen towards the next row
   bool destroying = false;                                       // marked, waiting for a destroyer
   float destroy_time = 0.0f;                                     // game time it was marked
+  glm::vec3 wobble{0.0f};
+  glm::vec3 jitter{0.0f};  // the fuss style's shake of a marked block, this step
   glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);        // resting orientation
   glm::quat shown_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);  // drawn this frame (spins)
-  glm::vec3 wobble{0.0f};
   glm::vec3 offset{0.0f};  // set by figure code (bombs)
   glm::vec3 angles{0.0f};  // extra yaw/pitch/roll set by figure code
   glm::vec3 scale{0.1f};
@@ -84,7 +87,7 @@ class CField : public Singleton<CField> {
   bool StepOutro();
 
   // The matrices of every block as drawn this frame: its place, wobble, fall, turns and, in
-  // the fuss style, the jitter of a marked block. Every update step.
+  // the fuss style, a fresh jitter of a marked block (ShakeMarkedBlocks, then PlaceBlocks).
   void UpdateTransforms();
   // Draws the blocks (walls and empty cells are not drawn); marked blocks pulse in the flash
   // style. Nothing while the menu is not hidden. Once per frame.
@@ -160,12 +163,17 @@ class CField : public Singleton<CField> {
   void StepWobble();
   void StepFalls();
   void RebuildWorld();
+  // Draws the fuss style's jitter of every marked block from the game's random sequence.
+  void ShakeMarkedBlocks();
+  // Every block's matrices from its place, wobble, fall, turns and jitter.
+  void PlaceBlocks();
   // Starts a flight of position and tilt; StepFlight interpolates it.
   void StartFlight(float duration, const glm::vec3& from_position, const glm::vec3& to_position,
                    const glm::vec3& from_tilt, const glm::vec3& to_tilt);
   bool StepFlight();
 
   std::vector<FieldCell> cells_;
+  std::vector<glm::vec2> column_waves_;  // StepWobble's sine and cosine of each column's phase
   CBlockRenderer blocks_;
   CFieldDebris debris_;
   std::array<CFieldDestroyer, 2> destroyers_{CFieldDestroyer(0.125f), CFieldDestroyer(0.625f)};

@@ -16,8 +16,19 @@ constexpr float kTrailSize = 0.3f, kAgedTrailSize = 0.1f;
 
 }  // namespace
 
+CFieldDebris::CFieldDebris() {
+  bursts_.reserve(kPooledBursts);
+  spare_.resize(kPooledBursts);
+  for (Burst& burst : spare_)
+    burst.fragments.reserve(kFragmentsOrign);
+}
+
 void CFieldDebris::Spawn(const glm::vec3& centre, const glm::vec4& color, int style_type, float now) {
   Burst burst;
+  if (!spare_.empty()) {
+    burst = std::move(spare_.back());
+    spare_.pop_back();
+  }
   burst.color = color;
   burst.style_type = style_type;
   const int count = style_type == 1 ? kFragmentsOrign : kFragments;
@@ -65,6 +76,19 @@ void CFieldDebris::Update(float now, float dt) {
       }
       return false;
     });
+  }
+  Recycle();
+}
+
+void CFieldDebris::Clear() {
+  for (Burst& burst : bursts_)
+    burst.fragments.clear();
+  Recycle();
+}
+
+void CFieldDebris::Recycle() {
+  for (Burst& burst : bursts_) {
+    if (burst.fragments.empty()) spare_.push_back(std::move(burst));  // leaves |burst| without room
   }
   std::erase_if(bursts_, [](const Burst& burst) { return burst.fragments.empty(); });
 }

@@ -14,6 +14,10 @@ class CFieldDebris {
   static constexpr float kLifetime = 2.0f;  // seconds a fragment flies
   static constexpr float kFloor = -10.0f;   // a fragment below this height is gone
   static constexpr int kFragmentsOrign = 20, kFragments = 10;
+  // Bursts ready from the start, each with room for the larger style's fragments: a bomb's
+  // blast or a cleared well spawns without allocating, and a burst that ends keeps its room
+  // for the next.
+  static constexpr int kPooledBursts = 256;
 
   struct Fragment {
     float birth = 0.0f;
@@ -32,16 +36,22 @@ class CFieldDebris {
     std::vector<Fragment> fragments;
   };
 
+  CFieldDebris();
+
   // A burst around |centre| (world space) in |color|, born at |now|: 20 fragments in the
   // "orign" style (style_type 1), 10 otherwise.
   void Spawn(const glm::vec3& centre, const glm::vec4& color, int style_type, float now);
   // Moves every fragment to engine time |now| (|dt| the step's length) and drops finished
   // fragments and the bursts left without any.
   void Update(float now, float dt);
-  void Clear() { bursts_.clear(); }
+  void Clear();
 
   const std::vector<Burst>& bursts() const { return bursts_; }
 
  private:
+  // Puts the ended bursts back in the pool.
+  void Recycle();
+
   std::vector<Burst> bursts_;
+  std::vector<Burst> spare_;  // ended bursts, emptied, that keep their fragments' room
 };

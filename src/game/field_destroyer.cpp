@@ -157,7 +157,8 @@ void CFieldDestroyer::Update(CField& field) {
   glm::vec3 nearest_goal(0.0f);
   for (int row = 0; row < field.size_h && !destroyed; ++row) {
     for (int column = 0; column < field.size_w; ++column) {
-      if (!HoldsMarkedBlock(field, column, row)) continue;
+      const FieldCell& cell = field.Cell(column, row);
+      if (!cell.IsBlock() || !cell.destroying) continue;
       seen = true;
       const glm::vec3 goal = Goal(field, column, row);
       const float d = SquaredDistance(head_, goal);

@@ -41,10 +41,23 @@ glm::vec3 CField::CellDrawPosition(int column, int row) const {
       cell.wobble.z + cell.offset.z};
 }
 
-void CField::UpdateTransforms() {
+void CField::ShakeMarkedBlocks() {
   const CPlayHost& host = PlayHost();
   const bool fuss = !host.Settings().lines_destruction;
   const float now = host.GameTime();
+  for (FieldCell& cell : cells_) {
+    if (!cell.IsBlock()) continue;
+    if (fuss && cell.destroying) {
+      // A marked block shakes harder the longer it waits for its destroyer.
+      const float j = (now - cell.destroy_time) * kFussGrowth;
+      cell.jitter = glm::vec3(Jitter(j), Jitter(j), Jitter(j));
+    } else {
+      cell.jitter = glm::vec3(0.0f);
+    }
+  }
+}
+
+void CField::PlaceBlocks() {
   const glm::mat4 view_projection = EngineViewProjection();
   for (int row = 0; row < size_h; ++row) {
     for (int column = 0; column < size_w; ++column) {
@@ -53,14 +66,15 @@ void CField::UpdateTransforms() {
       glm::mat4 m = glm::scale(glm::mat4(1.0f), cell.scale) *
                     rowmath::RotationYawPitchRoll(cell.angles.y, cell.angles.x, cell.angles.z) *
                     Rotation(cell.shown_rotation) * rowmath::Translation(CellDrawPosition(column, row));
-      if (fuss && cell.destroying) {
-        // A marked block shakes harder the longer it waits for its destroyer.
-        const float j = (now - cell.destroy_time) * kFussGrowth;
-        m = m * rowmath::Translation(glm::vec3(Jitter(j), Jitter(j), Jitter(j)));
-      }
+      if (cell.jitter != glm::vec3(0.0f)) m = m * rowmath::Translation(cell.jitter);
       cell.matrices = MakeCellMatrices(m * world, view_projection);
     }
   }
+}
+
+void CField::UpdateTransforms() {
+  ShakeMarkedBlocks();
+  PlaceBlocks();
 }
 
 void CField::Draw() {

@@ -173,14 +173,17 @@ void CField::DestroyCell(int column, int row, bool make_fall) {
 }
 
 void CField::ComputeFalls(float speed) {
+  // Every empty cell below a block is one row more for it to fall (in the colour game, a fall
+  // at all): one pass up each column, counting the empty cells passed.
   const bool color_game = PlayHost().Settings().game_type == 1;
-  for (int row = size_h - 1; row >= 1; --row) {
-    for (int column = 0; column < size_w; ++column) {
-      if (!Cell(column, row).IsEmpty()) continue;
-      for (int above = 0; above < row; ++above) {
-        FieldCell& cell = Cell(column, above);
-        if (!cell.IsBlock()) continue;
-        cell.fall = color_game ? 1 : cell.fall + 1;
+  for (int column = 0; column < size_w; ++column) {
+    int empty_below = 0;
+    for (int row = size_h - 1; row >= 0; --row) {
+      FieldCell& cell = Cell(column, row);
+      if (cell.IsEmpty()) {
+        ++empty_below;
+      } else if (cell.IsBlock() && empty_below > 0) {
+        cell.fall = color_game ? 1 : cell.fall + empty_below;
       }
     }
   }

@@ -5,12 +5,23 @@
 #include "game/field.h"
 #include "game/play_host.h"
 #include "game/row_math.h"
+#include "render/render_device.h"
 
 namespace {
 
 constexpr float kFlipSpeed = 0.5f;  // the flip lasts 2 s
 constexpr float kNormalCollapse = 5.0f;
 constexpr float kFlipCollapse = 15.0f;
+
+// The sine and cosine of an angle, turned on by another's: sin(a + b) = sin a cos b + cos a
+// sin b, cos(a + b) = cos a cos b - sin a sin b.
+glm::vec2 Turn(const glm::vec2& a, const glm::vec2& b) {
+  return {a.x * b.y + a.y * b.x, a.y * b.y - a.x * b.x};
+}
+
+glm::vec2 SinCos(float angle) {
+  return {std::sin(angle), std::cos(angle)};
+}
 
 }  // namespace
 
@@ -35,7 +46,11 @@ void CField::Update() {
   for (CFieldDestroyer& destroyer : destroyers_)
     destroyer.Update(*this);
   RebuildWorld();
-  UpdateTransforms();
+  // The shake draws from the game's random sequence, so it runs on every step, drawn or not:
+  // a game plays out the same with a window and without one. The matrices are for drawing
+  // only, and a headless game has nothing to draw them on.
+  ShakeMarkedBlocks();
+  if (GetRenderDevice()) PlaceBlocks();
 }
 
 void CField::StepFlip() {
@@ -105,16 +120,24 @@ void CField::StepSpin() {
 }
 
 void CField::StepWobble() {
-  const float now = PlayHost().GameTime();
-  for (int row = 0; row < size_h; ++row) {
+  // Each cell's wave is the sine of time, row phase and column phase added: the sines and
+  // cosines of the rows' and the columns' phases come from turning by one row's or column's
+  // step, so the whole well takes three sines and cosines instead of one sine per cell.
+  column_waves_.resize(static_cast<size_t>(size_w));
+  const glm::vec2 column_step = SinCos(wobble_column_phase);
+  glm::vec2 wave(0.0f, 1.0f);
+  for (glm::vec2& column_wave : column_waves_) {
+    column_wave = wave;
+    wave = Turn(wave, column_step);
+  }
+  const glm::vec2 row_step = SinCos(wobble_row_phase);
+  glm::vec2 row_wave = SinCos(PlayHost().GameTime() * wobble_frequency);
+  for (int row = 0; row < size_h; ++row, row_wave = Turn(row_wave, row_step)) {
     for (int column = 0; column < size_w; ++column) {
       FieldCell& cell = Cell(column, row);
       if (cell.IsEmpty()) continue;
-      const float a = cell.IsWall() ? 1.0f : block_wobble;
-      cell.wobble = glm::vec3(std::sin(now * wobble_frequency + static_cast<float>(row) * wobble_row_phase +
-                                       static_cast<float>(column) * wobble_column_phase) *
-                                  wobble_amplitude * a,
-                              0.0f, 0.0f);
+      const float amplitude = wobble_amplitude * (cell.IsWall() ? 1.0f : block_wobble);
+      cell.wobble = glm::vec3(Turn(row_wave, column_waves_[static_cast<size_t>(column)]).x * amplitude, 0.0f, 0.0f);
     }
   }
 }

@@ -13,6 +13,17 @@
 #include "game/play_host.h"
 #include "game/saw_figure.h"
 #include "game/simple_figure.h"
+#include "render/render_device.h"
+
+namespace {
+
+// The falling figure's and the preview's matrices and trails are for drawing only; a headless
+// game has no device to draw them on and skips them.
+void PlaceForDrawing(CFigure& figure) {
+  if (GetRenderDevice()) figure.UpdateTransforms();
+}
+
+}  // namespace
 
 CFiguresManager::CFiguresManager() {
   if (!plugin_.Load(CFigurePlugin::kPath)) return;
@@ -93,7 +104,7 @@ void CFiguresManager::Update() {
         host.GameOver();
         return;
       }
-      if (current_) current_->UpdateTransforms();
+      if (current_) PlaceForDrawing(*current_);
     }
   }
 
@@ -102,7 +113,7 @@ void CFiguresManager::Update() {
     next_ = CreateFigure(TakeNextKind(pending_, game_type));
     next_->CreateNext();
   }
-  next_->UpdateTransforms();
+  PlaceForDrawing(*next_);
 }
 
 void CFiguresManager::Draw() {
@@ -130,7 +141,7 @@ bool CFiguresManager::StepCurrent(const FigureControls& controls) {
     const float dy = current_->y - y;
     const int direction = std::abs(dy) < 0.00001f ? 0 : (dy > 0 ? -1 : 1);
     CField::Instance()->Feedback(direction, given.drop || (IsLineGame(host.Settings().game_type) && given.down));
-    current_->UpdateTransforms();
+    PlaceForDrawing(*current_);
   }
   return current_->kind >= kFigureBombOrSaw &&
          !current_->Update(controls.left, controls.right, controls.rotate, controls.down, controls.drop);

@@ -144,14 +144,19 @@ TEST_F(MidiMusicManagerTest, LoadingTheSameFileTwiceSharesOneSegment) {
   EXPECT_NE(other, first);
 }
 
+// The SoundFont is loaded by the first song, which the log says, and that first song plays in
+// full.
 TEST_F(MidiMusicManagerTest, ThePlayingSongIsHeardUntilItsEnd) {
+  constexpr const char* kLoaded = "CMidiMusicManager: SoundFont loaded for the first song, song.mid";
   ASSERT_TRUE(manager->Init(""));
   CMidiSegment* song = manager->Load("song.mid");
   ASSERT_NE(song, nullptr);
   EXPECT_EQ(Render(0.5), 0.0);  // nothing plays yet
+  EXPECT_EQ(log.Lines().find("SoundFont loaded"), std::string::npos) << "loaded before any song played";
   manager->Play(song);
   EXPECT_TRUE(manager->IsPlaying(song));
   EXPECT_NE(log.Lines().find("playing midi: song.mid"), std::string::npos);
+  EXPECT_LT(log.Lines().find(kLoaded), log.Lines().find("playing midi: song.mid"));
   const double level = Render(0.5);
   EXPECT_GT(level, 0.01);  // a piano chord at normal volume, not a trace of noise
   EXPECT_LT(level, 0.9);
@@ -160,6 +165,9 @@ TEST_F(MidiMusicManagerTest, ThePlayingSongIsHeardUntilItsEnd) {
   // The player finishes once the last notes have died away (about three seconds on this piano).
   Render(6.0);
   EXPECT_FALSE(manager->IsPlaying(song));
+  manager->Play(song);  // the SoundFont is in: no second load
+  const std::string lines = log.Lines();
+  EXPECT_EQ(lines.find(kLoaded, lines.find(kLoaded) + 1), std::string::npos) << lines;
 }
 
 TEST_F(MidiMusicManagerTest, MasterVolumeFollowsTheFactorInDecibels) {

@@ -350,6 +350,51 @@ TEST_F(FieldDrawTest, DebrisBurstsByStyleAndVanishesAfterTwoSecondsOrBelowTheFlo
   EXPECT_TRUE(debris.bursts().empty());
 }
 
+// The bursts come from a pool made with the debris: a pool's worth of small bursts, then, once
+// they have ended (and after a Clear), a pool's worth of the "orign" style's larger ones keep
+// the counts and the 2 s life of every fragment, in the room the pool had from the start.
+TEST(FieldDebrisPoolTest, RecycledBurstsKeepCountsAndLivesInThePoolsRoom) {
+  CFieldDebris debris;
+  const auto spawn_pool = [&](int style) {
+    for (int i = 0; i < CFieldDebris::kPooledBursts; ++i)
+      debris.Spawn(glm::vec3(0.0f, 30.0f, 0.0f), glm::vec4(1.0f), style, 5.0f);  // high enough not to reach -10
+  };
+  const auto expect_counts = [&](size_t count) {
+    ASSERT_EQ(debris.bursts().size(), static_cast<size_t>(CFieldDebris::kPooledBursts));
+    for (const CFieldDebris::Burst& burst : debris.bursts())
+      ASSERT_EQ(burst.fragments.size(), count);
+  };
+  spawn_pool(0);
+  expect_counts(10u);
+  std::vector<const CFieldDebris::Fragment*> room;
+  for (const CFieldDebris::Burst& burst : debris.bursts())
+    room.push_back(burst.fragments.data());
+  std::sort(room.begin(), room.end());
+  const auto expect_in_room = [&] {
+    for (const CFieldDebris::Burst& burst : debris.bursts())
+      ASSERT_TRUE(std::binary_search(room.begin(), room.end(), burst.fragments.data())) << "a burst allocated";
+  };
+
+  debris.Update(7.0f, 0.02f);  // exactly the lifetime: still flying
+  expect_counts(10u);
+  debris.Update(7.001f, 0.001f);
+  ASSERT_TRUE(debris.bursts().empty());
+  spawn_pool(1);
+  expect_counts(20u);
+  expect_in_room();
+  debris.Update(7.0f, 0.02f);
+  expect_counts(20u);
+  debris.Update(7.001f, 0.001f);
+  EXPECT_TRUE(debris.bursts().empty());
+
+  spawn_pool(1);
+  debris.Clear();
+  EXPECT_TRUE(debris.bursts().empty());
+  spawn_pool(1);
+  expect_counts(20u);
+  expect_in_room();
+}
+
 // Each fragment trails an emitter in its block's colour that follows it, and lets it go (to
 // fade out) when it is gone.
 TEST_F(FieldDrawTest, DebrisFragmentsTrailEmittersThatFollowThemAndFinishWithThem) {

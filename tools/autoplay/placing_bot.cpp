@@ -70,7 +70,7 @@ Surface Measure(Snapshot& s) {
 
 // Cells in runs of three or more equal colours, in the four directions the field scans.
 int RunCells(Snapshot& s) {
-  std::vector<char> marks(s.values.size(), 0);
+  std::vector<bool> marks(s.values.size(), false);
   const int directions[4][2] = {{0, 1}, {1, 0}, {1, 1}, {-1, 1}};
   for (int r = 0; r < s.h; ++r) {
     for (int c = 0; c < s.w; ++c) {
@@ -83,11 +83,11 @@ int RunCells(Snapshot& s) {
           ++length;
         if (length < 3) continue;
         for (int i = 0; i < length; ++i)
-          marks[static_cast<size_t>((r + d[1] * i) * s.w + c + d[0] * i)] = 1;
+          marks[static_cast<size_t>((r + d[1] * i) * s.w + c + d[0] * i)] = true;
       }
     }
   }
-  return static_cast<int>(std::count(marks.begin(), marks.end(), 1));
+  return static_cast<int>(std::count(marks.begin(), marks.end(), true));
 }
 
 // Neighbouring pairs of equal colours: runs in the making.

@@ -59,8 +59,8 @@ inline constexpr int kMuted = -10000;
 // volume are called from the main thread; Mix from the audio output's thread.
 class Output {
  public:
-  // Opens |port|. Null with |error| set when the SoundFont cannot be loaded or the ALSA port
-  // cannot be reached.
+  // Opens |port|. Null with |error| set when the SoundFont is missing or not one, or the ALSA
+  // port cannot be reached. The SoundFont's samples are loaded by the first Play.
   static std::unique_ptr<Output> Open(const PortDesc& port, const SynthOptions& options, std::string& error);
   virtual ~Output() = default;
 
@@ -68,6 +68,8 @@ class Output {
   virtual bool Play(const Song& song, int start_tick, std::string& error) = 0;
   // Stops playing and silences every sounding note.
   virtual void Stop() = 0;
+  // Whether the software synthesizer's SoundFont is still to be loaded: the first Play loads it.
+  virtual bool SoundFontPending() const = 0;
   // The tick the playback has reached; 0 before the first Play.
   virtual int Tick() = 0;
   // True from Play until the song's end or Stop.

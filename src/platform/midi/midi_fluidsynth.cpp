@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <string>
 
 #include <fluidsynth.h>
 
@@ -42,15 +43,25 @@ int SendToSink(void* data, fluid_midi_event_t* event) {
 
 class FluidOutput final : public Output {
  public:
+  // |soundfont| is loaded before the first song plays; empty for an ALSA port.
   FluidOutput(std::unique_ptr<fluid_settings_t, SettingsDeleter> settings,
-              std::unique_ptr<fluid_synth_t, SynthDeleter> synth, std::unique_ptr<AlsaSink> sink)
-      : settings_(std::move(settings)), synth_(std::move(synth)), sink_(std::move(sink)) {}
+              std::unique_ptr<fluid_synth_t, SynthDeleter> synth, std::unique_ptr<AlsaSink> sink,
+              std::string soundfont)
+      : settings_(std::move(settings)),
+        synth_(std::move(synth)),
+        sink_(std::move(sink)),
+        soundfont_(std::move(soundfont)) {}
   ~FluidOutput() override { Stop(); }
   FluidOutput(const FluidOutput&) = delete;
   FluidOutput& operator=(const FluidOutput&) = delete;
 
   bool Play(const Song& song, int start_tick, std::string& error) override {
     Stop();
+    if (!soundfont_.empty()) {
+      if (fluid_synth_sfload(synth_.get(), soundfont_.c_str(), 1) == FLUID_FAILED)
+        return Fail(error, ("couldn't load the SoundFont " + soundfont_).c_str());
+      soundfont_.clear();
+    }
     player_ = new_fluid_player(synth_.get());
     if (!player_) return Fail(error, "couldn't create the player");
     if (sink_) fluid_player_set_playback_callback(player_, SendToSink, sink_.get());
@@ -77,6 +88,8 @@ class FluidOutput final : public Output {
       fluid_synth_all_notes_off(synth_.get(), -1);
     }
   }
+
+  bool SoundFontPending() const override { return !soundfont_.empty(); }
 
   int Tick() override { return player_ ? fluid_player_get_current_tick(player_) : stopped_tick_; }
 
@@ -124,6 +137,7 @@ class FluidOutput final : public Output {
   std::unique_ptr<fluid_synth_t, SynthDeleter> synth_;
   std::unique_ptr<AlsaSink> sink_;
   fluid_player_t* player_ = nullptr;
+  std::string soundfont_;  // still to load
   int stopped_tick_ = 0;
   std::atomic<bool> muted_{false};
 };
@@ -146,15 +160,17 @@ std::unique_ptr<Output> Output::Open(const PortDesc& port, const SynthOptions& o
   if (!synth) return Refuse(error, "couldn't create the synthesizer");
 
   std::unique_ptr<AlsaSink> sink;
+  std::string soundfont;
   if (port.kind == PortKind::kAlsa) {
     sink = AlsaSink::Open(port, error);
     if (!sink) return nullptr;
   } else {
-    const std::string soundfont = options.soundfont.empty() ? CUBRIX_GM_SOUNDFONT : options.soundfont;
-    if (fluid_synth_sfload(synth.get(), soundfont.c_str(), 1) == FLUID_FAILED)
-      return Refuse(error, "couldn't load the SoundFont " + soundfont);
+    // Loading the SoundFont's samples waits for the first song: a game whose music is all
+    // sampled never pays for it. Its header is checked now, so a missing file still shows here.
+    soundfont = options.soundfont.empty() ? CUBRIX_GM_SOUNDFONT : options.soundfont;
+    if (!fluid_is_soundfont(soundfont.c_str())) return Refuse(error, "couldn't load the SoundFont " + soundfont);
   }
-  return std::make_unique<FluidOutput>(std::move(settings), std::move(synth), std::move(sink));
+  return std::make_unique<FluidOutput>(std::move(settings), std::move(synth), std::move(sink), std::move(soundfont));
 }
 
 }  // namespace platform::midi

@@ -326,6 +326,7 @@ TEST_P(BundledThemesTest, RunsAndDrawsItsWorldForALongSessionAndCostsFewSprites)
     ASSERT_EQ(game.faults(), "") << "from " << start << " s";
   }
   EXPECT_EQ(still_frames, 0) << "of " << frames << " frames, some showed nothing moving";
+  EXPECT_EQ(game.backdrops_painted(), static_cast<int>(std::size(kStretches)));
   entry.release();
 }
 

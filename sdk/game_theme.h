@@ -79,6 +79,33 @@ class CGame {
   virtual void Log(const char* text) = 0;      // one line in the game's log
   virtual void LogLine(const char* text) = 0;  // the same, kept for older themes
   virtual ~CGame() = default;
+
+  // The slots below came later. They follow all the others, so a theme built before them finds
+  // every slot it knows where it was, and never calls these.
+  //
+  // The backdrop: the still part of a theme's world, the layers that never move against each
+  // other, painted once into one opaque picture of the screen's size that the game keeps and
+  // draws each frame without blending. Drawing a full-screen picture costs the software
+  // renderer as much as the whole well, and blending a layer over another costs more; the
+  // backdrop costs one opaque copy, whatever went into it. From theme_Draw, first thing:
+  //
+  //   if (game->BeginBackdrop()) {
+  //     ...Draw() the still layers, back to front...
+  //     game->EndBackdrop();
+  //   }
+  //   game->DrawBackdrop();
+  //   ...then Draw() what moves...
+  //
+  // BeginBackdrop answers true when the backdrop must be painted: the first time, and again
+  // after the screen changed its size (a new display mode, a resized window). The sprites drawn
+  // until EndBackdrop paint it, over black; they show on the screen that frame too. False means
+  // the kept backdrop is good: draw nothing for it. A game that cannot keep a backdrop answers
+  // true every frame and keeps nothing, so the layers are simply drawn each frame.
+  virtual bool BeginBackdrop() = 0;
+  // Keeps what was drawn since BeginBackdrop answered true as the backdrop.
+  virtual void EndBackdrop() = 0;
+  // Covers the screen with the backdrop, opaque; nothing when none is kept.
+  virtual void DrawBackdrop() = 0;
 };
 
 // Called once after loading. False refuses the theme: the game goes on without it.

@@ -7,13 +7,18 @@
 #include "game_theme.h"
 
 class CThemeSprite;
+namespace platform::gfx {
+class Texture;
+}
 
 // The services one loaded theme calls: its sounds, which play at the background volume, the
-// screen and the game clock, its sprites and the log. Owns what the theme made through it and
-// lets it all go with itself. An index out of range is ignored.
+// screen and the game clock, its sprites, its backdrop and the log. Owns what the theme made
+// through it and lets it all go with itself. An index out of range is ignored.
 class CGameServices final : public CGame {
  public:
-  CGameServices();
+  // Without |keep_backdrop| the theme's still layers are drawn every frame, as for a theme
+  // that knows no backdrop: the picture a kept backdrop must match.
+  explicit CGameServices(bool keep_backdrop = true);
   // Deletes the sprites and frees the samples and streams.
   ~CGameServices() override;
   CGameServices(const CGameServices&) = delete;
@@ -37,8 +42,14 @@ class CGameServices final : public CGame {
   CSprite* CreateSprite() override;
   void Log(const char* text) override;
   void LogLine(const char* text) override;
+  // The backdrop is painted into the back buffer, read back and kept as a texture of the
+  // screen's size; when the back buffer cannot be read, the layers are drawn every frame.
+  bool BeginBackdrop() override;
+  void EndBackdrop() override;
+  void DrawBackdrop() override;
 
   size_t sprite_count() const { return sprites_.size(); }
+  const platform::gfx::Texture* backdrop() const { return backdrop_.get(); }
   const std::vector<uint32_t>& samples() const { return samples_; }
   const std::vector<uint32_t>& streams() const { return streams_; }
 
@@ -46,4 +57,7 @@ class CGameServices final : public CGame {
   std::vector<std::unique_ptr<CThemeSprite>> sprites_;
   std::vector<uint32_t> samples_;
   std::vector<uint32_t> streams_;
+  bool keep_backdrop_;
+  bool painting_backdrop_ = false;
+  std::unique_ptr<platform::gfx::Texture> backdrop_;
 };

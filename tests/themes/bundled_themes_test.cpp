@@ -125,13 +125,35 @@ class CheckingGame : public CGame {
   }
   void Log(const char* text) override { log_ += std::string(text) + "\n"; }
   void LogLine(const char* text) override { Log(text); }
+  // A backdrop kept as the game keeps it: painted when none is kept, then drawn as one picture
+  // that covers the screen.
+  bool BeginBackdrop() override {
+    if (painting_) Fault("BeginBackdrop again before EndBackdrop");
+    painting_ = !backdrop_kept_;
+    return painting_;
+  }
+  void EndBackdrop() override {
+    if (!painting_) Fault("EndBackdrop without BeginBackdrop answering true");
+    if (drawn.empty()) Fault("a backdrop painted with nothing");
+    painting_ = false;
+    backdrop_kept_ = true;
+    ++backdrops_painted_;
+  }
+  void DrawBackdrop() override {
+    if (painting_) Fault("DrawBackdrop before EndBackdrop");
+    if (backdrop_kept_) drawn.push_back({this, 0, 0, 1, 1, 0, 1, 0, true});
+  }
 
   void Fault(const std::string& what) { faults_ += what + "\n"; }
   const fs::path& folder() const { return folder_; }
   const std::string& faults() const { return faults_; }
   const std::string& log() const { return log_; }
   int looping_sounds() const { return looping_; }
+  // As a new screen size does: the next frame paints the backdrop again.
+  void ForgetBackdrop() { backdrop_kept_ = false; }
+  int backdrops_painted() const { return backdrops_painted_; }
   bool Owns(const void* sprite) const {
+    if (sprite == this) return true;  // the backdrop
     for (const auto& own : sprites_)
       if (own.get() == sprite) return true;
     return false;
@@ -162,6 +184,8 @@ class CheckingGame : public CGame {
   std::vector<std::string> samples_, streams_;
   std::string faults_, log_;
   int looping_ = 0;
+  bool painting_ = false, backdrop_kept_ = false;
+  int backdrops_painted_ = 0;
 };
 
 bool CheckingSprite::Picture(const char* name, platform::image::Image& out) {
@@ -266,7 +290,8 @@ TEST_P(BundledThemesTest, FolderHoldsANamedThemeWithItsLogoAndMusic) {
 }
 
 // A long session: ten minutes of play at 60 updates a second, sampled in stretches, then a
-// game left running for hours; every frame is checked as it is drawn.
+// game left running for hours; every frame is checked as it is drawn. Each stretch begins on a
+// new screen size, so the backdrop is painted once in each.
 TEST_P(BundledThemesTest, RunsAndDrawsItsWorldForALongSessionAndCostsFewSprites) {
   Entry entry{};
   ASSERT_NO_FATAL_FAILURE(Open(entry));
@@ -282,7 +307,9 @@ TEST_P(BundledThemesTest, RunsAndDrawsItsWorldForALongSessionAndCostsFewSprites)
   constexpr float kStep = 1.0f / 60.0f;
   std::vector<DrawnSprite> previous;
   int frames = 0, still_frames = 0;
-  for (float start : {0.0f, 95.0f, 600.0f, 4.0f * 3600.0f}) {
+  constexpr float kStretches[] = {0.0f, 95.0f, 600.0f, 4.0f * 3600.0f};
+  for (float start : kStretches) {
+    game.ForgetBackdrop();
     for (int i = 0; i < 150; ++i, ++frames) {
       Turn(entry, game, start + static_cast<float>(i) * kStep, kStep);
       ASSERT_FALSE(game.drawn.empty());
@@ -299,6 +326,7 @@ TEST_P(BundledThemesTest, RunsAndDrawsItsWorldForALongSessionAndCostsFewSprites)
     ASSERT_EQ(game.faults(), "") << "from " << start << " s";
   }
   EXPECT_EQ(still_frames, 0) << "of " << frames << " frames, some showed nothing moving";
+  EXPECT_EQ(game.backdrops_painted(), static_cast<int>(std::size(kStretches)));
   entry.release();
 }
 

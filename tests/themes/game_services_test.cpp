@@ -104,4 +104,21 @@ TEST_F(GameServicesTest, SpritesBelongToTheServices) {
   EXPECT_NE(log.Lines().find("again"), std::string::npos);
 }
 
+// A device whose back buffer cannot be read (the recording one) keeps no backdrop: the theme
+// is asked for its still layers every frame and they are drawn as they come; the log says why,
+// once.
+TEST_F(GameServicesTest, WithoutAReadableBackBufferTheLayersAreDrawnEveryFrame) {
+  testing_support::LogWatch log;
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(game->BeginBackdrop()) << "frame " << frame;
+    game->EndBackdrop();
+    game->DrawBackdrop();
+  }
+  EXPECT_EQ(game->backdrop(), nullptr);
+  const std::string lines = log.Lines();
+  const size_t first = lines.find("couldn't read the backdrop back");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(lines.find("couldn't read the backdrop back", first + 1), std::string::npos);
+}
+
 }  // namespace

@@ -13,15 +13,17 @@
 // game_scene.h; --style as for "field"; --theme FOLDER runs the theme in themes/FOLDER behind it;
 // --frame segmented|solid|none overrides the well frame the new game chooses, --frame-details
 // 0..2 its detail level; --special bomb|saw|bounce-bomb keeps that special figure coming and also
-// measures the frames that show it at work) and "menu" (that game frame with the main menu open
-// over it; the menu's own CPU is the difference to the same game without the menu).
+// measures the frames that show it at work; with a theme, frames with and without it take
+// turns, and the theme's own CPU milliseconds are the difference), "menu" (that game frame with
+// the main menu open over it; the menu's own CPU is the difference to the same game without the
+// menu) and "theme" (the theme in themes/FOLDER alone, --theme required, against empty frames).
 //
 // Shading of the blocks: "bump" (the full path: normal and environment maps per pixel), "phong"
 // (the same vertex shader with plain per-pixel Phong, for comparison) or "basic" (the basic
 // path: lit per vertex, the environment cube map laid over it by the built-in pixel stage).
 //
 //   bench-render [--seconds S] [--game FOLDER] [--screenshot FILE.png]
-//                [--scene well|blocks|sprites|particle-systems|text|field|game|menu] [--mesh block_high.x]
+//                [--scene well|blocks|sprites|particle-systems|text|field|game|menu|theme] [--mesh block_high.x]
 //                [--shading bump|phong|basic] [--mip point|linear]
 //                [--rows 0..20] [--style flash|fuss] [--shader-version 2.0|1.1|1.0] [--theme FOLDER]
 //                [--frame segmented|solid|none] [--frame-details 0..2] [--special bomb|saw|bounce-bomb]
@@ -373,10 +375,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (scene_name != "well" && scene_name != "blocks" && scene_name != "sprites" && scene_name != "particle-systems" &&
-      scene_name != "text" && scene_name != "field" && scene_name != "game" && scene_name != "menu") {
+      scene_name != "text" && scene_name != "field" && scene_name != "game" && scene_name != "menu" &&
+      scene_name != "theme") {
     std::fprintf(stderr,
-                 "bench-render: unknown scene %s (well, blocks, sprites, particle-systems, text, field, game, menu)\n",
+                 "bench-render: unknown scene %s (well, blocks, sprites, particle-systems, text, field, game, menu, "
+                 "theme)\n",
                  scene_name.c_str());
+    return 1;
+  }
+  if (scene_name == "theme" && theme.empty()) {
+    std::fprintf(stderr, "bench-render: the theme scene needs --theme FOLDER\n");
     return 1;
   }
   if (shading != "bump" && shading != "phong" && shading != "basic") {
@@ -389,6 +397,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench-render: no game folder %s\n", game.c_str());
     return 1;
   }
+  if (scene_name == "theme") return RunThemeScene(seconds, screenshot, theme);
   if (scene_name == "game" || scene_name == "menu") {
     CPlayedGame::Special special = CPlayedGame::Special::kNone;
     if (special_name == "bomb") special = CPlayedGame::Special::kBomb;

@@ -24,4 +24,9 @@ struct GameSceneOptions {
   // screenshot is the first such frame.
   CPlayedGame::Special special = CPlayedGame::Special::kNone;
 };
+// With a theme, blocks of frames with it and without it take turns, and the theme's own CPU per
+// frame and the frame rate's ratio are printed too.
 int RunGameScene(double seconds, const std::string& screenshot, const GameSceneOptions& options);
+// The theme in themes/<folder> alone: its update and its frame, in turns with empty frames (the
+// clear and the present), so the theme's own cost shows as the difference.
+int RunThemeScene(double seconds, const std::string& screenshot, const std::string& theme_folder);

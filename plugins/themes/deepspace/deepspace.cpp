@@ -1,6 +1,6 @@
-// Deep space: two fields of stars drifting past at different depths, two clouds of glowing gas
-// turning slowly, an ice giant low in a corner, stars flaring and, now and then, a comet
-// crossing the sky. Under it all the low hum of the void.
+// Deep space: a near field of stars drifting past a far one, two clouds of glowing gas, an ice
+// giant low in a corner, stars flaring and, now and then, a comet crossing the sky. Under it all
+// the low hum of the void.
 #include <cmath>
 #include <vector>
 
@@ -19,7 +19,8 @@ constexpr float kCometFlight = 5.0f;   // seconds a comet takes to cross
 struct DeepSpace {
   CGame* game = nullptr;
   CSprite* space = nullptr;
-  theme_kit::ScrollingLayer far_stars, near_stars;
+  CSprite* far_stars = nullptr;
+  theme_kit::ScrollingLayer near_stars;
   CSprite* nebulae[2] = {};
   CSprite* planet = nullptr;
   CSprite* comet = nullptr;
@@ -32,18 +33,25 @@ DeepSpace world;
 bool Load(CGame* game) {
   using theme_kit::Picture;
   world.space = theme_kit::Backdrop(game, "space.png");
-  // Both star fields are one screen wide.
-  world.far_stars = {Picture(game, "stars_far.png", 1024, 768), 1.0f, 0.0025f, 0.0f};
+  // Both star fields are one screen wide; the near one drifts past.
+  world.far_stars = Picture(game, "stars_far.png", 1024, 768);
   world.near_stars = {Picture(game, "stars_near.png", 1024, 768), 1.0f, 0.008f, 0.0f};
   world.nebulae[0] = Picture(game, "nebula_a.png", 512, 512);
   world.nebulae[1] = Picture(game, "nebula_b.png", 512, 512);
   world.planet = Picture(game, "planet.png", 256, 256);
   world.comet = Picture(game, "comet.png", 128, 32);
-  if (!world.space || !world.far_stars.sprite || !world.near_stars.sprite || !world.nebulae[0] || !world.nebulae[1] ||
+  if (!world.space || !world.far_stars || !world.near_stars.sprite || !world.nebulae[0] || !world.nebulae[1] ||
       !world.planet || !world.comet)
     return false;
+  // The far stars and the gas clouds lie so deep that they keep still: with the sky they are
+  // the backdrop.
+  world.far_stars->SetPosition(0.0f, 0.0f);
   world.nebulae[0]->SetScale(1.5f, 1.5f);
+  theme_kit::Place(game, world.nebulae[0], 0.5f, 0.5f, 0.2f, 0.32f);
+  world.nebulae[0]->SetColor(1.0f, 1.0f, 1.0f, 0.5f);
   world.nebulae[1]->SetScale(1.25f, 1.25f);
+  theme_kit::Place(game, world.nebulae[1], 0.5f, 0.5f, 0.85f, 0.68f);
+  world.nebulae[1]->SetColor(1.0f, 1.0f, 1.0f, 0.49f);
   world.planet->SetScale(0.85f, 0.85f);
   for (int i = 0; i < kTwinkles; ++i) {
     CSprite* star = Picture(game, "twinkle.png", 32, 32, 4, 8);
@@ -83,12 +91,6 @@ CUBRIX_PLUGIN_EXPORT bool theme_Init(CGame* game) {
 
 CUBRIX_PLUGIN_EXPORT void theme_Update() {
   const float t = world.game->GetTime();
-  theme_kit::Place(world.game, world.nebulae[0], 0.5f, 0.5f, 0.2f + 0.03f * std::sin(t * 0.011f),
-                   0.3f + 0.02f * std::cos(t * 0.013f), t * 0.004f);
-  world.nebulae[0]->SetColor(1.0f, 1.0f, 1.0f, 0.5f + 0.08f * std::sin(t * 0.05f));
-  theme_kit::Place(world.game, world.nebulae[1], 0.5f, 0.5f, 0.83f + 0.025f * std::sin(t * 0.009f + 1.0f),
-                   0.68f + 0.03f * std::sin(t * 0.012f), -t * 0.003f);
-  world.nebulae[1]->SetColor(1.0f, 1.0f, 1.0f, 0.42f + 0.08f * std::sin(t * 0.045f + 2.0f));
   theme_kit::Place(world.game, world.planet, 0.5f, 0.5f, 0.11f + 0.008f * std::sin(t * 0.01f), 0.84f);
   PlaceComet(t);
   for (CSprite* star : world.twinkles)
@@ -97,10 +99,12 @@ CUBRIX_PLUGIN_EXPORT void theme_Update() {
 
 CUBRIX_PLUGIN_EXPORT void theme_Draw() {
   const float t = world.game->GetTime();
-  world.space->Draw();
-  world.far_stars.Draw(t);
-  for (CSprite* nebula : world.nebulae)
-    nebula->Draw();
+  theme_kit::DrawBackdrop(world.game, [] {
+    world.space->Draw();
+    world.far_stars->Draw();
+    for (CSprite* nebula : world.nebulae)
+      nebula->Draw();
+  });
   world.near_stars.Draw(t);
   if (world.comet_flying) world.comet->Draw();
   world.planet->Draw();

@@ -89,12 +89,15 @@ CUBRIX_PLUGIN_EXPORT void theme_Update() {
 }
 
 CUBRIX_PLUGIN_EXPORT void theme_Draw() {
-  world.sky->Draw();
+  // The hills stand below the curtains' lowest reach, so they go into the backdrop with the sky.
+  theme_kit::DrawBackdrop(world.game, [] {
+    world.sky->Draw();
+    world.hills->Draw();
+  });
   for (CSprite* star : world.twinkles)
     star->Draw();
   for (CSprite* curtain : world.curtains)
     curtain->Draw();
-  world.hills->Draw();
   for (CSprite* mote : world.motes)
     mote->Draw();
 }

@@ -84,6 +84,18 @@ struct ScrollingLayer {
   }
 };
 
+// Draws the world's still layers through |paint| into the game's backdrop when the game asks
+// for them (the first frame, a new screen size), then the backdrop, opaque: the frames between
+// cost one copy of the screen whatever the layers are.
+template <class Paint>
+void DrawBackdrop(CGame* game, Paint paint) {
+  if (game->BeginBackdrop()) {
+    paint();
+    game->EndBackdrop();
+  }
+  game->DrawBackdrop();
+}
+
 // Streams |file| in a loop at the background volume. A sound that does not load stays silent
 // (the game logs it); the world goes on without it.
 inline void StartAmbience(CGame* game, const char* file) {

@@ -120,13 +120,17 @@ CUBRIX_PLUGIN_EXPORT void theme_Update() {
 }
 
 CUBRIX_PLUGIN_EXPORT void theme_Draw() {
-  world.water->Draw();
+  // The fish swim above the rocks, and the light has faded to nothing before it reaches them:
+  // the sea floor goes into the backdrop with the water.
+  theme_kit::DrawBackdrop(world.game, [] {
+    world.water->Draw();
+    world.seabed->Draw();
+  });
   world.surface.Draw(world.game->GetTime());
   for (CSprite* shaft : world.shafts)
     shaft->Draw();
   for (CSprite* fish : world.fish)
     fish->Draw();
-  world.seabed->Draw();
   for (CSprite* strand : world.kelp)
     strand->Draw();
   for (CSprite* bubble : world.bubbles)

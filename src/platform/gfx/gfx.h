@@ -253,6 +253,7 @@ class Device {
   virtual void SetRenderState(RenderState state, uint32_t value) = 0;
   virtual uint32_t GetRenderState(RenderState state) const = 0;
   virtual void SetSamplerState(int stage, SamplerState state, uint32_t value) = 0;
+  virtual uint32_t GetSamplerState(int stage, SamplerState state) const = 0;
   virtual void SetTextureStageState(int stage, TextureStageState state, uint32_t value) = 0;
   virtual void SetTransform(Transform which, const glm::mat4& matrix) = 0;
   virtual void SetMaterial(const Material& material) = 0;

@@ -132,6 +132,7 @@ class GlDevice final : public Device {
   void SetRenderState(RenderState state, uint32_t value) override;
   uint32_t GetRenderState(RenderState state) const override { return State(state); }
   void SetSamplerState(int stage, SamplerState state, uint32_t value) override;
+  uint32_t GetSamplerState(int stage, SamplerState state) const override;
   void SetTextureStageState(int stage, TextureStageState state, uint32_t value) override;
   void SetTransform(Transform which, const glm::mat4& matrix) override;
   void SetMaterial(const Material& material) override { material_ = material; }

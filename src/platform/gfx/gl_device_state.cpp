@@ -78,6 +78,12 @@ void GlDevice::SetSamplerState(int stage, SamplerState state, uint32_t value) {
   ApplySampler(stage);
 }
 
+uint32_t GlDevice::GetSamplerState(int stage, SamplerState state) const {
+  const int index = static_cast<int>(state);
+  if (stage < 0 || stage >= kTextureStages || index >= 8) return 0;
+  return samplers_[stage][index];
+}
+
 void GlDevice::ApplySampler(int stage) {
   const auto& s = samplers_[stage];
   const auto filter = [](uint32_t f) { return f == kFilterPoint || f == kFilterNone ? 0 : 1; };

@@ -95,6 +95,11 @@ void RecordingDevice::SetRenderState(RenderState state, uint32_t value) {
   Record(CallLine("SetRenderState", state, value));
 }
 
+uint32_t RecordingDevice::GetSamplerState(int stage, SamplerState state) const {
+  const auto it = sampler_states_.find({stage, state});
+  return it == sampler_states_.end() ? 0 : it->second;
+}
+
 uint32_t RecordingDevice::GetRenderState(RenderState state) const {
   const auto it = render_states_.find(state);
   return it == render_states_.end() ? DefaultRenderState(state) : it->second;
@@ -102,6 +107,7 @@ uint32_t RecordingDevice::GetRenderState(RenderState state) const {
 
 void RecordingDevice::SetSamplerState(int stage, SamplerState state, uint32_t value) {
   Record(CallLine("SetSamplerState", stage, state, value));
+  sampler_states_[{stage, state}] = value;
 }
 
 void RecordingDevice::SetTextureStageState(int stage, TextureStageState state, uint32_t value) {

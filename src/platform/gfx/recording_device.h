@@ -67,6 +67,8 @@ class RecordingDevice final : public Device {
   void SetRenderState(RenderState state, uint32_t value) override;
   uint32_t GetRenderState(RenderState state) const override;
   void SetSamplerState(int stage, SamplerState state, uint32_t value) override;
+  // 0 for a state never set.
+  uint32_t GetSamplerState(int stage, SamplerState state) const override;
   void SetTextureStageState(int stage, TextureStageState state, uint32_t value) override;
   void SetTransform(Transform which, const glm::mat4& matrix) override;
   void SetMaterial(const Material& material) override;
@@ -95,6 +97,7 @@ class RecordingDevice final : public Device {
   int width_, height_;
   std::vector<std::string> calls_;
   std::map<RenderState, uint32_t> render_states_;
+  std::map<std::pair<int, SamplerState>, uint32_t> sampler_states_;
   std::vector<glm::vec4> vertex_constants_ = std::vector<glm::vec4>(kVertexRegisters, glm::vec4(0.0f));
   glm::mat4 transforms_[3] = {glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
   bool Create();  // spends one unit of the creation budget; false when it is used up

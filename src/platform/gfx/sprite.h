@@ -33,12 +33,14 @@ class Sprite {
   void Draw(Texture* texture, const Rect* source, glm::vec2 scaling, glm::vec2 rotation_center, float rotation,
             glm::vec2 translation, uint32_t argb);
   void End();
+  // Sends the draws collected so far, so that what follows (a read of the back buffer, a draw
+  // with other states) sees them; the batch stays open.
+  void Flush();
 
   int draw_calls() const { return draw_calls_; }  // since creation, for tests and benchmarks
 
  private:
   explicit Sprite(Device& device) : device_(device) {}
-  void Flush();
 
   struct Vertex {
     float x, y, u, v;

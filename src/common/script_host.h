@@ -51,8 +51,11 @@ class ScriptHost : public Singleton<ScriptHost> {
   bool IsOpen() const { return state_ != nullptr; }
 
   // Lua instructions one run of a script may take before it is stopped as a script that never
-  // returns. The general script and the rule function take a few hundred.
-  static constexpr int kInstructionBudget = 50'000'000;
+  // returns. The general script and the rule function take a few hundred; the budget is kept
+  // near a thousand times that, since an instruction that calls into the game (a colour scheme
+  // wrapped for the script) costs far more than a Lua one, and a looping script must still end
+  // within a moment.
+  static constexpr int kInstructionBudget = 1'000'000;
   // The most memory the state may hold while a script runs or loads; the rules need a few
   // hundred kilobytes. The budget of instructions alone would let a loop take gigabytes.
   static constexpr size_t kMemoryCap = 4u << 20;

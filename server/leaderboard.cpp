@@ -104,8 +104,8 @@ std::string RenderLeaderboard(const std::vector<RankedScore>& rows, int64_t now)
     }
     page += "</tbody>\n</table>\n";
   }
-  page += "</div>\n<footer>The best " + std::to_string(rows.size()) + " \xC2\xB7 made " +
-          Utc(now, "%Y-%m-%d %H:%M") + " UTC</footer>\n</main>\n</body>\n</html>\n";
+  page += "</div>\n<footer>The best " + std::to_string(rows.size()) + " \xC2\xB7 made " + Utc(now, "%Y-%m-%d %H:%M") +
+          " UTC</footer>\n</main>\n</body>\n</html>\n";
   return page;
 }
 

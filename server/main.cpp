@@ -58,8 +58,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     const std::string_view value = argv[++i];
     if (name == "--listen") {
       const size_t colon = value.rfind(':');
-      if (colon == std::string_view::npos || !ParseNumber(value.substr(colon + 1), options.port) ||
-          options.port < 0 || options.port > 65535)
+      if (colon == std::string_view::npos || !ParseNumber(value.substr(colon + 1), options.port) || options.port < 0 ||
+          options.port > 65535)
         return false;
       options.host = value.substr(0, colon);
     } else if (name == "--db") {
@@ -157,7 +157,8 @@ int Serve(const Options& options, server::ScoreStore& store) {
 
   std::unique_ptr<server::MailRelay> relay;
   if (!options.smtp.empty()) {
-    relay = std::make_unique<server::MailRelay>(store, options.smtp, [&](const std::string& line) { service.Log(line); });
+    relay =
+        std::make_unique<server::MailRelay>(store, options.smtp, [&](const std::string& line) { service.Log(line); });
     service.OnMail([&] { relay->Wake(); });
   }
 

@@ -81,8 +81,7 @@ bool IsMailAddress(std::string_view address) {
       address.find('@', at + 1) != std::string_view::npos)
     return false;
   for (const char c : address)
-    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F || c == ',' || c == ';' || c == '<' || c == '>')
-      return false;
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F || c == ',' || c == ';' || c == '<' || c == '>') return false;
   return true;
 }
 
@@ -222,8 +221,8 @@ void ScoreService::Install(httplib::Server& server) {
       return;
     }
     const std::vector<RankedScore> rows = store_.Best(static_cast<int>(*count));
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<highscores count=\"" +
-                      std::to_string(rows.size()) + "\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<highscores count=\"" + std::to_string(rows.size()) + "\">\n";
     for (size_t i = 0; i < rows.size(); ++i)
       xml += "<item pos=\"" + std::to_string(i + 1) + "\" name=\"" + EscapeMarkup(rows[i].name) + "\" score=\"" +
              std::to_string(rows[i].score) + "\"/>\n";
@@ -232,7 +231,7 @@ void ScoreService::Install(httplib::Server& server) {
   });
 
   server.Post("/scores/submit", [this](const httplib::Request& req, httplib::Response& res,
-                                      const httplib::ContentReader& read) {
+                                       const httplib::ContentReader& read) {
     const std::optional<Form> form = ReadForm(req, read, limits_.submit_bytes, res);
     if (!form) return;
     const auto client = form->find("client");
@@ -271,19 +270,18 @@ void ScoreService::Install(httplib::Server& server) {
     Reply(res, 200, "ok");
   });
 
-  server.Post("/report", [this](const httplib::Request& req, httplib::Response& res,
-                                      const httplib::ContentReader& read) {
-    const std::optional<Form> form = ReadForm(req, read, limits_.report_bytes, res);
-    if (!form) return;
-    const auto fields = Fields<4>(*form, {"myname", "email", "subject", "message"}, res);
-    if (!fields) return;
-    const auto& [myname, email, subject, message] = *fields;
-    store_.AddReport({myname, email, subject, message, Now()});
-    Reply(res, 200, "ok");
-  });
+  server.Post("/report",
+              [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+                const std::optional<Form> form = ReadForm(req, read, limits_.report_bytes, res);
+                if (!form) return;
+                const auto fields = Fields<4>(*form, {"myname", "email", "subject", "message"}, res);
+                if (!fields) return;
+                const auto& [myname, email, subject, message] = *fields;
+                store_.AddReport({myname, email, subject, message, Now()});
+                Reply(res, 200, "ok");
+              });
 
-  server.Post("/tell", [this](const httplib::Request& req, httplib::Response& res,
-                                      const httplib::ContentReader& read) {
+  server.Post("/tell", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
     const std::optional<Form> form = ReadForm(req, read, limits_.tell_bytes, res);
     if (!form) return;
     const auto fields = Fields<5>(*form, {"myname", "email", "to", "subject", "message"}, res);

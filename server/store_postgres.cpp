@@ -32,7 +32,8 @@ class PostgresStore : public ScoreStore {
     if (version > newest)
       throw StoreError("postgresql: the database has schema " + std::to_string(version) +
                        ", newer than this server's " + std::to_string(newest));
-    for (int step = version; step < newest; ++step) work.exec0(steps[static_cast<size_t>(step)]);
+    for (int step = version; step < newest; ++step)
+      work.exec0(steps[static_cast<size_t>(step)]);
     work.exec0("DELETE FROM schema_version");
     work.exec_params0("INSERT INTO schema_version (version) VALUES ($1)", newest);
     work.commit();
@@ -47,7 +48,8 @@ class PostgresStore : public ScoreStore {
     for (const SubmittedScore& row : rows) {
       const size_t at = values.size();
       if (at > 2) sql += ", ";
-      sql += "($1, $" + std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ", $" + std::to_string(at + 3) + ", $2)";
+      sql +=
+          "($1, $" + std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ", $" + std::to_string(at + 3) + ", $2)";
       values.push_back(row.name);
       values.push_back(std::to_string(row.score));
       values.push_back(std::to_string(row.copy));
@@ -116,8 +118,12 @@ class PostgresStore : public ScoreStore {
     std::vector<Mail> mails;
     Run([&](pqxx::connection& connection) {
       pqxx::read_transaction work(connection);
-      const std::string sql = std::string("SELECT myname, email, recipient, subject, message, created, sent, id FROM outbox ")
-                                  .append("WHERE ").append(where).append(" ORDER BY id LIMIT ").append(limit);
+      const std::string sql =
+          std::string("SELECT myname, email, recipient, subject, message, created, sent, id FROM outbox ")
+              .append("WHERE ")
+              .append(where)
+              .append(" ORDER BY id LIMIT ")
+              .append(limit);
       for (const pqxx::row& row : work.exec(sql))
         mails.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::string>(),
                          row[3].as<std::string>(), row[4].as<std::string>(), row[5].as<int64_t>(), row[6].as<bool>(),

@@ -74,8 +74,8 @@ class Statement {
 class SqliteStore : public ScoreStore {
  public:
   explicit SqliteStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
       const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
       throw StoreError("sqlite: cannot open " + path + ": " + reason);
@@ -91,8 +91,8 @@ class SqliteStore : public ScoreStore {
       Upgrade();
       insert_score_ = std::make_unique<Statement>(
           db_, "INSERT OR IGNORE INTO scores (client, name, score, copy, created) VALUES (?, ?, ?, ?, ?)");
-      best_ = std::make_unique<Statement>(
-          db_, "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT ?");
+      best_ =
+          std::make_unique<Statement>(db_, "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT ?");
     } catch (...) {
       sqlite3_close(db_);
       throw;
@@ -163,7 +163,8 @@ class SqliteStore : public ScoreStore {
     std::lock_guard lock(mutex_);
     std::vector<Report> reports;
     Statement select(db_, "SELECT myname, email, subject, message, created FROM reports ORDER BY id");
-    while (select.Step()) reports.push_back({select.Text(0), select.Text(1), select.Text(2), select.Text(3), select.Int(4)});
+    while (select.Step())
+      reports.push_back({select.Text(0), select.Text(1), select.Text(2), select.Text(3), select.Int(4)});
     return reports;
   }
 
@@ -213,10 +214,11 @@ class SqliteStore : public ScoreStore {
   std::vector<Mail> Mails(const char* where, int count) {
     std::lock_guard lock(mutex_);
     std::vector<Mail> mails;
-    Statement select(db_, (std::string("SELECT myname, email, recipient, subject, message, created, sent, id FROM outbox "
-                                       "WHERE ") +
-                           where + " ORDER BY id LIMIT ?")
-                              .c_str());
+    Statement select(db_,
+                     (std::string("SELECT myname, email, recipient, subject, message, created, sent, id FROM outbox "
+                                  "WHERE ") +
+                      where + " ORDER BY id LIMIT ?")
+                         .c_str());
     select.Bind(1, count);
     while (select.Step())
       mails.push_back({select.Text(0), select.Text(1), select.Text(2), select.Text(3), select.Text(4), select.Int(5),
@@ -266,7 +268,8 @@ class SqliteStore : public ScoreStore {
     if (version > newest)
       throw StoreError("sqlite: the database has schema " + std::to_string(version) + ", newer than this server's " +
                        std::to_string(newest));
-    for (int step = version; step < newest; ++step) Execute(steps[static_cast<size_t>(step)].c_str());
+    for (int step = version; step < newest; ++step)
+      Execute(steps[static_cast<size_t>(step)].c_str());
     Execute(("PRAGMA user_version = " + std::to_string(newest)).c_str());
     transaction.Commit();
   }

@@ -120,7 +120,8 @@ bool CMidiMusicManager::Start(CMidiSegment* segment, int start_tick) {
     current_ = nullptr;
     return false;
   }
-  if (soundfont_pending) LogMessage("CMidiMusicManager: SoundFont loaded for the first song, %s", segment->file.c_str());
+  if (soundfont_pending)
+    LogMessage("CMidiMusicManager: SoundFont loaded for the first song, %s", segment->file.c_str());
   current_ = segment;
   return true;
 }

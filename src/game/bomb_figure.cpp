@@ -210,7 +210,8 @@ void CBombFigure::Explode() {
   // read once a cell, in the order of the first samples.
   CField& field = *CField::Instance();
   for (const glm::ivec2& cell : BlastCells()) {
-    if (field.Contains(cell.x, cell.y) && field.Cell(cell.x, cell.y).IsBlock()) field.DestroyCell(cell.x, cell.y, false);
+    if (field.Contains(cell.x, cell.y) && field.Cell(cell.x, cell.y).IsBlock())
+      field.DestroyCell(cell.x, cell.y, false);
   }
   field.collapse_speed = 5.0f;
   CPlayHost& host = PlayHost();

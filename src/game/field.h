@@ -17,16 +17,16 @@ struct FieldCell {
   // What every update step reads and writes comes first, within one cache line: the steps scan
   // the whole well several times.
   int value = -1;
-  int fall = 0;                                                  // rows this block still has to fall
-  float fall_progress = 0.0f;                                    // distance fallen towards the next row
-  bool destroying = false;                                       // marked, waiting for a destroyer
-  float destroy_time = 0.0f;                                     // game time it was marked
+  int fall = 0;                // rows this block still has to fall
+  float fall_progress = 0.0f;  // distance fallen towards the next row
+  bool destroying = false;     // marked, waiting for a destroyer
+  float destroy_time = 0.0f;   // game time it was marked
   glm::vec3 wobble{0.0f};
-  glm::vec3 jitter{0.0f};  // the fuss style's shake of a marked block, this step
+  glm::vec3 jitter{0.0f};                                        // the fuss style's shake of a marked block, this step
   glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);        // resting orientation
   glm::quat shown_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);  // drawn this frame (spins)
-  glm::vec3 offset{0.0f};  // set by figure code (bombs)
-  glm::vec3 angles{0.0f};  // extra yaw/pitch/roll set by figure code
+  glm::vec3 offset{0.0f};                                        // set by figure code (bombs)
+  glm::vec3 angles{0.0f};                                        // extra yaw/pitch/roll set by figure code
   glm::vec3 scale{0.1f};
   CellMatrices matrices;  // of the block as drawn, from UpdateTransforms
 

@@ -23,7 +23,7 @@ void DropLog();
 }  // namespace fuzz_support
 
 // Stops the run as a finding when a reader broke a promise of its header.
-#define FUZZ_CHECK(condition) \
-  do {                        \
+#define FUZZ_CHECK(condition)           \
+  do {                                  \
     if (!(condition)) __builtin_trap(); \
   } while (false)

@@ -33,8 +33,8 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 void WriteMeshes(const stdfs::path& folder) {
   // A bevelled block like the game's, with one band of bevel.
   const std::string block = XFile(RoundedBox(glm::vec3(4.75f), 1.1f, 1), "block");
-  for (const auto& [name, text] : {std::pair{"block", block}, {"square", std::string(kSquareMesh)},
-                                   {"framed", std::string(kFramedMesh)}}) {
+  for (const auto& [name, text] :
+       {std::pair{"block", block}, {"square", std::string(kSquareMesh)}, {"framed", std::string(kFramedMesh)}}) {
     const std::vector<uint8_t> binary = testing_support::XFileToBinary(text);
     Write(folder / (std::string(name) + ".x"), Bytes(text));
     Write(folder / (std::string(name) + "_bin.x"), binary);

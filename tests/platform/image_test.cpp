@@ -86,9 +86,9 @@ TEST(ImageTest, DdsOneByteShortOfItsDataIsRefused) {
     size_t data_bytes;
   } cases[] = {
       {3, 2, 1, nullptr, false, 3 * 2 * 4},
-      {5, 3, 1, "DXT1", false, 2 * 1 * 8},              // partial blocks round up
-      {8, 8, 4, "DXT5", false, (4 + 1 + 1 + 1) * 16},   // 8x8, 4x4, 2x2 and 1x1 take whole blocks
-      {2, 2, 2, nullptr, true, 6 * (2 * 2 + 1) * 4},    // six faces of two levels
+      {5, 3, 1, "DXT1", false, 2 * 1 * 8},             // partial blocks round up
+      {8, 8, 4, "DXT5", false, (4 + 1 + 1 + 1) * 16},  // 8x8, 4x4, 2x2 and 1x1 take whole blocks
+      {2, 2, 2, nullptr, true, 6 * (2 * 2 + 1) * 4},   // six faces of two levels
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.four_cc ? c.four_cc : " BGRA") +

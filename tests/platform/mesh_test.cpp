@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "mesh_files.h"
 #include "platform/mesh/mesh_local.h"
 #include "scratch_dir.h"
-#include "mesh_files.h"
 #include "xfile_encode.h"
 
 namespace mesh = platform::mesh;
@@ -102,9 +102,8 @@ TEST_F(MeshTest, FramesReferencesAndFaceShapes) {
   EXPECT_EQ(data.materials[0].specular, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
   // The child's translation, then the root's scale and translation: (x, y + 1, 0) * 2 + (10, 0, 0).
   std::vector<glm::vec3> positions = data.positions;
-  std::sort(positions.begin(), positions.end(), [](const glm::vec3& a, const glm::vec3& b) {
-    return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
-  });
+  std::sort(positions.begin(), positions.end(),
+            [](const glm::vec3& a, const glm::vec3& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
   EXPECT_EQ(positions, (std::vector<glm::vec3>{{10, 2, 0}, {10, 4, 0}, {12, 2, 0}, {12, 4, 0}}));
   for (const glm::vec3& n : data.normals)
     EXPECT_EQ(glm::abs(n), glm::vec3(0.0f, 0.0f, 1.0f)) << "a smooth normal across the flat quad";
@@ -132,15 +131,13 @@ TEST_F(MeshTest, DamagedFilesAreRefused) {
       {"a face uses a material the list lacks", Bytes(head + " MeshMaterialList { 1; 1; 1;;\n" + material + " }\n}\n")},
       {"a face corner beyond the vertices",
        Bytes("xof 0303txt 0032\nMesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,3;; }\n")},
-      {"normals for another number of faces",
-       Bytes(head + " MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; }\n}\n")},
+      {"normals for another number of faces", Bytes(head + " MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; }\n}\n")},
       {"texture coordinates for another number of vertices",
        Bytes(head + " MeshTextureCoords { 2; 0;0;, 1;1;; }\n}\n")},
       {"a vertex count far beyond the data", Bytes("xof 0303txt 0032\nMesh m { 4000000000; 0;0;0;; }\n")},
       {"a number no float holds", Bytes("xof 0303txt 0032\nMesh m { 3; 1e300;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }")},
-      {"an unterminated string",
-       Bytes(head + " MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; "
-                    "TextureFilename { \"wood.png; } } }\n}\n")},
+      {"an unterminated string", Bytes(head + " MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; "
+                                              "TextureFilename { \"wood.png; } } }\n}\n")},
       {"frames nested past any model", Bytes(nested)},
       {"a binary list longer than the data", long_list},
       {"a damaged compressed block", bad_block},

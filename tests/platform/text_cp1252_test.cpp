@@ -38,7 +38,7 @@ TEST(TextCp1252Test, Windows1252BecomesUtf8AndBack) {
       {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},
       {"\x80\x9F", "\xE2\x82\xAC\xC5\xB8"},  // both ends of the high block: euro, Y diaeresis
       {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
-      {"a\x81\x8D\x8F\x90\x9Dz", "az"},      // the five unused bytes
+      {"a\x81\x8D\x8F\x90\x9Dz", "az"},  // the five unused bytes
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Cp1252ToUtf8(c.cp1252), c.utf8) << c.cp1252;

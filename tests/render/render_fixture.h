@@ -12,6 +12,7 @@
 
 #include "common/loading_progress.h"
 #include "game_harness.h"
+#include "mesh_files.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/image/image.h"
 #include "render/mesh_manager.h"
@@ -19,7 +20,6 @@
 #include "render/shader_manager.h"
 #include "render/texture_manager.h"
 #include "scratch_dir.h"
-#include "mesh_files.h"
 
 // The bounding box (left, top, right, bottom; right and bottom exclusive) of the pixels that
 // differ from the top-left one.

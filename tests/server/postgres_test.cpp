@@ -28,10 +28,8 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Cluster
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreContractTest,
-                         ::testing::Values(StoreKind{"postgresql",
-                                                     [](const std::filesystem::path&) {
-                                                       return cluster->CreateDatabase();
-                                                     }}),
+                         ::testing::Values(StoreKind{
+                             "postgresql", [](const std::filesystem::path&) { return cluster->CreateDatabase(); }}),
                          StoreKindName);
 
 namespace {
@@ -43,9 +41,8 @@ TEST(PostgresServersTest, TwoServersShareOneTable) {
   ServerProcess one(db, scratch / "one.log"), two(db, scratch / "two.log");
   ASSERT_NE(one.port(), two.port());
   httplib::Client to_one("127.0.0.1", one.port()), to_two("127.0.0.1", two.port());
-  const std::string table =
-      server::EncodeForm({{"client", "c"}, {"count", "2"}, {"name1", "Ann"}, {"score1", "70"}, {"name2", "Bob"},
-                          {"score2", "60"}});
+  const std::string table = server::EncodeForm(
+      {{"client", "c"}, {"count", "2"}, {"name1", "Ann"}, {"score1", "70"}, {"name2", "Bob"}, {"score2", "60"}});
   ASSERT_EQ(to_one.Post("/scores/submit", table, "application/x-www-form-urlencoded")->status, 200);
   ASSERT_EQ(to_two.Post("/scores/submit", table, "application/x-www-form-urlencoded")->status, 200);
   const httplib::Result seen = to_two.Get("/scores/table.xml?count=10");

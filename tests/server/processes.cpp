@@ -49,7 +49,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::file
                            std::optional<Account> account)
     : output_(output) {
   std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : argv)
+    args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   const pid_t parent = getpid();
   pid_ = fork();
@@ -107,7 +108,7 @@ std::string ChildProcess::Output() const {
 }
 
 int RunToEnd(const std::vector<std::string>& argv, const std::filesystem::path& output, std::optional<Account> account,
-        std::chrono::seconds limit) {
+             std::chrono::seconds limit) {
   ChildProcess child(argv, output, account);
   const std::optional<int> status = child.Wait(limit);
   return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
@@ -154,14 +155,13 @@ PostgresCluster::PostgresCluster() {
   const std::filesystem::path data = folder_ / "data";
   // Throw-away data: no waiting for the disk.
   if (RunToEnd({(bin / "initdb").string(), "-D", data.string(), "-U", "cubrix", "-A", "trust", "-E", "UTF8",
-           "--locale=C", "--no-sync"},
-          folder_ / "initdb.log", account) != 0)
+                "--locale=C", "--no-sync"},
+               folder_ / "initdb.log", account) != 0)
     throw std::runtime_error("initdb failed");
   port_ = FreePort();
   postgres_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{(bin / "postgres").string(), "-D", data.string(), "-p", std::to_string(port_), "-k",
-                               folder_.string(), "-c", "listen_addresses=127.0.0.1", "-F", "-c",
-                               "max_connections=200"},
+                               folder_.string(), "-c", "listen_addresses=127.0.0.1", "-F", "-c", "max_connections=200"},
       folder_ / "postgres.log", account);
   const auto end = std::chrono::steady_clock::now() + 30s;
   for (;;) {

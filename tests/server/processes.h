@@ -42,7 +42,7 @@ class ChildProcess {
 
 // Runs |argv| to its end (at most |limit|); its exit code, -1 for anything else.
 int RunToEnd(const std::vector<std::string>& argv, const std::filesystem::path& output,
-        std::optional<Account> account = std::nullopt, std::chrono::seconds limit = std::chrono::seconds(60));
+             std::optional<Account> account = std::nullopt, std::chrono::seconds limit = std::chrono::seconds(60));
 
 // cubrix-server on 127.0.0.1 and a free port, serving |db|.
 class ServerProcess {

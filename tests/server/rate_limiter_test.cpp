@@ -11,7 +11,8 @@ TEST(ServerRateLimiterTest, BurstThenRefillPerAddress) {
   RateLimiter limiter(2, 3);  // 2 a second, 3 at once
   const RateLimiter::Clock::time_point t0{};
   // The burst exactly, then the next one waits.
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(limiter.Take("a", t0), 0) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(limiter.Take("a", t0), 0) << i;
   EXPECT_EQ(limiter.Take("a", t0), 1);
   // Another address has its own bucket.
   EXPECT_EQ(limiter.Take("b", t0), 0);
@@ -21,7 +22,8 @@ TEST(ServerRateLimiterTest, BurstThenRefillPerAddress) {
   EXPECT_EQ(limiter.Take("a", t0 + 500ms), 1);
   // A long pause refills no more than the burst.
   const auto later = t0 + 1h;
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(limiter.Take("a", later), 0) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(limiter.Take("a", later), 0) << i;
   EXPECT_GT(limiter.Take("a", later), 0);
 }
 
@@ -37,7 +39,8 @@ TEST(ServerRateLimiterTest, WaitIsRoundedUpToWholeSeconds) {
 
 TEST(ServerRateLimiterTest, ZeroRateLetsEverythingThrough) {
   RateLimiter open(0, 1);
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(open.Take("a", RateLimiter::Clock::time_point{}), 0);
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(open.Take("a", RateLimiter::Clock::time_point{}), 0);
 }
 
 }  // namespace

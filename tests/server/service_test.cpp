@@ -75,9 +75,10 @@ class ServiceTest : public ::testing::Test {
 };
 
 std::string Xml(const std::vector<std::string>& items) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<highscores count=\"" +
-                    std::to_string(items.size()) + "\">\n";
-  for (const std::string& item : items) xml += item + "\n";
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<highscores count=\"" + std::to_string(items.size()) + "\">\n";
+  for (const std::string& item : items)
+    xml += item + "\n";
   return xml + "</highscores>\n";
 }
 
@@ -107,12 +108,16 @@ TEST_F(ServiceTest, TablesMergeInOrderWithoutDuplicates) {
 
 TEST_F(ServiceTest, ScoresAtTheEdgesOfTheRange) {
   Start();
-  ASSERT_EQ(Post("/scores/submit", {{"client", "c"}, {"count", "2"}, {"name1", "Top"}, {"score1", "2147483647"},
-                                    {"name2", "Zero"}, {"score2", "0"}})
+  ASSERT_EQ(Post("/scores/submit", {{"client", "c"},
+                                    {"count", "2"},
+                                    {"name1", "Top"},
+                                    {"score1", "2147483647"},
+                                    {"name2", "Zero"},
+                                    {"score2", "0"}})
                 ->status,
             200);
-  EXPECT_EQ(Table(5), Xml({R"(<item pos="1" name="Top" score="2147483647"/>)",
-                           R"(<item pos="2" name="Zero" score="0"/>)"}));
+  EXPECT_EQ(Table(5),
+            Xml({R"(<item pos="1" name="Top" score="2147483647"/>)", R"(<item pos="2" name="Zero" score="0"/>)"}));
 }
 
 TEST_F(ServiceTest, HostileNamesAreEscapedEverywhere) {
@@ -146,7 +151,8 @@ TEST_F(ServiceTest, RefusesWhatItCannotTake) {
       if (field.first == name) field.second = value;
     return server::EncodeForm(fields);
   };
-  const std::string good_report = server::EncodeForm({{"myname", "A"}, {"email", "a@b"}, {"subject", "s"}, {"message", "m"}});
+  const std::string good_report =
+      server::EncodeForm({{"myname", "A"}, {"email", "a@b"}, {"subject", "s"}, {"message", "m"}});
   const Fields good_tell = {{"myname", "A"}, {"email", "a@b.c"}, {"to", "f@d.e"}, {"subject", "s"}, {"message", "m"}};
   const auto tell_to = [&](const std::string& to) {
     Fields fields = good_tell;
@@ -218,13 +224,19 @@ TEST_F(ServiceTest, RefusesWhatItCannotTake) {
 TEST_F(ServiceTest, ReportsAndMailAreKeptWhole) {
   Start();
   std::string logs = "-------\n\t\t\t   log.txt file\nline with & and = and %41 and + and \xE9\n";
-  while (logs.size() < 200000) logs += "Loading highscores file: data\\local_scores.dat\r\n";
-  ASSERT_EQ(Post("/report", {{"myname", "Ann"}, {"email", "ann@example.org"}, {"subject", "cubrix The game crashed "},
-                             {"message", logs}})
-                ->status,
-            200);
-  ASSERT_EQ(Post("/tell", {{"myname", "Ann\r\nX-Evil: 1"}, {"email", "ann@example.org"}, {"to", "bob@example.org"},
-                           {"subject", "Play\nthis"}, {"message", "Hi Bob,\n\ntry cubrix & see.\n"}})
+  while (logs.size() < 200000)
+    logs += "Loading highscores file: data\\local_scores.dat\r\n";
+  ASSERT_EQ(
+      Post(
+          "/report",
+          {{"myname", "Ann"}, {"email", "ann@example.org"}, {"subject", "cubrix The game crashed "}, {"message", logs}})
+          ->status,
+      200);
+  ASSERT_EQ(Post("/tell", {{"myname", "Ann\r\nX-Evil: 1"},
+                           {"email", "ann@example.org"},
+                           {"to", "bob@example.org"},
+                           {"subject", "Play\nthis"},
+                           {"message", "Hi Bob,\n\ntry cubrix & see.\n"}})
                 ->status,
             200);
   const std::vector<server::Report> reports = store_->Reports();
@@ -248,7 +260,8 @@ TEST_F(ServiceTest, RateLimitPerAddressSparesHealthChecks) {
   limits.requests_per_second = 0.01;  // nothing refills while the test runs
   limits.burst = 3;
   Start(limits);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Get("/scores/table.xml?count=1")->status, 200) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Get("/scores/table.xml?count=1")->status, 200) << i;
   const httplib::Result refused = Get("/");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 429);

@@ -49,12 +49,13 @@ TEST(ServerProgramTest, RestartKeepsEverythingAndStopsCleanly) {
     httplib::Client client("127.0.0.1", server.port());
     const std::string table = server::EncodeForm({{"client", "c"}, {"count", "1"}, {"name1", "Ann"}, {"score1", "9"}});
     ASSERT_EQ(client.Post("/scores/submit", table, "application/x-www-form-urlencoded")->status, 200);
-    ASSERT_EQ(client.Post("/report", "myname=A&email=a%40b&subject=s&message=m", "application/x-www-form-urlencoded")
-                  ->status,
-              200);
+    ASSERT_EQ(
+        client.Post("/report", "myname=A&email=a%40b&subject=s&message=m", "application/x-www-form-urlencoded")->status,
+        200);
     // A terminal escape sequence in a report, which would clear the screen of whoever lists them.
-    ASSERT_EQ(client.Post("/report", "myname=B&email=b%40c&subject=t&message=x%1B%5B2Jy%0D%0Az",
-                          "application/x-www-form-urlencoded")
+    ASSERT_EQ(client
+                  .Post("/report", "myname=B&email=b%40c&subject=t&message=x%1B%5B2Jy%0D%0Az",
+                        "application/x-www-form-urlencoded")
                   ->status,
               200);
     ASSERT_TRUE(server.Stop()) << server.Output();

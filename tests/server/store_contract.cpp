@@ -18,7 +18,8 @@ using server::SubmittedScore;
 
 std::vector<std::pair<std::string, int32_t>> NamesAndScores(const std::vector<RankedScore>& rows) {
   std::vector<std::pair<std::string, int32_t>> out;
-  for (const RankedScore& row : rows) out.emplace_back(row.name, row.score);
+  for (const RankedScore& row : rows)
+    out.emplace_back(row.name, row.score);
   return out;
 }
 
@@ -29,7 +30,7 @@ TEST_P(StoreContractTest, MergesTablesBestFirstWithoutDuplicates) {
   const std::vector<SubmittedScore> first = {{"Ann", 300, 0}, {"Ann", 300, 1}, {"Bob", 100, 0}};
   store->Submit("one", first, 1000);
   store->Submit("two", {{"Cid", 300, 0}, {"Dee", 2147483647, 0}}, 1001);
-  store->Submit("one", first, 1002);                         // sent again: nothing new
+  store->Submit("one", first, 1002);                             // sent again: nothing new
   store->Submit("one", {{"Ann", 300, 0}, {"Eve", 0, 0}}, 1003);  // one row new
   using Rows = std::vector<std::pair<std::string, int32_t>>;
   EXPECT_EQ(NamesAndScores(store->Best(100)),
@@ -45,7 +46,8 @@ TEST_P(StoreContractTest, KeepsReportsAndMailInOrder) {
   testing_support::ScratchDir scratch;
   const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
   std::string message = "caf\xC3\xA9 & <log>\r\n";
-  while (message.size() < 100000) message += "a line of the log file\n";
+  while (message.size() < 100000)
+    message += "a line of the log file\n";
   store->AddReport({"Ann", "ann@a.b", "crash", message, 5});
   store->AddReport({"", "", "satisfaction", "Graphics  7/10\n", 6});
   store->AddMail({"Bob", "bob@a.b", "cid@c.d", "Play", "Hello", 7, false, 0});
@@ -66,7 +68,8 @@ TEST_P(StoreContractTest, KeepsReportsAndMailInOrder) {
 TEST_P(StoreContractTest, MailIsMarkedSentOneByOne) {
   testing_support::ScratchDir scratch;
   const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
-  for (const char* to : {"a@x.y", "b@x.y", "c@x.y"}) store->AddMail({"n", "me@x.y", to, "s", "m", 1, false, 0});
+  for (const char* to : {"a@x.y", "b@x.y", "c@x.y"})
+    store->AddMail({"n", "me@x.y", to, "s", "m", 1, false, 0});
   const std::vector<server::Mail> first = store->Unsent(2);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0].to, "a@x.y");
@@ -78,7 +81,8 @@ TEST_P(StoreContractTest, MailIsMarkedSentOneByOne) {
   EXPECT_EQ(left[1].to, "c@x.y");
   const std::vector<server::Mail> outbox = store->Outbox();
   ASSERT_EQ(outbox.size(), 3u);
-  EXPECT_EQ((std::vector<bool>{outbox[0].sent, outbox[1].sent, outbox[2].sent}), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ((std::vector<bool>{outbox[0].sent, outbox[1].sent, outbox[2].sent}),
+            (std::vector<bool>{false, true, false}));
 }
 
 TEST_P(StoreContractTest, ReopeningKeepsEverything) {
@@ -112,7 +116,8 @@ TEST_P(StoreContractTest, ManyThreadsAtOnceLoseNothing) {
         store->Best(5);
       }
     });
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads)
+    thread.join();
   const std::vector<RankedScore> rows = store->Best(10000);
   ASSERT_EQ(rows.size(), static_cast<size_t>(kThreads * kTables * 2));
   EXPECT_EQ(rows.front().score, (kThreads - 1) * 100 + kTables - 1);

@@ -18,15 +18,15 @@ TEST(ServerFormTest, ReadsFieldsAndRefusesMalformedBodies) {
       {"", Form{}},
       {"a=1&b=2", Form{{"a", "1"}, {"b", "2"}}},
       {"name=Ann+%26+Bob%21&x=", Form{{"name", "Ann & Bob!"}, {"x", ""}}},
-      {"a=1&&b=%3d&", Form{{"a", "1"}, {"b", "="}}},    // empty pieces are skipped
+      {"a=1&&b=%3d&", Form{{"a", "1"}, {"b", "="}}},  // empty pieces are skipped
       {"m=a%0D%0Ab", Form{{"m", "a\r\nb"}}},
-      {"k=%e9", Form{{"k", "\xE9"}}},                   // bytes as sent; text is judged later
-      {"a=1&b", std::nullopt},                          // no '='
-      {"=1", std::nullopt},                             // no name
-      {"a=%4", std::nullopt},                           // escape cut at the end
+      {"k=%e9", Form{{"k", "\xE9"}}},  // bytes as sent; text is judged later
+      {"a=1&b", std::nullopt},         // no '='
+      {"=1", std::nullopt},            // no name
+      {"a=%4", std::nullopt},          // escape cut at the end
       {"a=%", std::nullopt},
       {"a=%zz", std::nullopt},
-      {"a=1&a=2", std::nullopt},                        // given twice
+      {"a=1&a=2", std::nullopt},  // given twice
   };
   for (const auto& c : cases) {
     std::string error;
@@ -50,7 +50,8 @@ TEST(ServerTextTest, NamesBecomeUtf8OnceAndAreCutAtTheGamesLength) {
   const std::string a199(199, 'a');
   const std::string e199 = [] {
     std::string s;
-    for (int i = 0; i < 199; ++i) s += "\xC3\xA9";
+    for (int i = 0; i < 199; ++i)
+      s += "\xC3\xA9";
     return s;
   }();
   const struct {
@@ -62,12 +63,13 @@ TEST(ServerTextTest, NamesBecomeUtf8OnceAndAreCutAtTheGamesLength) {
       {"Ren\xC3\xA9", "Ren\xC3\xA9"},              // already UTF-8: not converted again
       {"a\tb\nc\x7F\x01", "abc"},                  // control characters go
       {std::string("a\0b", 3), "ab"},
-      {a199, a199},                                // exactly the game's length
-      {a199 + "b", a199},                          // one past it
-      {e199 + "\xC3\xA9", e199},                   // counted in characters, not bytes
+      {a199, a199},               // exactly the game's length
+      {a199 + "b", a199},         // one past it
+      {e199 + "\xC3\xA9", e199},  // counted in characters, not bytes
       {std::string(198, 'a') + "\xE2\x82\xAC" + "z", std::string(198, 'a') + "\xE2\x82\xAC"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PlayerName(c.sent), c.stored) << c.sent;
+  for (const auto& c : cases)
+    EXPECT_EQ(PlayerName(c.sent), c.stored) << c.sent;
   // Free text keeps its line breaks; only NUL goes.
   EXPECT_EQ(StoredText(std::string("line 1\r\nline\t2\0", 15)), "line 1\r\nline\t2");
   EXPECT_EQ(StoredText("caf\xE9"), "caf\xC3\xA9");

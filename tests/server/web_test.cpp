@@ -17,8 +17,13 @@ namespace {
 constexpr const char* kChromium = "/usr/bin/chromium";
 
 std::vector<std::string> Chromium(const std::filesystem::path& profile, std::vector<std::string> more) {
-  std::vector<std::string> argv = {kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                                   "--no-first-run", "--user-data-dir=" + profile.string()};
+  std::vector<std::string> argv = {kChromium,
+                                   "--headless",
+                                   "--no-sandbox",
+                                   "--disable-gpu",
+                                   "--hide-scrollbars",
+                                   "--no-first-run",
+                                   "--user-data-dir=" + profile.string()};
   argv.insert(argv.end(), more.begin(), more.end());
   return argv;
 }
@@ -55,7 +60,7 @@ TEST(WebLeaderboardTest, BrowserShowsTheRowsBestFirstAndNamesAsText) {
   const std::filesystem::path picture = std::filesystem::current_path() / "leaderboard.png";
   std::filesystem::remove(picture);
   ASSERT_EQ(RunToEnd(Chromium(scratch / "profile", {"--window-size=900,640", "--screenshot=" + picture.string(), url}),
-                scratch / "screenshot.log"),
+                     scratch / "screenshot.log"),
             0);
   EXPECT_GT(std::filesystem::file_size(picture), 10000u);
   EXPECT_TRUE(server.Stop()) << server.Output();

@@ -90,8 +90,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       return false;
     }
   }
-  return argc % 2 == 1 && !options.urls.empty() && options.clients > 0 && options.seconds > 0 &&
-         options.read_every > 0;
+  return argc % 2 == 1 && !options.urls.empty() && options.clients > 0 && options.seconds > 0 && options.read_every > 0;
 }
 
 // Submissions per second straight into the store at |address|, one after another for |seconds|.
@@ -101,7 +100,8 @@ double StraightIntoStore(const std::string& address, double seconds) {
   long done = 0;
   const auto start = Clock::now();
   const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  while (Clock::now() < end) store->Submit("anchor-" + std::to_string(done++), LocalTable(random), 0);
+  while (Clock::now() < end)
+    store->Submit("anchor-" + std::to_string(done++), LocalTable(random), 0);
   return static_cast<double>(done) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -154,19 +154,21 @@ int main(int argc, char** argv) {
         due += interval;
       }
     });
-  std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(options.seconds)));
+  std::this_thread::sleep_until(
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds)));
   stop = true;
-  for (std::thread& client : clients) client.join();
+  for (std::thread& client : clients)
+    client.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
-  std::printf("bench-server: %d clients on %zu server(s) for %.1f s, %s\n", options.clients, options.urls.size(),
-              elapsed, options.rate > 0 ? ("offering " + std::to_string(static_cast<int>(options.rate)) +
-                                           " submissions/s").c_str()
-                                        : "each as fast as answered");
+  std::printf(
+      "bench-server: %d clients on %zu server(s) for %.1f s, %s\n", options.clients, options.urls.size(), elapsed,
+      options.rate > 0 ? ("offering " + std::to_string(static_cast<int>(options.rate)) + " submissions/s").c_str()
+                       : "each as fast as answered");
   std::printf("%-24s %10s %10s %9s %9s %8s\n", "route", "answered", "per s", "p50 ms", "p99 ms", "failed");
   double submits_per_second = 0;
-  for (const auto& [name, routes] : {std::pair{"POST /scores/submit", &submits}, std::pair{"GET /scores/table.xml", &reads}}) {
+  for (const auto& [name, routes] :
+       {std::pair{"POST /scores/submit", &submits}, std::pair{"GET /scores/table.xml", &reads}}) {
     Route all;
     for (Route& route : *routes) {
       all.ms.insert(all.ms.end(), route.ms.begin(), route.ms.end());

@@ -121,8 +121,8 @@ bool PlaceUniforms(ShaderKind kind, const std::string& source, std::vector<Shade
     const int size = type == "mat4" ? 4 : 1;
     if (count > (registers - reg) / size) {
       error = "uniform (" + name + ") needs " + std::to_string(static_cast<int64_t>(count) * size) +
-              " registers from " + std::to_string(reg) + ", past the " + (vertex ? "vertex" : "pixel") +
-              " stage's " + std::to_string(registers);
+              " registers from " + std::to_string(reg) + ", past the " + (vertex ? "vertex" : "pixel") + " stage's " +
+              std::to_string(registers);
       return false;
     }
     placed.push_back({name, type, reg, count});

@@ -45,8 +45,7 @@ class FluidOutput final : public Output {
  public:
   // |soundfont| is loaded before the first song plays; empty for an ALSA port.
   FluidOutput(std::unique_ptr<fluid_settings_t, SettingsDeleter> settings,
-              std::unique_ptr<fluid_synth_t, SynthDeleter> synth, std::unique_ptr<AlsaSink> sink,
-              std::string soundfont)
+              std::unique_ptr<fluid_synth_t, SynthDeleter> synth, std::unique_ptr<AlsaSink> sink, std::string soundfont)
       : settings_(std::move(settings)),
         synth_(std::move(synth)),
         sink_(std::move(sink)),

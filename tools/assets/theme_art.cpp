@@ -272,16 +272,17 @@ Image OceanWater() {
   });
 }
 
-// A shaft of sunlight (128 x 512) falling from its top, widening and fading as it goes down.
+// A shaft of sunlight (64 x 512) falling from its top, widening and fading as it goes down.
 Image LightShaft() {
-  return Paint(128, 512, 1, [](glm::vec2 p) {
-    const float u = p.x / 128.0f, v = p.y / 512.0f;
+  // The beam is painted on a 128-texel-wide sheet; only its middle half holds any light, and
+  // that is all the picture keeps, so the theme draws no empty texels beside it.
+  return Paint(64, 512, 1, [](glm::vec2 p) {
+    const float u = 0.25f + p.x / 128.0f, v = p.y / 512.0f;
     const float width = 0.13f + 0.17f * v;
     const float across = std::exp(-std::pow((u - 0.5f) / width, 2.0f) * 2.2f);
     const float along = std::pow(1.0f - v, 1.6f) * glm::smoothstep(0.0f, 0.06f, v);
     const float streaks = 0.7f + 0.3f * Fbm({u * 14.0f, v * 1.2f}, 3, 101);
-    const float edge = glm::smoothstep(0.0f, 0.12f, u) * glm::smoothstep(1.0f, 0.88f, u);
-    return glm::vec4(0.62f, 0.92f, 0.95f, across * along * streaks * edge * 0.55f + Dither(p));
+    return glm::vec4(0.62f, 0.92f, 0.95f, across * along * streaks * 0.55f + Dither(p));
   });
 }
 
@@ -481,8 +482,8 @@ std::vector<ThemePicture> PaintThemePictures() {
   add("ocean", "fish.png", fish);
   add("ocean", "logo.png",
       Logo(water, {{&surface, {0, 0, 256, 40}},
-                   {&shaft, {40, 0, 80, 120}},
-                   {&shaft, {120, 0, 170, 128}},
+                   {&shaft, {50, 0, 70, 120}},
+                   {&shaft, {132.5f, 0, 157.5f, 128}},
                    {&swimmer, {150, 44, 198, 68}},
                    {&seabed, {0, 70, 256, 128}},
                    {&strand, {8, 56, 30, 132}},

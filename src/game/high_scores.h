@@ -37,7 +37,7 @@ class CHighScores : public Singleton<CHighScores> {
   // back; a failure shows its error number and keeps both tables.
   void UpdateOnline();
 
-  // The online score library; without one, UpdateOnline fails and says so.
+  // The online score library (our own by default); without one, UpdateOnline fails and says so.
   void SetOnlineLibrary(UpdateHighscoresFunction update) { update_highscores_ = update; }
 
   HighScoreRow local[kLocalRows];
@@ -47,7 +47,7 @@ class CHighScores : public Singleton<CHighScores> {
   bool online_enabled = false;
 
  private:
-  UpdateHighscoresFunction update_highscores_ = nullptr;
+  UpdateHighscoresFunction update_highscores_ = &UpdateHighscores;
 };
 
 // Copies |name| into |row| (cut to fit) and zero-terminates it.

@@ -32,6 +32,8 @@ for entry in "$game_folder"/*; do
   esac
 done
 cp data/config.ini data/playlist.ini "$work/"
+# Unattended: no launcher before the game.
+sed -i "s/^show_preloader=.*/show_preloader=0/" "$work/config.ini"
 unset SDL_VIDEODRIVER
 export XDG_RUNTIME_DIR=$work
 

@@ -34,7 +34,9 @@ class CHighScores : public Singleton<CHighScores> {
   void ResetLocal();
   void ResetGlobal();
   // Sends the local table to the online library and replaces the global table with what comes
-  // back; a failure shows its error number and keeps both tables.
+  // back, and saves both; a failure keeps both tables. 0, or the library's error number.
+  HS_RESULT ExchangeOnline();
+  // ExchangeOnline, showing the error number to the player when it fails.
   void UpdateOnline();
 
   // The online score library (our own by default); without one, UpdateOnline fails and says so.

@@ -25,7 +25,7 @@ constexpr std::array<int, MailSetup::kKinds> kKindRadios = {1004, 1002, 1003, 10
 constexpr std::array<int, MailSetup::kKinds> kKindIcons = {1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021};
 
 constexpr ControlSpec Radio(int kind, int x, int y) {
-  return {ControlKind::kRadioButton, kKindRadios[kind], {x, y, 60, 10}, "", 0, kind == 0};
+  return {ControlKind::kRadioButton, kKindRadios[kind], {x, y, 62, 12}, "", 0, kind == 0};
 }
 constexpr ControlSpec KindIcon(int kind, int x, int y) {
   return {ControlKind::kIcon, kKindIcons[kind], {x, y, 20, 20}};

@@ -1,6 +1,8 @@
 // tell's settings and message files, without dialogs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
 #include "tell/mail_setup.h"
@@ -57,6 +59,26 @@ TEST(MailSetupTest, TheFormCarriesTheSubjectOfTheSettings) {
                                               {"to", "bob@example.org"},
                                               {"subject", "Try this"},
                                               {"message", "Hi & bye"}}));
+}
+
+// The shipped settings name a text and an icon for every kind, and every one of them is in the
+// game folder the build assembles.
+TEST(MailSetupTest, TheShippedSetupNamesFilesThatShip) {
+  const std::filesystem::path game = std::getenv("CUBRIX_GAME_DIR");
+  const platform::fs::WorkingFolderGuard here(game);
+  ASSERT_TRUE(here.ok());
+  const MailSetup setup = ReadMailSetup("mailsetup.ini");
+  const MailSetup defaults;
+  EXPECT_EQ(setup.mailer_script, "http://127.0.0.1:8642/tell");
+  EXPECT_NE(setup.subject, defaults.subject);
+  EXPECT_TRUE(std::filesystem::is_regular_file(platform::fs::ResolvePath(setup.main_icon))) << setup.main_icon;
+  for (int k = 0; k < MailSetup::kKinds; ++k) {
+    EXPECT_NE(setup.kind_labels[k], defaults.kind_labels[k]) << k;
+    const std::optional<std::string> text = ReadMessageFile(setup.kind_texts[k]);
+    ASSERT_TRUE(text) << setup.kind_texts[k];
+    EXPECT_GT(text->size(), 40u) << setup.kind_texts[k];
+    EXPECT_TRUE(std::filesystem::is_regular_file(platform::fs::ResolvePath(setup.kind_icons[k]))) << setup.kind_icons[k];
+  }
 }
 
 }  // namespace

@@ -81,8 +81,12 @@ constexpr platform::dialogs::Colour kFriendFieldColour = 0xFF0000;
 
 // ---- the wait dialog and the About box
 
+// The icon keeps the text where it is put: the toolkit stretches a dialog's only control over
+// the whole dialog.
+constexpr int kWaitIcon = 2;
 constexpr std::array kWaitControls = {
-    ControlSpec{ControlKind::kStaticText, 1, {34, 16, 60, 8}, "Please wait..."},
+    ControlSpec{ControlKind::kIcon, kWaitIcon, {8, 10, 20, 20}},
+    ControlSpec{ControlKind::kStaticText, 1, {36, 16, 80, 8}, "Please wait..."},
 };
 
 constexpr int kAboutIcon = 128;
@@ -157,6 +161,7 @@ class TellDialogs {
     const DialogSpec spec{"tell wait", 128, 41, kWaitControls, setup_.main_icon.c_str()};
     Dialog wait(spec, &owner);
     wait.SetCaption(setup_.send_caption);
+    wait.SetImage(kWaitIcon, setup_.main_icon);
     wait.ShowModeless();
     if (!PostForm(TellForm(setup_, entries), setup_.mailer_script, post_.log, post_.timeouts))
       platform::dialogs::ShowMessage("Error:", "Couldn't send email", platform::dialogs::Icon::kError,

@@ -179,7 +179,12 @@ TEST_F(TellTest, AServerThatNeverAnswersIsToldAndTheProgramEnds) {
   post_.timeouts = {std::chrono::milliseconds(300), std::chrono::milliseconds(500)};
   player_.scripts["tell choice"] = {[](Dialog& choice) { choice.Press(kNext); }};
   player_.scripts["tell send"] = {FillAndFinish};
+  // "Please wait..." stands where its table puts it, not stretched over the whole dialog.
+  Rect wait_text;
+  player_.scripts["tell wait"] = {[&](Dialog& wait) { wait_text = wait.GetRect(1); }};
   ASSERT_TRUE(RunTell(setup_, post_));
+  EXPECT_GT(wait_text.x, 0);
+  EXPECT_GT(wait_text.y, 0);
   EXPECT_EQ(player_.messages, std::vector<std::string>{"Error:|Couldn't send email|error"});
   EXPECT_EQ(listener.Accepted(), 1);
   ASSERT_EQ(log_.size(), 4u);

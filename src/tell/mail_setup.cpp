@@ -14,8 +14,7 @@ class Reader {
   explicit Reader(const std::string& text) : ini_(text) {}
 
   void Read(const char* section, const std::string& key, std::string& value) const {
-    if (const std::optional<std::string> found = ini_.Get(section, key))
-      value = found->substr(0, MailSetup::kMaxText);
+    if (const std::optional<std::string> found = ini_.Get(section, key)) value = found->substr(0, MailSetup::kMaxText);
   }
 
  private:

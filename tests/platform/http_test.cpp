@@ -20,12 +20,8 @@ TEST(HttpFormTest, EncodesEveryByteButTheUnreservedOnes) {
   // The unreserved ranges' neighbours on both sides, the form's own separators, a line break,
   // a space and bytes of the upper half.
   const Case cases[] = {
-      {"AZaz09-._~", "AZaz09-._~"},
-      {"@[`{/:", "%40%5B%60%7B%2F%3A"},
-      {"&=+%", "%26%3D%2B%25"},
-      {"a b\r\nc", "a%20b%0D%0Ac"},
-      {"\x7F\x80\xFF", "%7F%80%FF"},
-      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"}, {"@[`{/:", "%40%5B%60%7B%2F%3A"}, {"&=+%", "%26%3D%2B%25"},
+      {"a b\r\nc", "a%20b%0D%0Ac"}, {"\x7F\x80\xFF", "%7F%80%FF"},    {"", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::http::EncodeForm({{"f", c.value}}), "f=" + c.encoded) << c.value;

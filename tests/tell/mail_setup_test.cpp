@@ -77,7 +77,8 @@ TEST(MailSetupTest, TheShippedSetupNamesFilesThatShip) {
     const std::optional<std::string> text = ReadMessageFile(setup.kind_texts[k]);
     ASSERT_TRUE(text) << setup.kind_texts[k];
     EXPECT_GT(text->size(), 40u) << setup.kind_texts[k];
-    EXPECT_TRUE(std::filesystem::is_regular_file(platform::fs::ResolvePath(setup.kind_icons[k]))) << setup.kind_icons[k];
+    EXPECT_TRUE(std::filesystem::is_regular_file(platform::fs::ResolvePath(setup.kind_icons[k])))
+        << setup.kind_icons[k];
   }
 }
 

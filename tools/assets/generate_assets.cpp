@@ -1,7 +1,7 @@
 // Writes the game's generated meshes, textures and window icon into <game data folder>/meshes,
-// /textures and /icons, the launcher's logo into /launcher and tell's icons into /tell: the blocks and the well frame among the meshes; the game font, the
-// statistics panel's pictures, the pointer, the loading screen and the in-game menu's pictures
-// among the textures. Everything is computed from fixed numbers and the given outline font, so the
+// /textures and /icons, the launcher's logo into /launcher and tell's icons into /tell: the blocks and the well frame
+// among the meshes; the game font, the statistics panel's pictures, the pointer, the loading screen and the in-game
+// menu's pictures among the textures. Everything is computed from fixed numbers and the given outline font, so the
 // bytes are the same on every run.
 //
 //   cubrix_assets <data folder> <outline font file>

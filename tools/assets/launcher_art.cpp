@@ -100,7 +100,7 @@ glm::vec4 Ball(glm::vec2 p, glm::vec2 centre, float radius, glm::vec3 colour) {
   if (!InDisc(p, centre, radius)) return glm::vec4(0.0f);
   const glm::vec2 d = (p - centre) / radius;
   const float light = 0.55f + 0.45f * std::max(0.0f, glm::dot(glm::normalize(glm::vec3(d, 1.0f)),
-                                                               glm::normalize(glm::vec3(-0.5f, -0.6f, 0.8f))));
+                                                              glm::normalize(glm::vec3(-0.5f, -0.6f, 0.8f))));
   const float shine = std::max(0.0f, 1 - glm::length(d - glm::vec2(-0.4f, -0.45f)) * 3.0f);
   return {colour * light + glm::vec3(shine * 0.6f), 1.0f};
 }
@@ -139,9 +139,9 @@ glm::vec4 TellIcon(int kind, glm::vec2 p) {
       glm::vec4 colour(0.0f);
       const glm::vec3 colours[] = {kRed, kBlue, kYellow, kGreen};
       for (int i = 0; i < 4; ++i)
-        colour = Over(Block(p, {2.0f + static_cast<float>(i % 2) * 14, 2.0f + static_cast<float>(i / 2) * 14}, 14,
-                            colours[i]),
-                      colour);
+        colour = Over(
+            Block(p, {2.0f + static_cast<float>(i % 2) * 14, 2.0f + static_cast<float>(i / 2) * 14}, 14, colours[i]),
+            colour);
       return colour;
     }
     case 3:  // a short note
@@ -159,7 +159,8 @@ glm::vec4 TellIcon(int kind, glm::vec2 p) {
     }
     case 5: {  // the colour game: three of one colour in a row, bursting
       glm::vec4 colour(0.0f);
-      for (int i = 0; i < 3; ++i) colour = Over(Block(p, {1.0f + 10 * i, 20.0f - 9 * i}, 11, kRed), colour);
+      for (int i = 0; i < 3; ++i)
+        colour = Over(Block(p, {1.0f + 10 * i, 20.0f - 9 * i}, 11, kRed), colour);
       for (const glm::vec2 spark : {glm::vec2(27, 5), glm::vec2(5, 8), glm::vec2(29, 27)})
         if (OnLine(p, spark - glm::vec2(3, 0), spark + glm::vec2(3, 0), 1.2f) ||
             OnLine(p, spark - glm::vec2(0, 3), spark + glm::vec2(0, 3), 1.2f))
@@ -179,7 +180,7 @@ glm::vec4 TellIcon(int kind, glm::vec2 p) {
         if (std::abs(p.x - star.x) + std::abs(p.y - star.y) < 3.2f) colour = {1.0f, 1.0f, 0.85f, 1.0f};
       return colour;
     }
-    case 8: {  // family: a heart
+    case 8: {                                               // family: a heart
       const glm::vec2 q((p.x - 16) / 14, (12 - p.y) / 14);  // y up
       const float a = q.x * q.x + q.y * q.y - 0.3f;
       if (a * a * a - q.x * q.x * q.y * q.y * q.y > 0) return glm::vec4(0.0f);

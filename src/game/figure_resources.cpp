@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "common/visual_random.h"
 #include "game/field.h"
 #include "render/mesh_manager.h"
 #include "render/render_device.h"
@@ -73,7 +74,7 @@ void CFigureResources::DrawMesh(FigureShading shading, CD3DFile_Mesh* mesh, cons
 void CFigureResources::DrawSpark(const glm::vec3& at, float size) const {
   const std::vector<CTexture*>& frames = sparks_.frames();
   if (frames.empty() || !GetRenderDevice()) return;
-  CTexture* frame = frames[static_cast<size_t>(std::rand()) % frames.size()];
+  CTexture* frame = frames[VisualRandomIndex(frames.size())];
   PointSpriteDesc spark;
   spark.x = at.x, spark.y = at.y, spark.z = at.z;
   spark.texture = frame ? frame : particle_;

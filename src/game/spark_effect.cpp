@@ -1,10 +1,10 @@
 #include "game/spark_effect.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <glm/gtc/constants.hpp>
 
+#include "common/visual_random.h"
 #include "game/play_host.h"
 #include "render/render_device.h"
 
@@ -16,14 +16,10 @@ struct CSparkEffect::Spark : CParticle {
 
 namespace {
 
-float Random01() {
-  return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
-}
-
 // A direction evenly spread over the sphere.
 glm::vec3 RandomDirection() {
-  const float z = Random01() * 2.0f - 1.0f;
-  const float a = Random01() * glm::two_pi<float>();
+  const float z = VisualRandom01() * 2.0f - 1.0f;
+  const float a = VisualRandom01() * glm::two_pi<float>();
   const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
   return {r * std::cos(a), r * std::sin(a), z};
 }
@@ -75,7 +71,7 @@ void CSparkEffect::Emit(int count, float now) {
       spare_.pop_back();
     }
     spark->start = origin;
-    spark->velocity = RandomDirection() * (style_.speed_min + (style_.speed_max - style_.speed_min) * Random01());
+    spark->velocity = RandomDirection() * (style_.speed_min + (style_.speed_max - style_.speed_min) * VisualRandom01());
     spark->birth = now;
     spark->x = origin.x, spark->y = origin.y, spark->z = origin.z;
     spark->size = style_.start_size;

@@ -2,6 +2,7 @@
 // generation, each reborn where the effect is now, as big as a new spark.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "game/manual_play_host.h"
@@ -50,6 +51,29 @@ TEST(SparkEffectTest, SparksAreRebornAtTheEffectsOriginGenerationAfterGeneration
     }
     CSparkEffect::Let(handle);
   }
+  engine.ReleaseManagers();
+  engine.ReleaseDevice();
+  SetPlayHost(nullptr);
+}
+
+// Sparks are looks only: starting and running them leaves the game's random sequence where it
+// was, so a game with a window goes as the same game without one.
+TEST(SparkEffectTest, SparksDrawNothingFromTheGamesRandomSequence) {
+  CManualPlayHost host;
+  SetPlayHost(&host);
+  CGraphicsDevice engine;
+  platform::gfx::PresentParams params{false, 320, 240, false, 32};
+  ASSERT_TRUE(engine.Init(nullptr, params));
+  std::srand(7);
+  const int expected = std::rand();
+  std::srand(7);
+  SparkStyle style;
+  style.burst = 20;
+  style.rate = 50.0f;
+  ASSERT_NE(CSparkEffect::Start(style, glm::vec3(0.0f)), nullptr);
+  host.Advance(0.1f);
+  CParticleSystemManager::Instance()->Update();
+  EXPECT_EQ(std::rand(), expected);
   engine.ReleaseManagers();
   engine.ReleaseDevice();
   SetPlayHost(nullptr);

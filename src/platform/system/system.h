@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,5 +21,10 @@ void ParseCpuInfo(const std::string& cpuinfo, SystemInfo& info);
 
 // Parses the text of /proc/meminfo (MemAvailable, else MemFree; MemTotal). Public for tests.
 void ParseMemInfo(const std::string& meminfo, SystemInfo& info);
+
+// Runs the program |argv|[0] (found on the PATH) with |argv| as its arguments, never through a
+// shell, its output going where ours goes, and waits for it. Returns its exit status; -1 when it
+// could not be started or did not end by itself.
+int RunProgram(const std::vector<std::string>& argv);
 
 }  // namespace platform

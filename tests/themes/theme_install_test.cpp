@@ -188,7 +188,9 @@ std::vector<PackMember> With(PackMember extra) {
 }
 
 // The test's name says which archive it is.
-void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.label; }
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+  *out << refusal.label;
+}
 
 class ThemeInstallRefusalTest : public ThemeInstallTest, public testing::WithParamInterface<Refusal> {};
 

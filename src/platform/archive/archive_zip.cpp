@@ -99,6 +99,21 @@ bool ZipReader::Read(size_t index, uint64_t limit, const ChunkSink& sink) {
     error_ = "no such member";
     return false;
   }
+  // libzip 1.7 leaks what it set up when it meets a method it cannot undo: refuse those first.
+  zip_stat_t stat;
+  if (zip_stat_index(handle_->zip, index, 0, &stat) != 0) {
+    error_ = zip_strerror(handle_->zip);
+    return false;
+  }
+  if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0)) {
+    error_ = "packed by a method this game does not read";
+    return false;
+  }
+  if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE &&
+      !zip_encryption_method_supported(stat.encryption_method, 0)) {
+    error_ = "encrypted by a method this game does not read";
+    return false;
+  }
   const char* password = handle_->password.empty() ? nullptr : handle_->password.c_str();
   zip_file_t* file = zip_fopen_index_encrypted(handle_->zip, index, 0, password);
   if (!file) {

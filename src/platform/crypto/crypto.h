@@ -37,6 +37,9 @@ bool Verify(std::string_view message, const Signature& signature, const PublicKe
 Signature Sign(std::string_view message, const SecretKey& secret_key);
 // A fresh key pair from the system's random source.
 void NewKeyPair(PublicKey& public_key, SecretKey& secret_key);
+// The key pair that |seed| always gives: for fixtures that must agree on a key without sharing
+// a file.
+void KeyPairFromSeed(const std::array<uint8_t, 32>& seed, PublicKey& public_key, SecretKey& secret_key);
 
 // Lower-case hexadecimal, two digits a byte.
 std::string ToHex(const uint8_t* data, size_t size);

@@ -61,6 +61,12 @@ void NewKeyPair(PublicKey& public_key, SecretKey& secret_key) {
   crypto_sign_keypair(public_key.data(), secret_key.data());
 }
 
+void KeyPairFromSeed(const std::array<uint8_t, 32>& seed, PublicKey& public_key, SecretKey& secret_key) {
+  EnsureSodium();
+  static_assert(crypto_sign_SEEDBYTES == 32);
+  crypto_sign_seed_keypair(public_key.data(), secret_key.data(), seed.data());
+}
+
 std::string ToHex(const uint8_t* data, size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;

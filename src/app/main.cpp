@@ -3,12 +3,15 @@
 
 #include "app/online_update_command.h"
 #include "app/startup.h"
+#include "themes/theme_install.h"
 
+// Without arguments the game; the two commands open no window.
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--online-update") return RunOnlineUpdateCommand(stdout, stderr);
-  if (argc > 1) {
-    std::fprintf(stderr, "usage: cubrix [--online-update]\n");
-    return 2;
-  }
-  return RunGame();
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (argc == 1) return RunGame();
+  // The desktop opens a theme archive with "cubrix --install-theme FILE".
+  if (command == "--install-theme" && argc == 3) return RunInstallThemeCommand(argv[2]);
+  if (command == "--online-update" && argc == 2) return RunOnlineUpdateCommand(stdout, stderr);
+  std::fprintf(stderr, "usage: cubrix [--install-theme FILE | --online-update]\n");
+  return 2;
 }

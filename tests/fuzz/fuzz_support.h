@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,10 @@ void WriteInput(const std::filesystem::path& path, const uint8_t* data, size_t s
 // Empties the game's log: a reader logs every file it refuses, and a million runs would fill
 // the memory or the disk.
 void DropLog();
+
+// The seed of the key that signs the theme archive seeds and that the theme archive harness
+// trusts, so that the fuzzer starts from archives that install.
+inline constexpr std::array<uint8_t, 32> kThemeKeySeed = {7, 1, 2, 6, 3, 5, 4, 8};
 
 }  // namespace fuzz_support
 

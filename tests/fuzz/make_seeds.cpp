@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "dds_file.h"
+#include "fuzz_support.h"
 #include "game/high_scores.h"
 #include "mesh_file.h"
 #include "mesh_files.h"
 #include "midi_song.h"
 #include "platform/image/image.h"
+#include "themes/theme_archive.h"
+#include "themes/theme_install.h"
 #include "xfile_encode.h"
 
 namespace {
@@ -83,6 +86,24 @@ void WriteScores(const stdfs::path& folder) {
 
 }  // namespace
 
+// A small signed theme archive, and the same theme spread over two folders, signed by the key
+// the theme archive harness trusts.
+void WriteThemeArchives(const stdfs::path& folder) {
+  stdfs::create_directories(folder);
+  platform::crypto::PublicKey public_key;
+  platform::crypto::SecretKey secret_key;
+  platform::crypto::KeyPairFromSeed(fuzz_support::kThemeKeySeed, public_key, secret_key);
+  const std::vector<PackMember> one = {{"aurora", PackMember::Kind::kFolder, {}},
+                                       {"aurora/info.ini", PackMember::Kind::kFile, "[general]\nname=Aurora\n"},
+                                       {"aurora/theme.so", PackMember::Kind::kFile, "plug-in"}};
+  std::vector<PackMember> two = one;
+  two.push_back({"dusk/info.ini", PackMember::Kind::kFile, "[general]\nname=Dusk\n"});
+  std::string error;
+  if (!PackThemeArchive(one, secret_key, kDefaultArchivePassword, folder / "one.cbn", error) ||
+      !PackThemeArchive(two, secret_key, kDefaultArchivePassword, folder / "two.cbn", error))
+    std::fprintf(stderr, "make_seeds: %s\n", error.c_str());
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_seeds SEED_FOLDER\n");
@@ -93,5 +114,6 @@ int main(int argc, char** argv) {
   WriteImages(folder / "image");
   WriteScores(folder / "scores");
   Write(folder / "midi" / "chords.mid", testing_support::MidiSong(4));
+  WriteThemeArchives(folder / "theme_archive");
   return 0;
 }

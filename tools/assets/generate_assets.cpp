@@ -17,6 +17,7 @@
 
 #include "frame_meshes.h"
 #include "game_font.h"
+#include "icon_art.h"
 #include "launcher_art.h"
 #include "menu_art.h"
 #include "mesh_file.h"
@@ -171,71 +172,6 @@ Image Particle() {
   });
 }
 
-// ---- the window icon
-
-// A cube of eight blocks seen from a corner, each block in one of the field's colours with a
-// bevelled rim and dark grooves between the blocks, lit from the upper left; transparent around
-// the cube.
-Image Icon(int size) {
-  constexpr int kSamples = 4;
-  constexpr float kGroove = 0.07f, kBevel = 0.16f;  // in a block face's width
-  // The cube's axes on the screen, in pixels: a (down right), b (down left), c (up).
-  const float edge = static_cast<float>(size) * 0.45f;
-  const glm::vec2 centre(static_cast<float>(size) * 0.5f);
-  const glm::vec2 ea(0.8660254f * edge, 0.5f * edge), eb(-0.8660254f * edge, 0.5f * edge), ec(0, -edge);
-  const glm::vec3 red(0.93f, 0.16f, 0.12f), green(0.2f, 0.85f, 0.25f), yellow(1.0f, 0.82f, 0.1f),
-      blue(0.14f, 0.38f, 1.0f), cyan(0.1f, 0.78f, 0.85f), magenta(0.85f, 0.2f, 0.8f);
-  // The three faces in sight: the top (c = 1), the left (b = 1) and the right (a = 1). Each is
-  // spanned on the screen by |first| and |second| from |corner|, which in space are |u| and |v|
-  // (space x = a, y = c, z = b); it shows 2 x 2 blocks, listed row by row of (first, second), so
-  // that a block seen on two faces has one colour on both.
-  struct Face {
-    glm::vec2 corner, first, second;
-    glm::vec3 u, v, normal;
-    glm::vec3 blocks[4];
-  };
-  const Face faces[3] = {
-      {ec, ea, eb, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {red, cyan, green, yellow}},
-      {eb, ea, ec, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {magenta, blue, green, yellow}},
-      {ea, eb, ec, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {red, blue, cyan, yellow}},
-  };
-  const glm::vec3 light = glm::normalize(glm::vec3(0.3f, 1.0f, 0.6f));
-  const glm::vec3 half = glm::normalize(light + glm::normalize(glm::vec3(1.0f)));
-  const auto shade = [&](glm::vec2 p, glm::vec3& color) {
-    for (const Face& face : faces) {
-      const glm::vec2 at = glm::inverse(glm::mat2(face.first, face.second)) * (p - face.corner);
-      if (at.x < 0 || at.x > 1 || at.y < 0 || at.y > 1) continue;
-      const glm::vec2 cell = glm::min(glm::floor(at * 2.0f), glm::vec2(1.0f));
-      const glm::vec2 t = at * 2.0f - cell;  // within the block's face
-      const float rim = std::min({t.x, 1 - t.x, t.y, 1 - t.y});
-      if (rim < kGroove) {
-        color = glm::vec3(0.05f, 0.05f, 0.07f);
-        return true;
-      }
-      // The bevel tilts the face towards its nearest edge.
-      glm::vec2 inward(0.0f, -1.0f);
-      if (rim == t.x)
-        inward = {1, 0};
-      else if (rim == 1 - t.x)
-        inward = {-1, 0};
-      else if (rim == t.y)
-        inward = {0, 1};
-      const float slope = rim < kGroove + kBevel ? std::cos((rim - kGroove) / kBevel * kPi / 2) * 1.6f : 0.0f;
-      const glm::vec3 normal = glm::normalize(face.normal - (face.u * inward.x + face.v * inward.y) * slope);
-      const float diffuse = std::max(0.0f, glm::dot(normal, light));
-      const float specular = std::pow(std::max(0.0f, glm::dot(normal, half)), 40.0f);
-      color = face.blocks[static_cast<int>(cell.y) * 2 + static_cast<int>(cell.x)] * (0.3f + 0.8f * diffuse) +
-              glm::vec3(specular * 0.55f);
-      return true;
-    }
-    return false;
-  };
-  return Paint(size, size, kSamples, [&](glm::vec2 p) {
-    glm::vec3 color;
-    return shade(p - centre, color) ? glm::vec4(glm::clamp(color, 0.0f, 1.0f), 1.0f) : glm::vec4(0.0f);
-  });
-}
-
 bool Write(const fs::path& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -281,7 +217,7 @@ int main(int argc, char** argv) {
   ok &= Write(data / "textures" / "cube.dds", CubeDds(128));
   ok &= Write(data / "textures" / "particle.png", Bytes(platform::image::EncodePng(Particle())));
   // The window's icon: the resource number start-up asks for (see platform::Window::SetIcon).
-  ok &= Write(data / "icons" / "113.png", Bytes(platform::image::EncodePng(Icon(64))));
+  ok &= Write(data / "icons" / "113.png", Bytes(platform::image::EncodePng(PaintGameIcon(64))));
   const fs::path textures = data / "textures";
   const auto png = [&](const char* name, const Image& image) {
     ok &= Write(textures / name, Bytes(platform::image::EncodePng(image)));
@@ -326,7 +262,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (PaintGameFont(argv[2], font, error)) {
     png("font.png", font);
-    ok &= Write(textures / "intro.jpg", Bytes(platform::image::EncodeJpeg(PaintIntro(Icon(400), font), 90)));
+    ok &= Write(textures / "intro.jpg", Bytes(platform::image::EncodeJpeg(PaintIntro(PaintGameIcon(400), font), 90)));
     // The launcher shows its logo as the bitmap it always was.
     fs::create_directories(data / "launcher", ec);
     ok &= Write(data / "launcher" / "logo.bmp", Bytes(platform::image::EncodeBmp(PaintLauncherLogo(font))));

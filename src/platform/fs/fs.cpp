@@ -5,6 +5,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -252,6 +253,42 @@ bool ReplaceFileAtomically(const stdfs::path& path, std::string_view contents) {
   ok = ok && rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) unlink(temp.c_str());
   return ok;
+}
+
+#endif
+
+#if defined(__linux__)
+
+bool ExchangePaths(const stdfs::path& a, const stdfs::path& b, std::error_code& error) {
+  if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+    error.clear();
+    return true;
+  }
+  error = std::error_code(errno, std::generic_category());
+  return false;
+}
+
+#else
+
+bool ExchangePaths(const stdfs::path& a, const stdfs::path& b, std::error_code& error) {
+  stdfs::path aside = b;
+  aside += ".exchange";
+  stdfs::rename(b, aside, error);
+  if (error) return false;
+  stdfs::rename(a, b, error);
+  if (error) {
+    std::error_code ignored;
+    stdfs::rename(aside, b, ignored);
+    return false;
+  }
+  stdfs::rename(aside, a, error);
+  if (error) {
+    std::error_code ignored;
+    stdfs::rename(b, a, ignored);
+    stdfs::rename(aside, b, ignored);
+    return false;
+  }
+  return true;
 }
 
 #endif

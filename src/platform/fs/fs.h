@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace platform::fs {
@@ -51,6 +52,12 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view c
 // form. Returns the files removed. Call it only while no replacement can be under way. (On
 // Windows the temporary has one fixed name, which the next replacement of that file reuses.)
 std::vector<std::filesystem::path> RemoveInterruptedReplacements(const std::filesystem::path& folder);
+
+// Swaps the entries |a| and |b| (files or folders, on one file system) in one step where the
+// system can (Linux), so that a reader finds the old entry or the new one under each name, never
+// none; elsewhere in three renames, undone on failure. False with |error| set when it could not
+// be done; both are as they were then.
+bool ExchangePaths(const std::filesystem::path& a, const std::filesystem::path& b, std::error_code& error);
 
 enum class ReadStatus {
   kRead,        // |out| holds the whole file

@@ -1,7 +1,5 @@
 #include "server/text.h"
 
-#include <cctype>
-
 #include "platform/text/cp1252.h"
 
 namespace server {
@@ -64,30 +62,6 @@ std::optional<Form> ParseForm(std::string_view body, std::string* error) {
     }
   }
   return form;
-}
-
-std::string EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  const auto append = [&](std::string& out, std::string_view text) {
-    for (const char c : text) {
-      const auto b = static_cast<unsigned char>(c);
-      if (std::isalnum(b) || c == '-' || c == '.' || c == '_' || c == '~') {
-        out += c;
-      } else {
-        out += '%';
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-      }
-    }
-  };
-  std::string body;
-  for (const auto& [name, value] : fields) {
-    if (!body.empty()) body += '&';
-    append(body, name);
-    body += '=';
-    append(body, value);
-  }
-  return body;
 }
 
 std::string StoredText(std::string_view text) {

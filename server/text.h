@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http/http.h"
+
 // What the server makes of the text clients send: form bodies, names and free text, and how
 // text goes back out inside markup.
 namespace server {
@@ -19,9 +21,8 @@ using Form = std::map<std::string, std::string, std::less<>>;
 // pieces between '&'s are skipped.
 std::optional<Form> ParseForm(std::string_view body, std::string* error);
 
-// |fields| as an application/x-www-form-urlencoded body, every byte but letters, digits and
-// "-._~" percent-encoded (as the game's clients send them).
-std::string EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields);
+// Form bodies as the game's clients send them (for tests and load tools).
+using platform::http::EncodeForm;
 
 // Text as stored: UTF-8 as it came, anything else read as the game's Windows-1252 and converted,
 // so that no text is converted twice; NUL bytes are dropped.

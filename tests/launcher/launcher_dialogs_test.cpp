@@ -189,7 +189,7 @@ TEST_F(LauncherDialogsTest, ProblemReportArrivesWholeWithTheLogs) {
   });
   EXPECT_FALSE(RunLauncher());
   EXPECT_TRUE(player_.messages.empty()) << player_.messages.front();
-  EXPECT_EQ(types, std::vector<std::string>{"Please describe what happened and what you were doing at the time:"});
+  EXPECT_EQ(types, std::vector<std::string>{"What kind of problem did you have?"});
   const std::vector<server::Report> reports = Reports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].myname, "AB x");

@@ -20,6 +20,7 @@
 #include <cassert>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -97,6 +98,9 @@ bool Start() {
   // The desktop toolkit sets the process's locale from the environment; the game reads and
   // writes numbers with a point whatever the player's language.
   const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+  // Dialogs draw without OpenGL; left alone, the toolkit would bring up the GL driver (on a
+  // software renderer, a good part of the time before the first dialog shows) just to look.
+  setenv("GDK_GL", "disable", 0);
   wxApp::SetInstance(new DialogsApp);
   static int argc = 1;
   static char name[] = "cubrix";

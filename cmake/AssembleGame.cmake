@@ -8,6 +8,9 @@ foreach(name IN LISTS settings)
   endif()
 endforeach()
 
+# The history of changes is the game's own text, not a player's setting: always the newest.
+file(COPY "${SOURCE_DIR}/history.txt" DESTINATION "${GAME_DIR}")
+
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
 foreach(name IN LISTS folders)
   if(NOT IS_DIRECTORY "${SOURCE_DIR}/${name}")

@@ -8,6 +8,7 @@
 #include "common/loading_progress.h"
 #include "game/game_stat.h"
 #include "platform/gfx/sprite.h"
+#include "platform/system/system.h"
 #include "render/font_manager.h"
 #include "render/graphics_engine.h"
 #include "render/render_device.h"
@@ -97,4 +98,5 @@ void EndLoadingScreen() {
   SetLoadingScreenDraw(nullptr);
   if (CTextureManager* textures = CTextureManager::Existing()) textures->Release(g_screen.intro);
   g_screen.intro = nullptr;
+  platform::ReturnFreedMemory();
 }

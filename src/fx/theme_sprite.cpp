@@ -44,7 +44,9 @@ bool CThemeSprite::LoadSimple(const char* name, int filter) {
   options.mip_levels = 1;
   CTexture* texture = nullptr;
   if (!CTextureManager::Instance()->Load(name, texture, options)) return false;
+  if (!parked_.empty()) TakeParked();  // the new frame goes after the ones loaded before
   frames_.push_back(texture);
+  options_ = options;
   scaling_mode_ = filter;
   sheet_ = false;
   frame_width_ = static_cast<int>(texture->image_width);
@@ -62,6 +64,7 @@ bool CThemeSprite::Load(const char* name, const char* extension, int digits, int
     return false;
   }
   frame_count_ = (last - first) / step + 1;
+  if (!parked_.empty()) TakeParked();  // the new frames go after the ones loaded before
   bool complete = true;
   for (int i = first; i <= last; i += step) {
     const std::string file =
@@ -73,6 +76,7 @@ bool CThemeSprite::Load(const char* name, const char* extension, int digits, int
       complete = false;
     if (last - i < step) break;  // the next index would pass the end of the int range
   }
+  options_ = options;
   scaling_mode_ = filter;
   sheet_ = false;
   if (!frames_.empty()) {
@@ -93,8 +97,9 @@ bool CThemeSprite::LoadSheet(const char* name, int columns, int frame_count, int
   options.filter = options.mip_filter = kTextureFilterTriangle;
   CTexture* texture = nullptr;
   if (!CTextureManager::Instance()->Load(name, texture, options)) return false;
-  ReleaseTextures(frames_);
+  Unload();
   frames_.push_back(texture);
+  options_ = options;
   sheet_columns_ = columns;
   frame_count_ = frame_count;
   sheet_cell_width_ = frame_width_ = cell_width;
@@ -248,6 +253,8 @@ gfx::Rect CThemeSprite::SourceRect() const {
 }
 
 void CThemeSprite::Draw() {
+  drawn_ = true;
+  if (!parked_.empty()) TakeParked();
   gfx::Device* device = GetRenderDevice();
   gfx::Sprite* sprite = GetRenderSprite();
   CTexture* texture = CurrentTexture();
@@ -277,6 +284,30 @@ void CThemeSprite::Draw() {
 
 void CThemeSprite::Unload() {
   ReleaseTextures(frames_);
+  parked_.clear();
+}
+
+bool CThemeSprite::TakeDrawn() {
+  const bool drawn = drawn_;
+  drawn_ = false;
+  return drawn;
+}
+
+void CThemeSprite::Park() {
+  if (!parked_.empty()) return;
+  for (const CTexture* texture : frames_)
+    parked_.push_back(texture ? texture->name : std::string());
+  ReleaseTextures(frames_);
+}
+
+void CThemeSprite::TakeParked() {
+  LogMessage("CSprite: taking back the %zu parked frames of %s", parked_.size(), parked_.front().c_str());
+  for (const std::string& name : parked_) {
+    CTexture* texture = nullptr;
+    if (!name.empty()) CTextureManager::Instance()->LoadNamed(name, texture, options_);
+    frames_.push_back(texture);
+  }
+  parked_.clear();
 }
 
 void CThemeSprite::Rewind() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game_theme.h"
 #include "platform/gfx/sprite.h"
+#include "render/texture_loader.h"
 
 class CTexture;
 
@@ -57,6 +59,12 @@ class CThemeSprite final : public CSprite {
   void Unload() override;
   void Rewind() override;
 
+  // Whether Draw ran since the last call; the next call answers false until it runs again.
+  bool TakeDrawn();
+  // Gives the frames' textures back but remembers them: the next Draw takes them again. For
+  // pictures that only went into the backdrop, which holds them from then on.
+  void Park();
+
   bool playing() const { return playing_; }
   int loops_completed() const { return loops_completed_; }
   // The modulation colour as the sprite draws it: alpha, red, green, blue from the high byte.
@@ -69,6 +77,9 @@ class CThemeSprite final : public CSprite {
  private:
   enum : int { kForward = 0, kBackward = 1, kHeld = -1 };
   void CompleteLoop();
+  // Takes the parked textures again, in their frames' order (a frame that no longer loads
+  // stays empty and is not drawn).
+  void TakeParked();
 
   bool playing_ = false;
   float position_x_ = 0.5f, position_y_ = 0.5f;
@@ -90,5 +101,8 @@ class CThemeSprite final : public CSprite {
   int direction_ = kForward;
   int sheet_columns_ = 0;
   int sheet_cell_width_ = 0, sheet_cell_height_ = 0;
-  std::vector<CTexture*> frames_;  // one per frame, or the one sheet
+  std::vector<CTexture*> frames_;    // one per frame, or the one sheet
+  TextureOptions options_;           // how the frames were loaded
+  std::vector<std::string> parked_;  // the frames' texture names while parked
+  bool drawn_ = false;
 };

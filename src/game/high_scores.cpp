@@ -137,7 +137,7 @@ int CHighScores::TryAdd(int score) {
   return static_cast<int>(at - std::begin(local));
 }
 
-void CHighScores::UpdateOnline() {
+HS_RESULT CHighScores::ExchangeOnline() {
   ITEM items[kLocalRows];
   for (int i = 0; i < kLocalRows; ++i) {
     items[i] = ITEM{};
@@ -156,16 +156,20 @@ void CHighScores::UpdateOnline() {
   } else {
     LogMessage("Main: no online score library");
   }
-  if (r != 0) {
-    char caption[64];
-    std::snprintf(caption, sizeof(caption), "Error #%d", r);
-    ShowMessageBox(caption, "Couldn't update highscores.\nPlease try again later", MessageIcon::kStop);
-    return;
-  }
+  if (r != 0) return r;
   for (int k = 0; k < global_count; ++k) {
     result[k].name[sizeof(result[k].name) - 1] = '\0';
     SetRowName(global[k], result[k].name);
     global[k].score = result[k].score;
   }
   Save();
+  return 0;
+}
+
+void CHighScores::UpdateOnline() {
+  const HS_RESULT r = ExchangeOnline();
+  if (r == 0) return;
+  char caption[64];
+  std::snprintf(caption, sizeof(caption), "Error #%d", r);
+  ShowMessageBox(caption, "Couldn't update highscores.\nPlease try again later", MessageIcon::kStop);
 }

@@ -34,10 +34,12 @@ class CHighScores : public Singleton<CHighScores> {
   void ResetLocal();
   void ResetGlobal();
   // Sends the local table to the online library and replaces the global table with what comes
-  // back; a failure shows its error number and keeps both tables.
+  // back, and saves both; a failure keeps both tables. 0, or the library's error number.
+  HS_RESULT ExchangeOnline();
+  // ExchangeOnline, showing the error number to the player when it fails.
   void UpdateOnline();
 
-  // The online score library; without one, UpdateOnline fails and says so.
+  // The online score library (our own by default); without one, UpdateOnline fails and says so.
   void SetOnlineLibrary(UpdateHighscoresFunction update) { update_highscores_ = update; }
 
   HighScoreRow local[kLocalRows];
@@ -47,7 +49,7 @@ class CHighScores : public Singleton<CHighScores> {
   bool online_enabled = false;
 
  private:
-  UpdateHighscoresFunction update_highscores_ = nullptr;
+  UpdateHighscoresFunction update_highscores_ = &UpdateHighscores;
 };
 
 // Copies |name| into |row| (cut to fit) and zero-terminates it.

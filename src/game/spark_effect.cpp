@@ -31,7 +31,9 @@ glm::vec3 RandomDirection() {
 }  // namespace
 
 CSparkEffect::CSparkEffect(const SparkStyle& style, const glm::vec3& at)
-    : CParticleSystem(nullptr, style.max_sparks, false, true), origin(at), style_(style) {}
+    : CParticleSystem(nullptr, style.max_sparks, false, true), origin(at), style_(style) {
+  spare_.reserve(static_cast<size_t>(max_particles()));
+}
 
 CSparkEffect* CSparkEffect::Start(const SparkStyle& style, const glm::vec3& origin) {
   if (!GetRenderDevice()) return nullptr;
@@ -65,13 +67,21 @@ void CSparkEffect::Let(CSparkEffect*& handle) {
 
 void CSparkEffect::Emit(int count, float now) {
   for (int i = 0; i < count && GetCount() < max_particles(); ++i) {
-    auto* spark = new Spark;
+    std::unique_ptr<Spark> spark;
+    if (spare_.empty()) {
+      spark = std::make_unique<Spark>();
+    } else {
+      spark = std::move(spare_.back());
+      spare_.pop_back();
+    }
     spark->start = origin;
     spark->velocity = RandomDirection() * (style_.speed_min + (style_.speed_max - style_.speed_min) * Random01());
     spark->birth = now;
     spark->x = origin.x, spark->y = origin.y, spark->z = origin.z;
     spark->size = style_.start_size;
-    if (!AddParticle(spark)) delete spark;
+    spark->red = spark->green = spark->blue = spark->alpha = 1.0f;  // as a new spark, until its first update
+    if (!AddParticle(spark.get())) return;
+    static_cast<void>(spark.release());  // the system holds it now
   }
 }
 
@@ -89,7 +99,7 @@ int CSparkEffect::Update() {
     const float age = now - spark->birth;
     if (age >= style_.lifetime) {
       RemoveParticle(i);
-      delete spark;
+      spare_.emplace_back(spark);
       continue;
     }
     const float f = age / style_.lifetime;

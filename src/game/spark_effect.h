@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "render/particle_system.h"
@@ -44,6 +47,9 @@ class CSparkEffect : public CParticleSystem {
   void Emit(int count, float now);
 
   struct Spark;
+  // Faded sparks kept for the next emission, so a running effect allocates only while it grows
+  // to its largest count.
+  std::vector<std::unique_ptr<Spark>> spare_;
   SparkStyle style_;
   float last_emit_ = 0.0f;
   float owed_ = 0.0f;  // fraction of a spark carried over between updates

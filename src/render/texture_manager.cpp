@@ -27,7 +27,10 @@ bool CTextureManager::Load(const char* file, CTexture*& out, const TextureOption
     LogMessage("Couldn't load texture, becouse file string is empty !");
     return false;
   }
-  const std::string path = folder_ + "\\" + file;
+  return LoadNamed(folder_ + "\\" + file, out, options);
+}
+
+bool CTextureManager::LoadNamed(const std::string& path, CTexture*& out, const TextureOptions& options) {
   LogMessage("%s", path.c_str());
   for (const auto& texture : textures_) {
     if (platform::fs::EqualsNoCase(texture->name, path)) {

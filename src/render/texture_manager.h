@@ -35,6 +35,8 @@ class CTextureManager : public Singleton<CTextureManager, SingletonLifetime::kDe
   // loaded from that path (any letter case; |options| are ignored then). Returns false and
   // logs the cause on failure; |out| is untouched then.
   bool Load(const char* file, CTexture*& out, const TextureOptions& options = {});
+  // The same for a texture's full |name| (CTexture::name), whatever the folder is now.
+  bool LoadNamed(const std::string& name, CTexture*& out, const TextureOptions& options = {});
   // Drops one reference; the texture goes at zero. A texture not in the manager is ignored.
   void Release(CTexture* texture);
   // Sets |texture| (its cube map when it has one) on device stage |stage|; null clears the stage.

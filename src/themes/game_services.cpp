@@ -5,6 +5,7 @@
 #include "fx/theme_sprite.h"
 #include "platform/gfx/sprite.h"
 #include "platform/image/image.h"
+#include "platform/system/system.h"
 #include "render/graphics_engine.h"
 #include "render/render_device.h"
 
@@ -133,6 +134,8 @@ bool CGameServices::BeginBackdrop() {
     return false;
   }
   backdrop_.reset();
+  for (const auto& sprite : sprites_)
+    sprite->TakeDrawn();
   return true;
 }
 
@@ -154,8 +157,16 @@ void CGameServices::EndBackdrop() {
   for (size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4)
     picture.rgba[alpha] = 0xFF;
   backdrop_ = device->CreateTexture(picture.width, picture.height, 1);
-  if (backdrop_) backdrop_->Upload(0, 0, picture);
+  if (!backdrop_) {
+    LogMessage("Theme: couldn't make the backdrop's texture; its layers are painted again next frame");
+    return;
+  }
+  backdrop_->Upload(0, 0, picture);
   LogMessage("Theme: backdrop painted at %dx%d", picture.width, picture.height);
+  // The pictures the backdrop now holds need no memory of their own until it is painted again.
+  for (const auto& sprite : sprites_)
+    if (sprite->TakeDrawn()) sprite->Park();
+  platform::ReturnFreedMemory();
 }
 
 void CGameServices::DrawBackdrop() {

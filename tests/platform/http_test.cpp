@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "platform/http/http.h"
+#include "scratch_dir.h"
 #include "silent_listener.h"
 
 namespace {
@@ -18,12 +20,8 @@ TEST(HttpFormTest, EncodesEveryByteButTheUnreservedOnes) {
   // The unreserved ranges' neighbours on both sides, the form's own separators, a line break,
   // a space and bytes of the upper half.
   const Case cases[] = {
-      {"AZaz09-._~", "AZaz09-._~"},
-      {"@[`{/:", "%40%5B%60%7B%2F%3A"},
-      {"&=+%", "%26%3D%2B%25"},
-      {"a b\r\nc", "a%20b%0D%0Ac"},
-      {"\x7F\x80\xFF", "%7F%80%FF"},
-      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"}, {"@[`{/:", "%40%5B%60%7B%2F%3A"}, {"&=+%", "%26%3D%2B%25"},
+      {"a b\r\nc", "a%20b%0D%0Ac"}, {"\x7F\x80\xFF", "%7F%80%FF"},    {"", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::http::EncodeForm({{"f", c.value}}), "f=" + c.encoded) << c.value;
@@ -96,6 +94,31 @@ TEST(HttpFailureTest, NoAnswerIsAnErrorWithoutStatus) {
     EXPECT_FALSE(reply.ok()) << url;
   }
   EXPECT_EQ(silent.Accepted(), 1);
+}
+
+// An https address is spoken to in TLS, and a certificate nobody vouched for is refused: a
+// report never goes to a server that only claims the address.
+TEST(HttpsTest, AServerWithAnUnknownCertificateIsRefused) {
+  testing_support::ScratchDir scratch;
+  const std::string key = (scratch / "key.pem").string(), certificate = (scratch / "cert.pem").string();
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                           " -out " + certificate + " 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a certificate";
+  httplib::SSLServer server(certificate.c_str(), key.c_str());
+  bool reached = false;
+  server.Get("/page", [&](const httplib::Request&, httplib::Response& res) {
+    reached = true;
+    res.set_content("x", "text/plain");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  const platform::http::Reply reply = platform::http::Get("https://127.0.0.1:" + std::to_string(port) + "/page");
+  server.stop();
+  thread.join();
+  // Refused for its certificate, not for its scheme.
+  EXPECT_NE(reply.error.find("certificate"), std::string::npos) << reply.error;
+  EXPECT_EQ(reply.status, 0);
+  EXPECT_FALSE(reached);
 }
 
 }  // namespace

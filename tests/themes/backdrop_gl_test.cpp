@@ -164,6 +164,33 @@ TEST_P(BackdropGlTest, AModeChangePaintsTheBackdropAgainAtTheNewSize) {
   EXPECT_EQ(shot.width, 800);
 }
 
+// The pictures painted into the backdrop are given back once it holds them, and taken again
+// when a new display mode needs it painted again: the new backdrop shows what the layers
+// drawn each frame show at that size.
+TEST_P(BackdropGlTest, ThePicturesOfTheBackdropAreGivenBackAndTakenAgainForANewMode) {
+  const double start = 90.0, at = 95.0;
+  SetTime(start);
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  const size_t loaded = CTextureManager::Instance()->size();
+  Frame(at - 2 * kStep);
+  ASSERT_NE(game_->backdrop(), nullptr);
+  EXPECT_LT(CTextureManager::Instance()->size(), loaded) << "the backdrop's own pictures are given back";
+  const platform::gfx::PresentParams params{false, 800, 600, false, 32};
+  ASSERT_TRUE(device_.Restart(&params));
+  Frame(at - kStep);
+  ASSERT_NE(game_->backdrop(), nullptr);
+  ASSERT_EQ(game_->backdrop()->width(), 800);
+  const platform::image::Image kept = Frame(at);
+  SetTime(start);
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  const platform::image::Image layers = Frame(at);
+  ASSERT_EQ(layers.width, 800);
+  ASSERT_EQ(kept.width, 800);
+  const Difference d = Compare(layers, kept);
+  EXPECT_LT(d.mean, 0.5) << GetParam();
+  EXPECT_LT(d.off_share, 0.002) << GetParam() << ", largest " << d.largest;
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, BackdropGlTest, testing::Values("default", "deepspace", "ocean"));
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Writes the game's generated meshes, textures and window icon into <game data folder>/meshes,
-// /textures and /icons: the blocks and the well frame among the meshes; the game font, the
-// statistics panel's pictures, the pointer, the loading screen and the in-game menu's pictures
-// among the textures. Everything is computed from fixed numbers and the given outline font, so the
+// /textures and /icons, the launcher's logo into /launcher and tell's icons into /tell: the blocks and the well frame
+// among the meshes; the game font, the statistics panel's pictures, the pointer, the loading screen and the in-game
+// menu's pictures among the textures. Everything is computed from fixed numbers and the given outline font, so the
 // bytes are the same on every run.
 //
 //   cubrix_assets <data folder> <outline font file>
@@ -17,6 +17,7 @@
 
 #include "frame_meshes.h"
 #include "game_font.h"
+#include "launcher_art.h"
 #include "menu_art.h"
 #include "mesh_file.h"
 #include "paint.h"
@@ -315,11 +316,20 @@ int main(int argc, char** argv) {
     const std::string name = "ff" + std::to_string(frame) + ".bmp";
     ok &= Write(textures / "spark" / name, Bytes(platform::image::EncodeBmp(PaintSpark(frame))));
   }
+  // tell's icons, beside its message texts.
+  fs::create_directories(data / "tell", ec);
+  for (int kind = 0; kind < kTellKinds; ++kind)
+    ok &= Write(data / "tell" / ("icon" + std::to_string(kind + 1) + ".png"),
+                Bytes(platform::image::EncodePng(PaintTellIcon(kind))));
+  ok &= Write(data / "tell" / "tell.png", Bytes(platform::image::EncodePng(PaintTellMainIcon())));
   Image font;
   std::string error;
   if (PaintGameFont(argv[2], font, error)) {
     png("font.png", font);
     ok &= Write(textures / "intro.jpg", Bytes(platform::image::EncodeJpeg(PaintIntro(Icon(400), font), 90)));
+    // The launcher shows its logo as the bitmap it always was.
+    fs::create_directories(data / "launcher", ec);
+    ok &= Write(data / "launcher" / "logo.bmp", Bytes(platform::image::EncodeBmp(PaintLauncherLogo(font))));
   } else {
     std::fprintf(stderr, "cubrix_assets: %s\n", error.c_str());
     ok = false;

@@ -252,25 +252,36 @@ Image PaintCursor() {
   });
 }
 
-Image PaintIntro(const Image& cube, const Image& font) {
-  constexpr int kWidth = 1024, kHeight = 768;
-  constexpr std::string_view kTitle = "CUBRIX";
-  // The title's glyphs, scaled to letters 100 pixels high, 12 apart, centred under the cube.
-  constexpr float kLetterScale = 100.0f / 28, kGap = 12;
-  struct Letter {
-    const MainFontGlyph* glyph;
-    float x;
-  };
-  std::vector<Letter> letters;
-  float width = 0;
-  for (char c : kTitle) {
+TitleLetters::TitleLetters(const Image& font, std::string_view text, float height, float gap)
+    : font_(font), scale_(height / 28) {
+  for (char c : text) {
     const auto glyph = std::find_if(kMainFontGlyphs.begin(), kMainFontGlyphs.end(),
                                     [c](const MainFontGlyph& g) { return g.code == static_cast<unsigned char>(c); });
-    letters.push_back({&*glyph, width});
-    width += static_cast<float>(glyph->width) * kLetterScale + kGap;
+    letters_.push_back({glyph->x, glyph->y, glyph->width, glyph->height, width_});
+    width_ += static_cast<float>(glyph->width) * scale_ + gap;
   }
-  width -= kGap;
-  const float title_left = (kWidth - width) / 2, title_top = 560;
+  width_ -= gap;
+}
+
+glm::vec4 TitleLetters::Ink(glm::vec2 p, glm::vec3 foot) const {
+  glm::vec4 colour(0.0f);
+  for (const Letter& letter : letters_) {
+    const glm::vec2 local = (p - glm::vec2(letter.left, 0)) / scale_;
+    if (local.x < 0 || local.y < 0 || local.x >= static_cast<float>(letter.width) ||
+        local.y >= static_cast<float>(letter.height))
+      continue;
+    glm::vec4 ink = Sample(font_, glm::vec2(static_cast<float>(letter.x), static_cast<float>(letter.y)) + local);
+    ink = glm::vec4(glm::vec3(ink) * glm::mix(glm::vec3(1.0f), foot, local.y / 28), ink.a);
+    colour = Over(ink, colour);
+  }
+  return colour;
+}
+
+Image PaintIntro(const Image& cube, const Image& font) {
+  constexpr int kWidth = 1024, kHeight = 768;
+  // The title in letters 100 pixels high, 12 apart, centred under the cube.
+  const TitleLetters title(font, "CUBRIX", 100, 12);
+  const float title_left = (kWidth - title.width()) / 2, title_top = 560;
   const glm::vec2 cube_low((kWidth - static_cast<float>(cube.width)) / 2, 90);
   return Paint(kWidth, kHeight, 2, [&](glm::vec2 p) {
     // A deep blue night with a light well behind the cube and faint falling blocks.
@@ -297,19 +308,9 @@ Image PaintIntro(const Image& cube, const Image& font) {
     const glm::vec2 at = p - cube_low;
     if (at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(cube.width) && at.y < static_cast<float>(cube.height))
       colour = Over(Sample(cube, at), colour);
-    // The title, with a soft blue glow under it.
-    if (p.y >= title_top - 20 && p.y < title_top + 120) {
-      for (const Letter& letter : letters) {
-        const glm::vec2 local = (p - glm::vec2(title_left + letter.x, title_top)) / kLetterScale;
-        const MainFontGlyph& g = *letter.glyph;
-        if (local.x < 0 || local.y < 0 || local.x >= static_cast<float>(g.width) ||
-            local.y >= static_cast<float>(g.height))
-          continue;
-        glm::vec4 ink = Sample(font, glm::vec2(static_cast<float>(g.x), static_cast<float>(g.y)) + local);
-        ink = glm::vec4(glm::vec3(ink) * glm::mix(glm::vec3(1.0f), glm::vec3(0.6f, 0.8f, 1.0f), local.y / 28), ink.a);
-        colour = Over(ink, colour);
-      }
-    }
+    // The title.
+    if (p.y >= title_top - 20 && p.y < title_top + 120)
+      colour = Over(title.Ink(p - glm::vec2(title_left, title_top), glm::vec3(0.6f, 0.8f, 1.0f)), colour);
     return colour;
   });
 }

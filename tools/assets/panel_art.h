@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "platform/image/image.h"
 
 // The statistics panel's pictures, the pointer and the loading screen.
@@ -21,3 +26,24 @@ platform::image::Image PaintCursor();
 // The loading screen (1024 x 768): |cube| (the icon's cube of blocks) over a dark well of
 // light, the game's name below it in letters cut from |font| (the game font's picture).
 platform::image::Image PaintIntro(const platform::image::Image& cube, const platform::image::Image& font);
+
+// A line of capitals cut from the game font's picture |font|, |height| pixels high with |gap|
+// pixels between letters, as the game's name is written on its pictures.
+class TitleLetters {
+ public:
+  TitleLetters(const platform::image::Image& font, std::string_view text, float height, float gap);
+  float width() const { return width_; }
+  // The letters' colour at |p| (relative to their top-left corner), white at the top shading
+  // to |foot| at the bottom; transparent outside the letters.
+  glm::vec4 Ink(glm::vec2 p, glm::vec3 foot) const;
+
+ private:
+  struct Letter {
+    int x, y, width, height;  // in the font's picture
+    float left;               // in the line
+  };
+  const platform::image::Image& font_;
+  float scale_;
+  float width_ = 0;
+  std::vector<Letter> letters_;
+};

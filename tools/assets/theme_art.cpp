@@ -12,21 +12,17 @@
 #include <glm/glm.hpp>
 
 #include "paint.h"
+#include "star_field.h"
 
 using platform::image::Image;
+using theme_kit::LatticeHash;
+using theme_kit::Star;
+using theme_kit::StarField;
+using theme_kit::StarOf;
 
 namespace {
 
 // [SECTION] Noise and shared shapes
-
-// A fixed pseudo-random number in 0..1 for a lattice point.
-float Hash(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               static_cast<uint32_t>(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  h ^= h >> 16;
-  return static_cast<float>(h) / 4294967296.0f;
-}
 
 // Smooth value noise in 0..1; with |period| > 0 it repeats every |period| units along x, so a
 // layer drawn side by side with itself shows no seam.
@@ -36,7 +32,7 @@ float Noise(glm::vec2 p, int seed, int period = 0) {
   const auto at = [&](int dx, int dy) {
     int x = static_cast<int>(cell.x) + dx;
     if (period > 0) x = ((x % period) + period) % period;
-    return Hash(x, static_cast<int>(cell.y) + dy, seed);
+    return LatticeHash(x, static_cast<int>(cell.y) + dy, seed);
   };
   return glm::mix(glm::mix(at(0, 0), at(1, 0), s.x), glm::mix(at(0, 1), at(1, 1), s.x), s.y);
 }
@@ -56,36 +52,25 @@ float Fbm(glm::vec2 p, int octaves, int seed, int period = 0) {
 
 // Half a step of 8-bit colour either way, so slow gradients on dark colours leave no bands.
 float Dither(glm::vec2 p) {
-  return (Hash(static_cast<int>(p.x), static_cast<int>(p.y), 7) - 0.5f) / 255.0f;
+  return (LatticeHash(static_cast<int>(p.x), static_cast<int>(p.y), 7) - 0.5f) / 255.0f;
 }
 
 glm::vec4 Opaque(glm::vec3 colour, glm::vec2 p) {
   return {colour + Dither(p), 1.0f};
 }
 
-// Soft round dots scattered one per |cell| pixels with the given |chance|: the brightness of the
-// dots at |p|, each a Gaussian of |sigma| pixels and brightness up to |peak|; |tint| gets the
-// dot's colour. Repeats every |period| pixels along x when |period| > 0.
-float Stars(glm::vec2 p, float cell, float chance, float sigma, float peak, int seed, int period, glm::vec3& tint) {
-  const glm::vec2 base = glm::floor(p / cell);
-  const int cells = period > 0 ? static_cast<int>(static_cast<float>(period) / cell) : 0;
+// The brightness at |p| of the stars of |field|, each a Gaussian dot; |tint| gets the colour of
+// the brightest one there.
+float Stars(glm::vec2 p, const StarField& field, glm::vec3& tint) {
+  const glm::vec2 base = glm::floor(p / field.cell);
   float total = 0;
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
-      const glm::vec2 c = base + glm::vec2(dx, dy);
-      int key = static_cast<int>(c.x);
-      if (cells > 0) key = ((key % cells) + cells) % cells;
-      const int row = static_cast<int>(c.y);
-      if (Hash(key, row, seed) > chance) continue;
-      const glm::vec2 centre =
-          (c + glm::vec2(0.15f, 0.15f) + glm::vec2(Hash(key, row, seed + 1), Hash(key, row, seed + 2)) * 0.7f) * cell;
-      const float size = sigma * (0.6f + 0.8f * Hash(key, row, seed + 3));
-      const float d2 = glm::dot(p - centre, p - centre);
-      const float bright = peak * std::pow(Hash(key, row, seed + 4), 2.2f) * std::exp(-d2 / (2 * size * size));
-      if (bright > total) {
-        const float warmth = Hash(key, row, seed + 5);
-        tint = glm::mix(glm::vec3(0.75f, 0.85f, 1.0f), glm::vec3(1.0f, 0.9f, 0.75f), warmth);
-      }
+      Star star;
+      if (!StarOf(field, static_cast<int>(base.x) + dx, static_cast<int>(base.y) + dy, star)) continue;
+      const glm::vec2 d = p - glm::vec2(star.x, star.y);
+      const float bright = star.brightness * std::exp(-glm::dot(d, d) / (2 * star.sigma * star.sigma));
+      if (bright > total) tint = {star.r, star.g, star.b};
       total += bright;
     }
   }
@@ -134,7 +119,7 @@ Image AuroraSky() {
     sky += glm::vec3(0.045f, 0.030f, 0.080f) * std::exp(-std::pow((v - 0.82f) / 0.16f, 2.0f));
     sky += glm::vec3(0.010f, 0.050f, 0.050f) * std::exp(-std::pow((v - 0.9f) / 0.08f, 2.0f));
     glm::vec3 tint(1.0f);
-    const float star = Stars(p, 9.0f, 0.35f, 0.45f, 0.7f, 11, 0, tint) * (1.0f - v);
+    const float star = Stars(p, {9.0f, 0.35f, 0.45f, 0.7f, 11, 0}, tint) * (1.0f - v);
     return Opaque(glm::mix(sky, tint, star), screen);
   });
 }
@@ -142,7 +127,7 @@ Image AuroraSky() {
 // A curtain of the aurora (512 x 256): a wavy lower hem in green, rays rising from it and
 // turning violet as they fade, soft at both ends so it can drift without showing an edge.
 Image AuroraCurtain(int seed, glm::vec3 low, glm::vec3 high) {
-  const float phase = Hash(seed, 0, 3) * 6.28f;
+  const float phase = LatticeHash(seed, 0, 3) * 6.28f;
   return Paint(512, 256, 2, [&](glm::vec2 p) {
     const float u = p.x / 512.0f, v = p.y / 256.0f;
     const float hem = 0.72f + 0.10f * std::sin(u * 7.5f + phase) + 0.05f * std::sin(u * 17.0f + phase * 2.0f) +
@@ -194,17 +179,28 @@ Image SpaceBackdrop() {
     const float lanes = glm::smoothstep(0.45f, 0.7f, Fbm(uv * glm::vec2(9.0f, 7.0f), 5, 61));
     colour += glm::vec3(0.060f, 0.052f, 0.080f) * band * dust * (1.0f - 0.7f * lanes);
     glm::vec3 tint(1.0f);
-    const float star = Stars(p, 6.0f, 0.3f, 0.4f, 0.5f, 71, 0, tint) * (0.4f + band);
+    const float star = Stars(p, {6.0f, 0.3f, 0.4f, 0.5f, 71, 0}, tint) * (0.4f + band);
     return Opaque(glm::mix(colour, tint, std::min(star, 1.0f)), screen);
   });
 }
 
-// A layer of stars on nothing (1024 x 768) that repeats along x, for the parallax scroll.
-Image StarLayer(float cell, float sigma, float peak, int seed) {
-  return Paint(1024, 768, 2, [=](glm::vec2 screen) {
+// A layer of stars on nothing (1024 x 768), |field| laid out at half the screen's scale.
+Image StarLayer(const StarField& field) {
+  return Paint(1024, 768, 2, [&](glm::vec2 screen) {
     glm::vec3 tint(1.0f);
-    const float star = Stars(screen * 0.5f, cell, 0.55f, sigma, peak, seed, 512, tint);
+    const float star = Stars(screen * 0.5f, field, tint);
     return glm::vec4(tint, star);
+  });
+}
+
+// One white star as a theme draws it alone, scaled and tinted per star: a Gaussian dot of
+// theme_kit::kStarDotSigma texels.
+Image StarDot() {
+  constexpr float kHalf = static_cast<float>(theme_kit::kStarDotSize) * 0.5f;
+  return Paint(theme_kit::kStarDotSize, theme_kit::kStarDotSize, 3, [](glm::vec2 p) {
+    const glm::vec2 d = p - kHalf;
+    const float sigma = theme_kit::kStarDotSigma;
+    return glm::vec4(1.0f, 1.0f, 1.0f, std::exp(-glm::dot(d, d) / (2.0f * sigma * sigma)));
   });
 }
 
@@ -276,16 +272,17 @@ Image OceanWater() {
   });
 }
 
-// A shaft of sunlight (128 x 512) falling from its top, widening and fading as it goes down.
+// A shaft of sunlight (64 x 512) falling from its top, widening and fading as it goes down.
 Image LightShaft() {
-  return Paint(128, 512, 1, [](glm::vec2 p) {
-    const float u = p.x / 128.0f, v = p.y / 512.0f;
+  // The beam is painted on a 128-texel-wide sheet; only its middle half holds any light, and
+  // that is all the picture keeps, so the theme draws no empty texels beside it.
+  return Paint(64, 512, 1, [](glm::vec2 p) {
+    const float u = 0.25f + p.x / 128.0f, v = p.y / 512.0f;
     const float width = 0.13f + 0.17f * v;
     const float across = std::exp(-std::pow((u - 0.5f) / width, 2.0f) * 2.2f);
     const float along = std::pow(1.0f - v, 1.6f) * glm::smoothstep(0.0f, 0.06f, v);
     const float streaks = 0.7f + 0.3f * Fbm({u * 14.0f, v * 1.2f}, 3, 101);
-    const float edge = glm::smoothstep(0.0f, 0.12f, u) * glm::smoothstep(1.0f, 0.88f, u);
-    return glm::vec4(0.62f, 0.92f, 0.95f, across * along * streaks * edge * 0.55f + Dither(p));
+    return glm::vec4(0.62f, 0.92f, 0.95f, across * along * streaks * 0.55f + Dither(p));
   });
 }
 
@@ -458,10 +455,10 @@ std::vector<ThemePicture> PaintThemePictures() {
   const Image space = SpaceBackdrop(), planet = Planet();
   const Image nebula_a = Nebula(141, {0.95f, 0.45f, 0.80f}, {0.35f, 0.20f, 0.75f});
   const Image nebula_b = Nebula(151, {0.45f, 0.85f, 0.95f}, {0.15f, 0.30f, 0.70f});
-  const Image far = StarLayer(14.0f, 0.55f, 0.75f, 161), near = StarLayer(40.0f, 0.8f, 1.0f, 171);
+  const Image far = StarLayer({14.0f, 0.55f, 0.55f, 0.75f, 161, 512});
   add("deepspace", "space.png", space);
   add("deepspace", "stars_far.png", far);
-  add("deepspace", "stars_near.png", near);
+  add("deepspace", "star_dot.png", StarDot());
   add("deepspace", "nebula_a.png", nebula_a);
   add("deepspace", "nebula_b.png", nebula_b);
   add("deepspace", "planet.png", planet);
@@ -485,8 +482,8 @@ std::vector<ThemePicture> PaintThemePictures() {
   add("ocean", "fish.png", fish);
   add("ocean", "logo.png",
       Logo(water, {{&surface, {0, 0, 256, 40}},
-                   {&shaft, {40, 0, 80, 120}},
-                   {&shaft, {120, 0, 170, 128}},
+                   {&shaft, {50, 0, 70, 120}},
+                   {&shaft, {132.5f, 0, 157.5f, 128}},
                    {&swimmer, {150, 44, 198, 68}},
                    {&seabed, {0, 70, 256, 128}},
                    {&strand, {8, 56, 30, 132}},

@@ -1,11 +1,13 @@
 // Deep space: a near field of stars drifting past a far one, two clouds of glowing gas, an ice
 // giant low in a corner, stars flaring and, now and then, a comet crossing the sky. Under it all
 // the low hum of the void.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "game_theme.h"
 #include "plugin_export.h"
+#include "star_field.h"
 #include "theme_kit.h"
 
 namespace {
@@ -16,11 +18,55 @@ constexpr int kTwinkles = 9;
 constexpr float kCometPeriod = 29.0f;  // seconds from one comet to the next
 constexpr float kCometFlight = 5.0f;   // seconds a comet takes to cross
 
+// The near stars, laid out on a half-size screen (512 x 384) and drifting left by this fraction
+// of the screen a second. They are few and small: drawn one by one they cost a fraction of a
+// screen-sized layer.
+constexpr theme_kit::StarField kNearStars{40.0f, 0.55f, 0.8f, 1.0f, 171, 512};
+constexpr float kNearDrift = 0.008f;
+constexpr float kFaintest = 0.06f;  // brightness of the faintest near star drawn
+
+// Drifting stars drawn one by one, each with its own size, colour and brightness.
+struct StarDrift {
+  CSprite* dot = nullptr;
+  std::vector<theme_kit::Star> stars;  // on the half-size screen
+
+  bool Load(CGame* game) {
+    dot = theme_kit::Picture(game, "star_dot.png", theme_kit::kStarDotSize, theme_kit::kStarDotSize);
+    if (!dot) return false;
+    for (int row = 0; row * kNearStars.cell < 384.0f; ++row) {
+      for (int column = 0; column * kNearStars.cell < 512.0f; ++column) {
+        theme_kit::Star star;
+        // The faintest would cost a sprite each for a speck of light the far field already has.
+        if (theme_kit::StarOf(kNearStars, column, row, star) && star.x < 512.0f && star.y < 384.0f &&
+            star.brightness >= kFaintest)
+          stars.push_back(star);
+      }
+    }
+    return true;
+  }
+
+  // The field and its copy to the right, both moved left by the drift at time |t|.
+  void Draw(CGame* game, float t) const {
+    const float left = -std::fmod(t * kNearDrift, 1.0f);
+    for (const float copy : {left, left + 1.0f}) {
+      for (const theme_kit::Star& star : stars) {
+        const float x = copy + star.x / 512.0f;
+        if (x < -0.01f || x > 1.01f) continue;
+        const float scale = 2.0f * star.sigma / theme_kit::kStarDotSigma;  // half-size units to pixels
+        dot->SetScale(scale, scale);
+        dot->SetColor(star.r, star.g, star.b, std::min(star.brightness, 1.0f));
+        theme_kit::Place(game, dot, 0.5f, 0.5f, x, star.y / 384.0f);
+        dot->Draw();
+      }
+    }
+  }
+};
+
 struct DeepSpace {
   CGame* game = nullptr;
   CSprite* space = nullptr;
   CSprite* far_stars = nullptr;
-  theme_kit::ScrollingLayer near_stars;
+  StarDrift near_stars;
   CSprite* nebulae[2] = {};
   CSprite* planet = nullptr;
   CSprite* comet = nullptr;
@@ -35,12 +81,11 @@ bool Load(CGame* game) {
   world.space = theme_kit::Backdrop(game, "space.png");
   // Both star fields are one screen wide; the near one drifts past.
   world.far_stars = Picture(game, "stars_far.png", 1024, 768);
-  world.near_stars = {Picture(game, "stars_near.png", 1024, 768), 1.0f, 0.008f, 0.0f};
   world.nebulae[0] = Picture(game, "nebula_a.png", 512, 512);
   world.nebulae[1] = Picture(game, "nebula_b.png", 512, 512);
   world.planet = Picture(game, "planet.png", 256, 256);
   world.comet = Picture(game, "comet.png", 128, 32);
-  if (!world.space || !world.far_stars || !world.near_stars.sprite || !world.nebulae[0] || !world.nebulae[1] ||
+  if (!world.space || !world.far_stars || !world.near_stars.Load(game) || !world.nebulae[0] || !world.nebulae[1] ||
       !world.planet || !world.comet)
     return false;
   // The far stars and the gas clouds lie so deep that they keep still: with the sky they are
@@ -105,7 +150,7 @@ CUBRIX_PLUGIN_EXPORT void theme_Draw() {
     for (CSprite* nebula : world.nebulae)
       nebula->Draw();
   });
-  world.near_stars.Draw(t);
+  world.near_stars.Draw(world.game, t);
   if (world.comet_flying) world.comet->Draw();
   world.planet->Draw();
   for (CSprite* star : world.twinkles)

@@ -43,7 +43,7 @@ bool Load(CGame* game) {
   world.surface = {theme_kit::Picture(game, "surface.png", 512, 128), 1.0f, 0.006f, 0.0f};
   world.seabed = theme_kit::Picture(game, "seabed.png", 1024, 256);
   if (!world.water || !world.surface.sprite || !world.seabed ||
-      !LoadMany(game, world.shafts, kShafts, "shaft.png", 128, 512) ||
+      !LoadMany(game, world.shafts, kShafts, "shaft.png", 64, 512) ||
       !LoadMany(game, world.fish, kFish, "fish.png", 128, 64, 2, 4) ||
       !LoadMany(game, world.kelp, kKelp, "kelp.png", 64, 256, 8, 8) ||
       !LoadMany(game, world.bubbles, kBubbles, "bubble.png", 32, 32))

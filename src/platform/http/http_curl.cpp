@@ -47,8 +47,7 @@ Reply Perform(CURL* curl, const std::string& url, const Timeouts& timeouts) {
 
 }  // namespace
 
-Reply Post(const std::string& url, const std::string& content_type, std::string_view body,
-           const Timeouts& timeouts) {
+Reply Post(const std::string& url, const std::string& content_type, std::string_view body, const Timeouts& timeouts) {
   const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return {"the network library could not start", 0, {}};
   const std::string header = "Content-Type: " + content_type;

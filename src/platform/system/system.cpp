@@ -5,6 +5,10 @@
 #include <sstream>
 #include <string_view>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -72,6 +76,12 @@ SystemInfo QuerySystemInfo() {
   ParseCpuInfo(ReadWholeFile("/proc/cpuinfo"), info);
   ParseMemInfo(ReadWholeFile("/proc/meminfo"), info);
   return info;
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace platform

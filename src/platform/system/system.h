@@ -21,4 +21,8 @@ void ParseCpuInfo(const std::string& cpuinfo, SystemInfo& info);
 // Parses the text of /proc/meminfo (MemAvailable, else MemFree; MemTotal). Public for tests.
 void ParseMemInfo(const std::string& meminfo, SystemInfo& info);
 
+// Gives the memory the process has freed back to the system, where the allocator keeps it
+// otherwise (after start-up has decoded its pictures and dropped the scratch copies).
+void ReturnFreedMemory();
+
 }  // namespace platform

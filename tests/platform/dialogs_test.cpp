@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,19 @@ TEST_F(DialogsTest, CloseBoxRunsTheCloseActionAndNestedDialogsRunInside) {
   EXPECT_EQ(outer.RunModal(), 3);
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(player_.shown, (std::vector<std::string>{"every control", "inner"}));
+}
+
+// An error in an action ends the dialog and reaches RunModal's caller, where the game's outermost
+// handler takes it; the toolkit neither swallows it nor ends the process.
+TEST_F(DialogsTest, ErrorInAnActionReachesTheCaller) {
+  Dialog dialog(kSpec, nullptr);
+  dialog.OnCommand(kOkButton, [] { throw std::runtime_error("script failed"); });
+  player_.act = [](Dialog& shown) { shown.Press(kOkButton); };
+  EXPECT_THROW(dialog.RunModal(), std::runtime_error);
+  // The toolkit goes on working after it.
+  Dialog next(kSpec, nullptr);
+  player_.act = [](Dialog& shown) { shown.End(5); };
+  EXPECT_EQ(next.RunModal(), 5);
 }
 
 TEST_F(DialogsTest, GeometryCanBeChangedInPixels) {

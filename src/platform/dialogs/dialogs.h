@@ -18,7 +18,7 @@ enum class ControlKind {
   kDefaultButton,
   kStaticText,
   kBitmap,  // a picture from the file named by the text, at its natural size
-  kIcon,    // the same, for the small pictures beside a text
+  kIcon,    // the same, scaled to the control's size when the table gives one
   kGroupBox,
   kEdit,
   kMultiLineEdit,

@@ -1,6 +1,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -12,12 +13,14 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/wx.h>
 
 #include <cassert>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -75,11 +78,13 @@ wxColour ToColour(Colour colour) {
   return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-bool LoadPicture(const std::string& file, wxBitmap& out) {
+// |fit|, when given, is the size the picture is scaled to.
+bool LoadPicture(const std::string& file, wxBitmap& out, wxSize fit = wxDefaultSize) {
   if (file.empty()) return false;
   const wxLogNull quiet;  // a missing picture is the caller's to report
   wxImage image;
   if (!image.LoadFile(wxString::FromUTF8(fs::ResolvePath(file).string()))) return false;
+  if (fit.x > 0 && fit.y > 0) image.Rescale(fit.x, fit.y, wxIMAGE_QUALITY_HIGH);
   out = wxBitmap(image);
   return out.IsOk();
 }
@@ -93,6 +98,9 @@ bool Start() {
   // The desktop toolkit sets the process's locale from the environment; the game reads and
   // writes numbers with a point whatever the player's language.
   const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+  // Dialogs draw without OpenGL; left alone, the toolkit would bring up the GL driver (on a
+  // software renderer, a good part of the time before the first dialog shows) just to look.
+  setenv("GDK_GL", "disable", 0);
   wxApp::SetInstance(new DialogsApp);
   static int argc = 1;
   static char name[] = "cubrix";
@@ -154,6 +162,20 @@ struct Dialog::Impl {
     const std::function<void()> action = found->second;
     action();
   }
+  // The stand-in due to act on this dialog, and the event loop that was running when the
+  // dialog was asked to show. The stand-in acts once the dialog's own loop runs and the dialog
+  // is on screen: showing may already handle queued calls, and an End() before that loop starts
+  // would be lost. A timer looks for that moment; idle time is not sure to come.
+  StandIn* stand_in_due = nullptr;
+  wxEventLoopBase* outer_loop = nullptr;
+  std::unique_ptr<wxTimer> stand_in_timer;
+  void OnStandInTimer() {
+    if (!stand_in_due || wxEventLoopBase::GetActive() == outer_loop || !window->IsShownOnScreen()) return;
+    stand_in_timer->Stop();
+    StandIn* stand_in = stand_in_due;
+    stand_in_due = nullptr;
+    stand_in->Shown(*self);
+  }
   void SendCommand(int id, wxEventType type, int value) {
     wxCommandEvent event(type, id);
     event.SetEventObject(Control(id));
@@ -183,7 +205,7 @@ void Dialog::Impl::Add(const ControlSpec& spec, wxPoint pos, wxSize size) {
     case ControlKind::kBitmap:
     case ControlKind::kIcon: {
       wxBitmap picture;
-      LoadPicture(spec.text, picture);
+      LoadPicture(spec.text, picture, spec.kind == ControlKind::kIcon ? size : wxDefaultSize);
       control = new wxStaticBitmap(window, spec.id, picture, pos, picture.IsOk() ? picture.GetSize() : size);
       break;
     }
@@ -267,6 +289,7 @@ Dialog::Dialog(const DialogSpec& spec, Dialog* owner) : impl_(std::make_unique<I
 }
 
 Dialog::~Dialog() {
+  impl_->stand_in_timer.reset();
   if (impl_->window) delete impl_->window;
 }
 
@@ -288,15 +311,23 @@ void Dialog::OnClose(std::function<void()> action) {
 
 int Dialog::RunModal() {
   if (!valid()) return 0;
-  if (StandIn* stand_in = State().stand_in) {
-    Impl* impl = impl_.get();
-    impl->window->CallAfter([impl, stand_in] { stand_in->Shown(*impl->self); });
+  impl_->stand_in_due = State().stand_in;
+  impl_->outer_loop = wxEventLoopBase::GetActive();
+  if (impl_->stand_in_due) {
+    if (!impl_->stand_in_timer) {
+      impl_->stand_in_timer = std::make_unique<wxTimer>(impl_->window);
+      Impl* impl = impl_.get();
+      impl_->window->Bind(wxEVT_TIMER, [impl](wxTimerEvent&) { impl->OnStandInTimer(); });
+    }
+    impl_->stand_in_timer->Start(5);
   }
+  impl_->window->CentreOnParent();
   return impl_->window->ShowModal();
 }
 
 void Dialog::ShowModeless() {
   if (!valid()) return;
+  impl_->window->CentreOnParent();
   impl_->window->Show();
   Pump();
   if (StandIn* stand_in = State().stand_in) stand_in->Shown(*this);

@@ -13,6 +13,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/fs/fs.h"
 #include "platform/system/shell.h"
+#include "themes/theme_file_icon.h"
 
 using namespace platform::dialogs;
 
@@ -94,6 +95,7 @@ int RunLauncherDialogOnce() {
     LogMessage("Launcher: no desktop to show the launcher on; starting the game");
     return 1;
   }
+  RegisterThemeFileIcon();
   dialog.SetCaption(ReadIniString(kConfig, "preloader", "title"));
   for (const LabelKey& label : kLabels)
     dialog.SetText(label.id, ReadIniString(kConfig, "preloader", label.key));

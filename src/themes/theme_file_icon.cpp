@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
-#include "platform/system/system.h"
+#include "platform/system/shell.h"
 
 namespace stdfs = std::filesystem;
 

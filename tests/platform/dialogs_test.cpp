@@ -154,7 +154,7 @@ TEST_F(DialogsTest, ControlsAddedOnScreenWorkLikeTheTable) {
   EXPECT_EQ(slid, 4);
 }
 
-TEST_F(DialogsTest, CloseBoxRunsTheCloseActionAndNestedDialogsRunInside) {
+TEST_F(DialogsTest, EscapeRunsTheCloseActionAndNestedDialogsRunInside) {
   Dialog outer(kSpec, nullptr);
   int closes = 0;
   outer.OnClose([&] {
@@ -175,7 +175,7 @@ TEST_F(DialogsTest, CloseBoxRunsTheCloseActionAndNestedDialogsRunInside) {
     shown.Show(kCancelButton, false);
     EXPECT_FALSE(shown.IsShown(kCancelButton));
     shown.Press(kCancelButton);
-    shown.Close();
+    shown.PressEscape();
   };
   EXPECT_EQ(outer.RunModal(), 3);
   EXPECT_EQ(closes, 1);

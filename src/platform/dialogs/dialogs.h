@@ -127,6 +127,8 @@ class Dialog {
   void Slide(int id, int value);
   // Asks the dialog to close, as the close box does.
   void Close();
+  // The Escape key pressed in the dialog: it closes the dialog, as the close box does.
+  void PressEscape();
 
   struct Impl;
 

@@ -278,6 +278,14 @@ Dialog::Dialog(const DialogSpec& spec, Dialog* owner) : impl_(std::make_unique<I
   window->Bind(wxEVT_CHECKBOX, command);
   window->Bind(wxEVT_RADIOBUTTON, command);
   window->Bind(wxEVT_SLIDER, command);
+  // Escape closes a dialog. The toolkit gives it only to a button with its own cancel id, and
+  // the tables keep the ids the dialogs always had.
+  window->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE)
+      window->Close();
+    else
+      event.Skip();
+  });
   window->Bind(wxEVT_CLOSE_WINDOW, [impl](wxCloseEvent&) {
     if (impl->on_close) {
       const std::function<void()> action = impl->on_close;
@@ -336,7 +344,8 @@ void Dialog::ShowModeless() {
 void Dialog::Pump() {
   if (!valid()) return;
   impl_->window->Update();
-  wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+  // Every other window waits meanwhile; this one stays enabled, so it is not painted greyed.
+  wxTheApp->SafeYieldFor(impl_->window, wxEVT_CATEGORY_UI);
   impl_->window->Update();
 }
 
@@ -509,6 +518,14 @@ void Dialog::Slide(int id, int value) {
 
 void Dialog::Close() {
   if (valid()) impl_->window->Close();
+}
+
+void Dialog::PressEscape() {
+  if (!valid()) return;
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = WXK_ESCAPE;
+  key.SetEventObject(impl_->window);
+  impl_->window->GetEventHandler()->ProcessEvent(key);
 }
 
 Answer ShowMessage(const char* caption, const char* text, Icon icon, Buttons buttons, Dialog* owner) {

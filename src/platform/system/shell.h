@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-// Starting other programs the way a desktop does: on their own, never through a shell, and
-// never waited for.
+// Starting other programs: never through a shell, either on their own the way a desktop does,
+// or run to their end.
 namespace platform {
 
 // Starts |argv| (argv[0] a path, or a name looked up on PATH) as a process of its own that
@@ -14,5 +14,10 @@ bool StartDetached(const std::vector<std::string>& argv, std::string& error);
 
 // Opens |target| (a file or an address) with the desktop's program for it, through xdg-open.
 bool OpenWithDesktop(const std::string& target, std::string& error);
+
+// Runs the program |argv|[0] (found on the PATH) with |argv| as its arguments, never through a
+// shell, its output going where ours goes, and waits for it. Returns its exit status; -1 when it
+// could not be started or did not end by itself.
+int RunProgram(const std::vector<std::string>& argv);
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -25,10 +24,5 @@ void ParseMemInfo(const std::string& meminfo, SystemInfo& info);
 // Gives the memory the process has freed back to the system, where the allocator keeps it
 // otherwise (after start-up has decoded its pictures and dropped the scratch copies).
 void ReturnFreedMemory();
-
-// Runs the program |argv|[0] (found on the PATH) with |argv| as its arguments, never through a
-// shell, its output going where ours goes, and waits for it. Returns its exit status; -1 when it
-// could not be started or did not end by itself.
-int RunProgram(const std::vector<std::string>& argv);
 
 }  // namespace platform

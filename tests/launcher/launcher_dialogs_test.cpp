@@ -20,6 +20,7 @@
 #include "platform/fs/fs.h"
 #include "processes.h"
 #include "scratch_dir.h"
+#include "scripted_player.h"
 #include "server/store.h"
 #include "test_log.h"
 
@@ -37,33 +38,7 @@ constexpr int kProblemName = 1047, kProblemEmail = 1048, kProblemType = 1057, kP
 constexpr int kRecoveryAgain = 1032, kRecoveryCancel = 1041;
 constexpr int kSatisfactionSend = 1084;
 
-// Stands in for the player: each dialog, by name, gets the next of the test's actions for it.
-class Player : public StandIn {
- public:
-  Player() { SetStandIn(this); }
-  ~Player() override { SetStandIn(nullptr); }
-  void Shown(Dialog& dialog) override {
-    shown.push_back(dialog.name());
-    std::vector<std::function<void(Dialog&)>>& queue = acts[dialog.name()];
-    ASSERT_FALSE(queue.empty()) << "nothing to do in " << dialog.name();
-    const std::function<void(Dialog&)> act = queue.front();
-    queue.erase(queue.begin());
-    act(dialog);
-  }
-  Answer Message(const char* caption, const char* text, Icon, Buttons) override {
-    messages.push_back(std::string(caption) + ": " + text);
-    if (answers.empty()) return Answer::kOk;
-    const Answer answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
-  }
-  void Beeped(Icon icon) override { beeps.push_back(icon); }
-
-  std::map<std::string, std::vector<std::function<void(Dialog&)>>> acts;
-  std::vector<Answer> answers;
-  std::vector<std::string> shown, messages;
-  std::vector<Icon> beeps;
-};
+using Player = testing_support::ScriptedPlayer;
 
 class LauncherDialogsTest : public testing::Test {
  protected:
@@ -114,7 +89,7 @@ TEST_F(LauncherDialogsTest, LauncherShowsTheSettingsTextsAndStartsOrEnds) {
     bool scores_shown = !c.online, others_shown = false;
     std::string caption, start_text;
     int bar = -1;
-    player_.acts["launcher"].push_back([&](Dialog& launcher) {
+    player_.scripts["launcher"].push_back([&](Dialog& launcher) {
       caption = launcher.GetCaption();
       start_text = launcher.GetText(kStart);
       scores_shown = launcher.IsShown(kScores);
@@ -141,12 +116,12 @@ TEST_F(LauncherDialogsTest, RecoveryIsOfferedOnceAfterARunThatDidNotEndCleanly) 
   WriteIniInt("config.ini", "general", "was_error", 1);
   WriteIniInt("config.ini", "general", "show_message_again", 1);
   bool box_shown = false;
-  player_.acts["recovery"].push_back([&](Dialog& recovery) {
+  player_.scripts["recovery"].push_back([&](Dialog& recovery) {
     box_shown = recovery.IsShown(kRecoveryAgain) && !recovery.IsChecked(kRecoveryAgain);
     recovery.Press(kRecoveryAgain);  // do not show it again
     recovery.Press(kRecoveryCancel);
   });
-  player_.acts["launcher"].push_back([](Dialog& launcher) { launcher.Press(kStart); });
+  player_.scripts["launcher"].push_back([](Dialog& launcher) { launcher.Press(kStart); });
   EXPECT_TRUE(RunLauncher());
   EXPECT_EQ(player_.shown, (std::vector<std::string>{"recovery", "launcher"}));
   EXPECT_EQ(player_.beeps, std::vector<Icon>{Icon::kInformation});
@@ -155,13 +130,13 @@ TEST_F(LauncherDialogsTest, RecoveryIsOfferedOnceAfterARunThatDidNotEndCleanly) 
   EXPECT_EQ(ReadIniString("config.ini", "general", "was_error"), "1");
 
   // The run did not end cleanly again, but the player asked not to be told.
-  player_.acts["launcher"].push_back([](Dialog& launcher) { launcher.Close(); });
+  player_.scripts["launcher"].push_back([](Dialog& launcher) { launcher.Close(); });
   EXPECT_FALSE(RunLauncher());
   EXPECT_EQ(player_.shown.size(), 3u);
 
   // After an error in the game the offer comes at once, without the box.
   ShowRecoveryCheckBox = false;
-  player_.acts["recovery"].push_back([&](Dialog& recovery) {
+  player_.scripts["recovery"].push_back([&](Dialog& recovery) {
     box_shown = recovery.IsShown(kRecoveryAgain);
     recovery.Close();
   });
@@ -175,7 +150,7 @@ TEST_F(LauncherDialogsTest, ProblemReportArrivesWholeWithTheLogs) {
   WriteFile(dir_ / "log.txt", "Main: the last run\r\n");
   WriteIniInt("config.ini", "general", "was_error", 0);
   std::vector<std::string> types;
-  player_.acts["problem report"].push_back([&](Dialog& report) {
+  player_.scripts["problem report"].push_back([&](Dialog& report) {
     types.push_back(report.GetText(kProblemType));
     report.SetText(kProblemName, "A&B [x]");
     report.SetText(kProblemEmail, "ab@example.org");
@@ -183,7 +158,7 @@ TEST_F(LauncherDialogsTest, ProblemReportArrivesWholeWithTheLogs) {
     report.SetText(kProblemText, "1 & 2 = 3 + 4 % 5\nnext line");
     report.Press(kProblemSend);
   });
-  player_.acts["launcher"].push_back([](Dialog& launcher) {
+  player_.scripts["launcher"].push_back([](Dialog& launcher) {
     launcher.Press(kProblem);
     launcher.Close();
   });
@@ -216,7 +191,7 @@ TEST_F(LauncherDialogsTest, ReportThatCannotBeSentSaysSoAndStaysOpen) {
     UseScript(url);
     WriteIniInt("config.ini", "general", "was_error", 0);
     int sends = 0;
-    player_.acts["problem report"].push_back([&](Dialog& report) {
+    player_.scripts["problem report"].push_back([&](Dialog& report) {
       report.SetText(kProblemText, "It froze.");
       report.Press(kProblemSend);
       ++sends;
@@ -224,14 +199,14 @@ TEST_F(LauncherDialogsTest, ReportThatCannotBeSentSaysSoAndStaysOpen) {
       ++sends;
       report.Press(kProblemCancel);
     });
-    player_.acts["launcher"].push_back([](Dialog& launcher) {
+    player_.scripts["launcher"].push_back([](Dialog& launcher) {
       launcher.Press(kProblem);
       launcher.Close();
     });
     EXPECT_FALSE(RunLauncher());
     EXPECT_EQ(sends, 2);
   }
-  EXPECT_EQ(player_.messages, std::vector<std::string>(4, "Error: Couldn't send report"));
+  EXPECT_EQ(player_.messages, std::vector<std::string>(4, "Error|Couldn't send report|error"));
 }
 
 TEST_F(LauncherDialogsTest, SatisfactionRowsFollowTheFileAndTheMarksAreSent) {
@@ -244,7 +219,7 @@ TEST_F(LauncherDialogsTest, SatisfactionRowsFollowTheFileAndTheMarksAreSent) {
     for (int t = 0; t < 3; ++t)
       marks.push_back(dialog.GetText(1000 + t) + " " + dialog.GetText(1100 + t));
   };
-  player_.acts["satisfaction"].push_back([&](Dialog& survey) {
+  player_.scripts["satisfaction"].push_back([&](Dialog& survey) {
     EXPECT_EQ(survey.GetCaption(), "Rate us");
     EXPECT_FALSE(survey.Has(1003));  // three rows only
     unrated_position = survey.GetValue(1401);
@@ -257,7 +232,7 @@ TEST_F(LauncherDialogsTest, SatisfactionRowsFollowTheFileAndTheMarksAreSent) {
   });
   player_.answers = {Answer::kNo};
   int bar_after = -1;
-  player_.acts["launcher"].push_back([&](Dialog& launcher) {
+  player_.scripts["launcher"].push_back([&](Dialog& launcher) {
     launcher.Press(kModify);
     bar_after = launcher.GetValue(kBar);
     launcher.Close();
@@ -265,7 +240,7 @@ TEST_F(LauncherDialogsTest, SatisfactionRowsFollowTheFileAndTheMarksAreSent) {
   EXPECT_FALSE(RunLauncher());
   EXPECT_EQ(unrated_position, 5);  // halfway: (10 - 1) / 2 + 1
   EXPECT_EQ(marks, (std::vector<std::string>{"Music (10/10)", "Looks (n/a)", "Speed (1/10)"}));
-  EXPECT_EQ(player_.messages, std::vector<std::string>{"Warning !: Send without every mark?"});
+  EXPECT_EQ(player_.messages, std::vector<std::string>{"Warning !|Send without every mark?"});
   EXPECT_EQ(ReadIniString("satisfaction.ini", "items", "value2"), "7");
   EXPECT_EQ(ReadIniString("satisfaction.ini", "items", "value3"), "1");
   EXPECT_EQ(bar_after, 55);  // (10 + 7 + 1 - 3) / (30 - 3) = 0.5556
@@ -289,7 +264,7 @@ TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) 
   recorder("tell");
   const std::string path = std::getenv("PATH");
   setenv("PATH", (dir_.path().string() + ":" + path).c_str(), 1);
-  player_.acts["launcher"].push_back([](Dialog& launcher) {
+  player_.scripts["launcher"].push_back([](Dialog& launcher) {
     for (const int button : {kWeb, kHistory, kTell, kThemes})
       launcher.Press(button);
     launcher.Close();
@@ -305,8 +280,7 @@ TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) 
   for (const std::string& line :
        {(dir_ / "data/launcher/web.html").string() + "|\n", (dir_ / "history.txt").string() + "|\n", std::string("\n")})
     EXPECT_NE(opened.find(line), std::string::npos) << opened;
-  EXPECT_EQ(player_.messages,
-            std::vector<std::string>{"Themes: This dialog is coming in a later version of the game."});
+  EXPECT_EQ(player_.messages, std::vector<std::string>{"Themes|This dialog is coming in a later version of the game."});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/fs/fs.h"
 #include "processes.h"
 #include "scratch_dir.h"
+#include "scripted_player.h"
 #include "server/store.h"
 #include "silent_listener.h"
 #include "tell/tell.h"
@@ -33,31 +34,9 @@ enum : int {
   kMessage = 1036,
 };
 
-// Runs each dialog's script by its name, in turn for dialogs shown more than once; records
-// the boxes and what the send dialogs showed.
-class Player : public StandIn {
- public:
-  Player() { SetStandIn(this); }
-  ~Player() override { SetStandIn(nullptr); }
-  void Shown(Dialog& dialog) override {
-    shown.push_back(dialog.name());
-    std::vector<std::function<void(Dialog&)>>& steps = scripts[dialog.name()];
-    if (steps.empty()) {
-      dialog.Close();  // unexpected: get out rather than hang
-      return;
-    }
-    const std::function<void(Dialog&)> step = steps.front();
-    steps.erase(steps.begin());
-    step(dialog);
-  }
-  Answer Message(const char* caption, const char* text, Icon icon, Buttons) override {
-    messages.push_back(std::string(caption) + "|" + text + (icon == Icon::kError ? "|error" : ""));
-    return Answer::kOk;
-  }
-  void Beeped(Icon) override {}
-
-  std::map<std::string, std::vector<std::function<void(Dialog&)>>> scripts;
-  std::vector<std::string> shown, messages, send_texts;
+// The player, who also notes what each send dialog showed.
+struct Player : testing_support::ScriptedPlayer {
+  std::vector<std::string> send_texts;
 };
 
 // Fills the send dialog as Ann writing to Bob and presses Finish.
@@ -106,6 +85,7 @@ TEST_F(TellTest, TheThirdKindSendsTheThirdTextWhole) {
     choice.Press(kRadios[2]);
     choice.Press(kNext);
   }};
+  player_.scripts["tell wait"] = {[](Dialog&) {}};  // shows while the mail goes out
   player_.scripts["tell send"] = {[this](Dialog& send) {
     player_.send_texts.push_back(send.GetText(kMessage));
     FillAndFinish(send);
@@ -132,6 +112,7 @@ TEST_F(TellTest, BackThenAnotherKindSendsThatKindsText) {
     choice.Press(kRadios[1]);
     choice.Press(kNext);
   }};
+  player_.scripts["tell wait"] = {[](Dialog&) {}};  // shows while the mail goes out
   player_.scripts["tell send"] = {[this](Dialog& send) {
                                     player_.send_texts.push_back(send.GetText(kMessage));
                                     send.Press(kBack);

@@ -35,9 +35,11 @@
 #include "game/themes_port.h"
 #include "game/varframe.h"
 #include "launcher/launcher.h"
+#include "launcher/report_dialogs.h"
 #include "menu/menu_actions.h"
 #include "menu/menu_manager.h"
 #include "menu/menu_tree.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/instance_lock.h"
 #include "platform/window/window.h"
@@ -388,13 +390,18 @@ void Main_Exit() {
 namespace {
 
 // The outermost handler: the run ends in order after an error that escaped everything else,
-// and says so.
+// and the player is offered to send the logs. Where no dialog can be shown the message goes to
+// the message box's own way out.
 int RecoverFromError(platform::InstanceLock& instance, const char* what) {
   CLog::Instance().Flush();
   LogMessage("Main: unhandled error: %s", what);
   if (!g_startup.in_launcher)
     if (CGraphicsEngine* engine = CGraphicsEngine::Existing()) engine->DestroyMainWindow();
-  ShowMessageBox("Error", (std::string("Game Has Recovered from an Error.\n") + what).c_str(), MessageIcon::kStop);
+  platform::dialogs::Beep(platform::dialogs::Icon::kError);
+  // Right after the error the offer is made once; only the launcher's reminder may be put off.
+  ShowRecoveryCheckBox = false;
+  if (!RunRecoveryDialog(nullptr))
+    ShowMessageBox("Error", (std::string("Game Has Recovered from an Error.\n") + what).c_str(), MessageIcon::kStop);
   WriteCleanEnd();
   instance.Close();
   return kExitFailed;
@@ -421,5 +428,6 @@ int RunGame() {
     status = RecoverFromError(instance, "unknown error");
   }
   ReleaseProcess();
+  platform::dialogs::Shutdown();
   return status;
 }

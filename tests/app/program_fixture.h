@@ -46,14 +46,21 @@ class ProgramFixture : public testing::Test {
     action();
   }
 
-  // Starts the game on the test's display; with |errors|, its standard error goes to that file.
-  std::unique_ptr<testing_support::Process> StartGame(const std::filesystem::path& errors = {}) {
+  // Starts the game on the test's display with |extra| in its environment; with |errors|, its
+  // standard error goes to that file. Its standard output goes to stdout.txt of the folder.
+  std::unique_ptr<testing_support::Process> StartGame(const std::filesystem::path& errors = {},
+                                                      const std::vector<std::string>& extra = {}) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    if (!errors.empty()) posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::filesystem::path output = folder_ / "stdout.txt";
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!errors.empty())
+      posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> environment{"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_.path().string()};
+    environment.insert(environment.end(), extra.begin(), extra.end());
     auto game = std::make_unique<testing_support::Process>(
         std::vector<std::string>{(std::filesystem::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix")}, folder_.path(),
-        std::vector<std::string>{"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_.path().string()}, &files);
+        environment, &files);
     posix_spawn_file_actions_destroy(&files);
     return game;
   }

@@ -13,10 +13,10 @@
 
 #include "child_process.h"
 #include "common/config.h"
+#include "mesh_files.h"
 #include "platform/fs/fs.h"
 #include "platform/window/window.h"
 #include "program_fixture.h"
-#include "mesh_files.h"
 #include "scratch_dir.h"
 #include "x_key_press.h"
 
@@ -73,6 +73,18 @@ TEST_F(ProgramTest, SecondCopyEndsAtOnceAndSigtermEndsTheGameInTheBackground) {
   EXPECT_EQ(game->Wait(20), std::optional<int>(0)) << Log();
   ExpectCleanEnd();
   other.reset();
+}
+
+// The way scripts/run starts the game: the launcher first, here after a run that did not end
+// cleanly (so the recovery dialog comes first and is closed), then its Start into the game. The
+// game's own stand-in presses the buttons and says when the launcher is drawn.
+TEST_F(ProgramTest, LauncherStartLeadsIntoTheGame) {
+  InFolder([] { WriteIniInt("config.ini", "general", "show_preloader", 1); });
+  auto game = StartGame({}, {"CUBRIX_LAUNCHER_PRESS_START=1", "CUBRIX_QUIT_AFTER_FIRST_FRAME=1"});
+  ASSERT_TRUE(game->started());
+  EXPECT_EQ(game->Wait(60), std::optional<int>(0)) << Log();
+  EXPECT_EQ(ReadFile(folder_ / "stdout.txt"), "cubrix: launcher drawn\ncubrix: first interactive frame\n");
+  ExpectCleanEnd();
 }
 
 TEST_F(ProgramTest, F12ClosesTheGame) {

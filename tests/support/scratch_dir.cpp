@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace testing_support {
 
@@ -24,8 +25,13 @@ ScratchDir::~ScratchDir() {
 
 void MakeGameFolder(const std::filesystem::path& folder) {
   namespace stdfs = std::filesystem;
-  stdfs::copy_file(stdfs::path(CUBRIX_SOURCE_DIR) / "data" / "config.ini", folder / "config.ini",
-                   stdfs::copy_options::overwrite_existing);
+  // The shipped settings, with the launcher left out: tests run the game unattended.
+  std::string config = ReadFile(stdfs::path(CUBRIX_SOURCE_DIR) / "data" / "config.ini");
+  const std::string shown = "\nshow_preloader=1\n";
+  const size_t at = config.find(shown);
+  if (at == std::string::npos) throw std::runtime_error("the shipped config.ini has no show_preloader=1 line");
+  config.replace(at, shown.size(), "\nshow_preloader=0\n");
+  WriteFile(folder / "config.ini", config);
   stdfs::create_directories(folder / "data");
   for (const stdfs::directory_entry& entry : stdfs::directory_iterator(stdfs::path(CUBRIX_GAME_DIR) / "data"))
     stdfs::create_symlink(entry.path(), folder / "data" / entry.path().filename());

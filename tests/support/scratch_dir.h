@@ -23,7 +23,7 @@ class ScratchDir {
   int owner_;  // the process that made the folder
 };
 
-// Makes |folder| a game folder of this build: the shipped config.ini, and a data folder whose
+// Makes |folder| a game folder of this build: the shipped config.ini without the launcher, and a data folder whose
 // entries link to the built game's data, so the game reads the real files while whatever it
 // writes (score files, a replaced entry) stays in |folder|.
 void MakeGameFolder(const std::filesystem::path& folder);

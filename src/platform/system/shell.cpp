@@ -1,0 +1,92 @@
+#include "platform/system/shell.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// |name| as execve needs it: itself when it holds a slash, else the first executable of that
+// name on PATH; empty when there is none.
+std::string FindProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : std::string();
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool StartDetached(const std::vector<std::string>& argv, std::string& error) {
+  if (argv.empty()) {
+    error = "nothing to start";
+    return false;
+  }
+  const std::string program = FindProgram(argv[0]);
+  if (program.empty()) {
+    error = argv[0] + ": no such program";
+    return false;
+  }
+  std::vector<char*> args;
+  for (const std::string& arg : argv)
+    args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  // The exec's failure comes back through a pipe that a successful exec closes.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  // A child starts the program and ends at once, so the program belongs to no one here and
+  // leaves no zombie behind. Between fork and exec only async-signal-safe calls.
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    if (fork() == 0) {
+      execve(program.c_str(), args.data(), environ);
+      const int failure = errno;
+      (void)!write(report[1], &failure, sizeof failure);
+      _exit(127);
+    }
+    _exit(0);
+  }
+  close(report[1]);
+  if (child < 0) {
+    error = std::strerror(errno);
+    close(report[0]);
+    return false;
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int failure = 0;
+  ssize_t got;
+  while ((got = read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof failure)) {
+    error = program + ": " + std::strerror(failure);
+    return false;
+  }
+  return true;
+}
+
+bool OpenWithDesktop(const std::string& target, std::string& error) {
+  return StartDetached({"xdg-open", target}, error);
+}
+
+}  // namespace platform

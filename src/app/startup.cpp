@@ -35,6 +35,7 @@
 #include "game/themes_port.h"
 #include "game/varframe.h"
 #include "launcher/launcher.h"
+#include "launcher/online_scores_dialog.h"
 #include "launcher/report_dialogs.h"
 #include "menu/menu_actions.h"
 #include "menu/menu_manager.h"
@@ -122,6 +123,7 @@ void CreateGameObjects() {
   menu->sound_click = sound->LoadSample("menu_click.ogg");
   menu->sound_change = sound->LoadSample("menu_change.ogg");
   SetMenuPort(MenuGamePort());
+  SetOnlineScoresDialog([] { RunOnlineScoresDialog(nullptr); });
   if (CGraphicsEngine* engine = CGraphicsEngine::Existing())
     engine->AddReleaseHook([] {
       SetMenuPort(nullptr);

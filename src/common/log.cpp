@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "platform/fs/fs.h"
@@ -14,6 +15,12 @@ namespace {
 
 constexpr const char* kLogFile = "log.txt";
 constexpr size_t kPendingCapacity = 10000;
+
+// The online score exchange logs from a thread of its own while the main thread may log too.
+std::mutex& LogLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 void CopyOver(const stdfs::path& from, const stdfs::path& to) {
   std::error_code ec;
@@ -53,6 +60,7 @@ CLog::CLog(stdfs::path folder) : folder_(std::move(folder)) {
 }
 
 bool CLog::Flush() {
+  const std::lock_guard<std::mutex> hold(LogLock());
   if (pending_.empty()) return true;
   if (std::FILE* file = platform::fs::OpenFile(folder_ / kLogFile, "a")) {
     std::fwrite(pending_.data(), 1, pending_.size(), file);
@@ -65,9 +73,14 @@ bool CLog::Flush() {
 void CLog::MessageV(const char* format, va_list args) {
   char line[kLineBufferSize];
   std::vsnprintf(line, sizeof(line), format, args);
-  pending_ += line;
-  pending_ += '\n';
-  if (!buffered_) Flush();
+  bool buffered = true;
+  {
+    const std::lock_guard<std::mutex> hold(LogLock());
+    pending_ += line;
+    pending_ += '\n';
+    buffered = buffered_;
+  }
+  if (!buffered) Flush();
 }
 
 void CLog::Message(const char* format, ...) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -137,39 +138,57 @@ int CHighScores::TryAdd(int score) {
   return static_cast<int>(at - std::begin(local));
 }
 
-HS_RESULT CHighScores::ExchangeOnline() {
-  ITEM items[kLocalRows];
+CHighScores::OnlineExchange CHighScores::PrepareExchange() const {
+  OnlineExchange exchange;
+  exchange.update_ = update_highscores_;
   for (int i = 0; i < kLocalRows; ++i) {
-    items[i] = ITEM{};
     // Names longer than an item holds are cut at 199 characters.
-    std::strncpy(items[i].name, local[i].name, sizeof(items[i].name) - 1);
-    items[i].score = local[i].score;
+    std::strncpy(exchange.items_[i].name, local[i].name, sizeof(exchange.items_[i].name) - 1);
+    exchange.items_[i].score = local[i].score;
   }
-  std::vector<ITEM> result(static_cast<size_t>(global_count));
-  const std::string script = ReadIniString(kConfig, "highscores", "online_scores_script");
-  const std::string xml = ReadIniString(kConfig, "highscores", "online_scores_xml");
+  exchange.received_.resize(static_cast<size_t>(global_count));
+  exchange.script_ = ReadIniString(kConfig, "highscores", "online_scores_script");
+  exchange.xml_ = ReadIniString(kConfig, "highscores", "online_scores_xml");
+  return exchange;
+}
 
-  HS_RESULT r = 1;
-  if (update_highscores_) {
-    r = update_highscores_(script.c_str(), xml.c_str(), items, kLocalRows, static_cast<unsigned long>(global_count),
-                           result.data());
-  } else {
+void CHighScores::OnlineExchange::Run() {
+  if (!update_) {
     LogMessage("Main: no online score library");
+    result_ = 1;
+    return;
   }
-  if (r != 0) return r;
+  result_ = update_(script_.c_str(), xml_.c_str(), items_, kLocalRows, static_cast<unsigned long>(received_.size()),
+                    received_.data());
+}
+
+HS_RESULT CHighScores::FinishExchange(OnlineExchange& exchange) {
+  if (exchange.result_ != 0) return exchange.result_;
+  // The table may not have changed size since Prepare; global_count is fixed for the process.
+  assert(exchange.received_.size() == static_cast<size_t>(global_count) && "exchange from another table");
   for (int k = 0; k < global_count; ++k) {
-    result[k].name[sizeof(result[k].name) - 1] = '\0';
-    SetRowName(global[k], result[k].name);
-    global[k].score = result[k].score;
+    ITEM& item = exchange.received_[k];
+    item.name[sizeof(item.name) - 1] = '\0';
+    SetRowName(global[k], item.name);
+    global[k].score = item.score;
   }
   Save();
   return 0;
 }
 
-void CHighScores::UpdateOnline() {
-  const HS_RESULT r = ExchangeOnline();
+void CHighScores::ReportOnlineResult(HS_RESULT r) {
   if (r == 0) return;
   char caption[64];
   std::snprintf(caption, sizeof(caption), "Error #%d", r);
   ShowMessageBox(caption, "Couldn't update highscores.\nPlease try again later", MessageIcon::kStop);
+}
+
+HS_RESULT CHighScores::ExchangeOnline() {
+  OnlineExchange exchange = PrepareExchange();
+  exchange.Run();
+  return FinishExchange(exchange);
+}
+
+void CHighScores::UpdateOnline() {
+  ReportOnlineResult(ExchangeOnline());
 }

@@ -33,8 +33,30 @@ class CHighScores : public Singleton<CHighScores> {
   int TryAdd(int score);
   void ResetLocal();
   void ResetGlobal();
-  // Sends the local table to the online library and replaces the global table with what comes
-  // back, and saves both; a failure keeps both tables. 0, or the library's error number.
+  // One online exchange, in three steps so that the network part may run on another thread
+  // while the tables stay with the main thread: Prepare copies what is sent (main thread), Run
+  // talks to the library (any thread, once), Finish takes the answer in (main thread).
+  class OnlineExchange {
+   public:
+    void Run();
+    HS_RESULT result() const { return result_; }
+
+   private:
+    friend class CHighScores;
+    UpdateHighscoresFunction update_ = nullptr;
+    std::string script_, xml_;
+    ITEM items_[kLocalRows] = {};
+    std::vector<ITEM> received_;
+    HS_RESULT result_ = 1;
+  };
+  OnlineExchange PrepareExchange() const;
+  // Replaces the global table with what the exchange received and saves both tables; a failed
+  // exchange keeps both. 0, or the library's error number.
+  HS_RESULT FinishExchange(OnlineExchange& exchange);
+  // Tells the player that the update with error number |r| failed; nothing for 0.
+  static void ReportOnlineResult(HS_RESULT r);
+
+  // The three steps at once. 0, or the library's error number.
   HS_RESULT ExchangeOnline();
   // ExchangeOnline, showing the error number to the player when it fails.
   void UpdateOnline();

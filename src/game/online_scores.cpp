@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -93,6 +94,9 @@ HS_RESULT UpdateHighscoresWithin(const platform::http::Timeouts& timeouts, const
     return kOnlineBadAddress;
   }
 
+  // The two requests share the exchange's time: the table is asked for within what the scores
+  // sent left of it, so that the whole exchange (and the box the player waits at) ends in time.
+  const auto deadline = std::chrono::steady_clock::now() + timeouts.total;
   platform::http::FormFields fields = {{"client", ClientId()}, {"count", std::to_string(item_count)}};
   for (unsigned long i = 0; i < item_count; ++i) {
     const std::string n = std::to_string(i + 1);
@@ -105,7 +109,12 @@ HS_RESULT UpdateHighscoresWithin(const platform::http::Timeouts& timeouts, const
 
   std::string url = table->Url();
   url += (url.find('?') == std::string::npos ? "?count=" : "&count=") + std::to_string(result_count);
-  const platform::http::Reply page = platform::http::Get(url, timeouts);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left <= std::chrono::milliseconds(0)) {
+    LogMessage("Online scores: no time left to ask for the table");
+    return kOnlineNoAnswer;
+  }
+  const platform::http::Reply page = platform::http::Get(url, {std::min(timeouts.connect, left), left});
   if (!page.ok()) return FailedExchange("table asked for", page);
   unsigned long rows = 0;
   if (!ReadTable(page.body, result_count, result, rows)) {

@@ -447,10 +447,27 @@ void Reset_Click() {
   FillHighScores();
 }
 
+namespace {
+std::function<void()> g_online_scores_dialog;
+}  // namespace
+
+void SetOnlineScoresDialog(std::function<void()> run) {
+  g_online_scores_dialog = std::move(run);
+}
+
 void ViewOnlineScoresClick() {
-  // The online table's dialog is not part of this build; the item takes the player back to the
-  // main menu and changes nothing.
-  LogMessage("Menu: ViewOnlineScoresClick: the online scores dialog is not available");
+  LogMessage("Menu: ViewOnlineScoresClick");
+  if (!g_online_scores_dialog) {
+    LogMessage("Menu: ViewOnlineScoresClick: the online scores dialog is not available");
+    return;
+  }
+  // The dialog blocks the frame loop; the time it is open is not played once the game returns.
+  CGraphicsEngine* engine = CGraphicsEngine::Instance();
+  engine->PauseTime();
+  engine->ShowMainWindow(false);
+  g_online_scores_dialog();
+  engine->ShowMainWindow(true);
+  engine->ResumeTime();
 }
 
 // [SECTION] Themes

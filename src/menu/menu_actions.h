@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/gfx/gfx.h"
@@ -55,7 +56,11 @@ void ShowAdvancedClick();
 void HelpBackClick();
 // The main menu's "help": the help page, which leads back to the main menu.
 void Help_Click();
+// Hides the game's window and runs the online scores dialog with the game's clock stopped.
 void ViewOnlineScoresClick();
+// The online scores dialog, which belongs to the shell above the menu: start-up sets it. Until
+// then (and in runs without the shell) "View On-line highscores" only logs.
+void SetOnlineScoresDialog(std::function<void()> run);
 
 // Slider callbacks.
 void BackgroundSound_Change(CMenuSlider* slider);

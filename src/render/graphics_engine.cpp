@@ -57,6 +57,10 @@ platform::MessageQueue* CGraphicsEngine::messages() const {
   return pump_.get();
 }
 
+void CGraphicsEngine::ShowMainWindow(bool shown) {
+  if (main_window_) main_window_->Show(shown);
+}
+
 void CGraphicsEngine::DestroyMainWindow() {
   pump_.reset();
   main_window_.reset();

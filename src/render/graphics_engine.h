@@ -86,6 +86,9 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine, SingletonLifetime::kDe
   // What the keyboard and mouse read from; null when the input layer could not be made.
   platform::input::InputSource* input() const { return input_.get(); }
 
+  // Hides the main window (a dialog of the game's shell takes its place) or shows it again;
+  // nothing without a window.
+  void ShowMainWindow(bool shown);
   // Closes the main window at once (the error path of start-up).
   void DestroyMainWindow();
 

@@ -138,4 +138,27 @@ TEST_F(OnlineScoresTest, AnAnswerThatIsNoTableIsErrorFour) {
   serving.join();
 }
 
+// Each request alone answers within the exchange's time, but the two together do not: the
+// table is asked for only within what the scores sent left, so the exchange ends in time.
+TEST_F(OnlineScoresTest, TheTwoRequestsShareTheExchangesTime) {
+  constexpr auto kSlow = std::chrono::milliseconds(900);  // of kQuick's 1500 ms in all
+  httplib::Server slow;
+  slow.Post("/scores/submit", [&](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(kSlow);
+    res.set_content("ok", "text/plain");
+  });
+  slow.Get("/scores/table.xml", [&](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(kSlow);
+    res.set_content("<highscores count=\"1\"><item pos=\"1\" name=\"a\" score=\"1\"/></highscores>",
+                    "application/xml");
+  });
+  const int port = slow.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { slow.listen_after_bind(); });
+  while (!slow.is_running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(Update("http://127.0.0.1:" + std::to_string(port), {Item("x", 1)}, 1), kOnlineNoAnswer);
+  slow.stop();
+  serving.join();
+}
+
 }  // namespace

@@ -303,4 +303,26 @@ TEST_F(MenuActionsTest, DraggingTheGameSoundSliderSetsTheVolume) {
   EXPECT_NEAR(CSoundEngine::Instance()->volumes[CSoundEngine::kGame].load(), 0.5f, 1e-4f);
 }
 
+// The online scores dialog blocks the frame loop; the game's clock does not count the time it
+// was open. Without the dialog (no shell above the menu) the item only says so.
+TEST_F(MenuActionsTest, OnlineScoresStopTheGamesClockWhileOpen) {
+  SetOnlineScoresDialog(nullptr);  // start-up set the real one
+  ViewOnlineScoresClick();
+  EXPECT_NE(game_.Log().find("Menu: ViewOnlineScoresClick: the online scores dialog is not available"),
+            std::string::npos);
+
+  game_.RunFor(0.5);
+  const float before = CGraphicsEngine::Instance()->game_time();
+  int opened = 0;
+  SetOnlineScoresDialog([&] {
+    ++opened;
+    game_.clock().Advance(30.0);
+  });
+  ViewOnlineScoresClick();
+  SetOnlineScoresDialog(nullptr);
+  game_.Frame(0.02);
+  EXPECT_EQ(opened, 1);
+  EXPECT_NEAR(CGraphicsEngine::Instance()->game_time() - before, 0.02, 0.005);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 // Desktop dialogs: modal dialogs laid out from tables of controls, message boxes, the beep.
 // The toolkit starts on the first dialog or box (so a run that shows none pays nothing for it)
@@ -27,6 +28,7 @@ enum class ControlKind {
   kRadioButton,
   kProgressBar,  // range 0..100 until SetRange
   kTrackBar,     // a horizontal slider with ticks
+  kReportList,   // rows of cells under column headers that do not sort
 };
 
 // Position and size, in dialog units in the tables and in pixels once on screen.
@@ -105,6 +107,12 @@ class Dialog {
   // Combo box entries.
   void ClearItems(int id);
   void AddItem(int id, const std::string& text);
+  // Report lists: columns are added left to right, |width| in pixels; rows go at the end.
+  void AddColumn(int id, const std::string& title, int width);
+  void ClearRows(int id);
+  void AddRow(int id, const std::vector<std::string>& cells);
+  int RowCount(int id) const;
+  std::string GetCell(int id, int row, int column) const;
   // Picture controls: false when the file is missing or no picture (the control is left empty).
   bool SetImage(int id, const std::string& file);
 

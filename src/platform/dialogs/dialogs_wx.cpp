@@ -5,6 +5,7 @@
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -245,6 +246,10 @@ void Dialog::Impl::Add(const ControlSpec& spec, wxPoint pos, wxSize size) {
     case ControlKind::kTrackBar:
       control = new wxSlider(window, spec.id, 0, 0, 100, pos, size, wxSL_HORIZONTAL | wxSL_AUTOTICKS);
       break;
+    case ControlKind::kReportList:
+      control = new wxListCtrl(window, spec.id, pos, size,
+                               wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_SORT_HEADER | wxBORDER_SUNKEN);
+      break;
   }
   assert(controls.count(spec.id) == 0 && "two controls with one id");
   controls[spec.id] = control;
@@ -442,6 +447,32 @@ void Dialog::ClearItems(int id) {
 
 void Dialog::AddItem(int id, const std::string& text) {
   if (valid()) impl_->As<wxComboBox>(id)->Append(ToWx(text));
+}
+
+void Dialog::AddColumn(int id, const std::string& title, int width) {
+  if (!valid()) return;
+  auto* list = impl_->As<wxListCtrl>(id);
+  list->AppendColumn(ToWx(title), wxLIST_FORMAT_LEFT, width);
+}
+
+void Dialog::ClearRows(int id) {
+  if (valid()) impl_->As<wxListCtrl>(id)->DeleteAllItems();
+}
+
+void Dialog::AddRow(int id, const std::vector<std::string>& cells) {
+  if (!valid() || cells.empty()) return;
+  auto* list = impl_->As<wxListCtrl>(id);
+  const long row = list->InsertItem(list->GetItemCount(), ToWx(cells[0]));
+  for (size_t column = 1; column < cells.size(); ++column)
+    list->SetItem(row, static_cast<int>(column), ToWx(cells[column]));
+}
+
+int Dialog::RowCount(int id) const {
+  return valid() ? impl_->As<wxListCtrl>(id)->GetItemCount() : 0;
+}
+
+std::string Dialog::GetCell(int id, int row, int column) const {
+  return valid() ? FromWx(impl_->As<wxListCtrl>(id)->GetItemText(row, column)) : std::string();
 }
 
 bool Dialog::SetImage(int id, const std::string& file) {

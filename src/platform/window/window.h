@@ -38,6 +38,10 @@ class Window {
   // the window keeps the system's icon then.
   bool SetIcon(uint16_t icon_id, std::string& error);
 
+  // Hides the window, or shows it again and asks for the focus back (a window shown again gets
+  // it from no desktop by itself).
+  void Show(bool shown);
+
   WindowProc proc() const { return proc_; }
   // Position and size of the client area as the system reports them.
   void GetRect(int& x, int& y, int& width, int& height) const;

@@ -120,6 +120,15 @@ bool Window::SetIcon(uint16_t icon_id, std::string& error) {
   return true;
 }
 
+void Window::Show(bool shown) {
+  if (!shown) {
+    SDL_HideWindow(window_);
+    return;
+  }
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
 void Window::GetRect(int& x, int& y, int& width, int& height) const {
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &width, &height);

@@ -8,6 +8,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
+#include "launcher/online_scores_dialog.h"
 #include "launcher/report_dialogs.h"
 #include "launcher/satisfaction.h"
 #include "platform/dialogs/dialogs.h"
@@ -114,7 +115,8 @@ int RunLauncherDialogOnce() {
   dialog.OnCommand(kHistory, [] { Open("history_file"); });
   dialog.OnCommand(kTell, [] { StartTell(); });
   dialog.OnCommand(kProblem, [&] { RunProblemReportDialog(&dialog); });
-  for (const int button : {kThemes, kSetup, kScores})
+  dialog.OnCommand(kScores, [&] { RunOnlineScoresDialog(&dialog); });
+  for (const int button : {kThemes, kSetup})
     dialog.OnCommand(button, [&, button] { Coming(dialog, button); });
   dialog.OnCommand(kModify, [&] {
     RunSatisfactionDialog(&dialog);

@@ -252,7 +252,8 @@ TEST_F(LauncherDialogsTest, SatisfactionRowsFollowTheFileAndTheMarksAreSent) {
 }
 
 // The buttons that reach outside: the web page and the history through the desktop, tell from
-// the game's folder; the dialogs of later versions say they are coming.
+// the game's folder, the scores button the online scores; the dialogs of later versions say
+// they are coming.
 TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) {
   WriteIniInt("config.ini", "general", "was_error", 0);
   const auto recorder = [&](const char* name) {
@@ -264,12 +265,15 @@ TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) 
   recorder("tell");
   const std::string path = std::getenv("PATH");
   setenv("PATH", (dir_.path().string() + ":" + path).c_str(), 1);
+  WriteIniInt("config.ini", "preloader", "enable_online_highscores", 1);
   player_.scripts["launcher"].push_back([](Dialog& launcher) {
-    for (const int button : {kWeb, kHistory, kTell, kThemes})
+    for (const int button : {kWeb, kHistory, kTell, kThemes, kScores})
       launcher.Press(button);
     launcher.Close();
   });
+  player_.scripts["online scores"].push_back([](Dialog& scores) { scores.Close(); });
   EXPECT_FALSE(RunLauncher());
+  EXPECT_EQ(player_.shown, (std::vector<std::string>{"launcher", "online scores"}));
   setenv("PATH", path.c_str(), 1);
   std::string opened;
   for (int i = 0; i < 100 && std::count(opened.begin(), opened.end(), '\n') < 3; ++i) {

@@ -53,7 +53,8 @@ glm::vec4 Logo(glm::vec2 p, const TitleLetters& title) {
   for (const Figure& figure : kFigures) {
     for (int i = 0; i < 16; ++i) {
       if (figure.rows[i] != '#') continue;
-      const glm::vec2 low(figure.x + static_cast<float>(i % 4) * kCell, figure.y + static_cast<float>(i / 4) * kCell);
+      const int column = i % 4, row = i / 4;
+      const glm::vec2 low(figure.x + static_cast<float>(column) * kCell, figure.y + static_cast<float>(row) * kCell);
       const bool top_of_column = i < 4 || figure.rows[i - 4] != '#';
       if (top_of_column && p.x > low.x + 3 && p.x < low.x + kCell - 3 && p.y < low.y && p.y > low.y - 40) {
         const float fade = 1 - (low.y - p.y) / 40;
@@ -138,10 +139,12 @@ glm::vec4 TellIcon(int kind, glm::vec2 p) {
     case 2: {  // puzzle fans: four blocks fitted together
       glm::vec4 colour(0.0f);
       const glm::vec3 colours[] = {kRed, kBlue, kYellow, kGreen};
-      for (int i = 0; i < 4; ++i)
+      for (int i = 0; i < 4; ++i) {
+        const int column = i % 2, row = i / 2;
         colour = Over(
-            Block(p, {2.0f + static_cast<float>(i % 2) * 14, 2.0f + static_cast<float>(i / 2) * 14}, 14, colours[i]),
+            Block(p, {2.0f + static_cast<float>(column) * 14, 2.0f + static_cast<float>(row) * 14}, 14, colours[i]),
             colour);
+      }
       return colour;
     }
     case 3:  // a short note

@@ -24,10 +24,20 @@ std::string FindProgram(const std::string& name) {
   std::istringstream folders(path ? path : "/usr/bin:/bin");
   std::string folder;
   while (std::getline(folders, folder, ':')) {
-    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
+}
+
+// |argv| as exec takes it: pointers to the strings, then a null.
+std::vector<char*> ExecArguments(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv)
+    args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  return args;
 }
 
 }  // namespace
@@ -42,10 +52,7 @@ bool StartDetached(const std::vector<std::string>& argv, std::string& error) {
     error = argv[0] + ": no such program";
     return false;
   }
-  std::vector<char*> args;
-  for (const std::string& arg : argv)
-    args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = ExecArguments(argv);
   // The exec's failure comes back through a pipe that a successful exec closes.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
@@ -92,10 +99,7 @@ bool OpenWithDesktop(const std::string& target, std::string& error) {
 
 int RunProgram(const std::vector<std::string>& argv) {
   if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const std::string& arg : argv)
-    args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = ExecArguments(argv);
   pid_t child = 0;
   if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
   int status = 0;

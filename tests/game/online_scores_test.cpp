@@ -149,8 +149,7 @@ TEST_F(OnlineScoresTest, TheTwoRequestsShareTheExchangesTime) {
   });
   slow.Get("/scores/table.xml", [&](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(kSlow);
-    res.set_content("<highscores count=\"1\"><item pos=\"1\" name=\"a\" score=\"1\"/></highscores>",
-                    "application/xml");
+    res.set_content("<highscores count=\"1\"><item pos=\"1\" name=\"a\" score=\"1\"/></highscores>", "application/xml");
   });
   const int port = slow.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { slow.listen_after_bind(); });

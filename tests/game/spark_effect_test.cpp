@@ -11,12 +11,29 @@
 #include "render/graphics_engine_device.h"
 #include "render/particle_system_manager.h"
 
-TEST(SparkEffectTest, SparksAreRebornAtTheEffectsOriginGenerationAfterGeneration) {
+namespace {
+
+// A hand-driven game clock and a small render device, which spark effects need to start.
+class SparkEffectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPlayHost(&host);
+    platform::gfx::PresentParams params{false, 320, 240, false, 32};
+    ASSERT_TRUE(engine.Init(nullptr, params));
+  }
+  void TearDown() override {
+    engine.ReleaseManagers();
+    engine.ReleaseDevice();
+    SetPlayHost(nullptr);
+  }
+
   CManualPlayHost host;
-  SetPlayHost(&host);
   CGraphicsDevice engine;
-  platform::gfx::PresentParams params{false, 320, 240, false, 32};
-  ASSERT_TRUE(engine.Init(nullptr, params));
+};
+
+}  // namespace
+
+TEST_F(SparkEffectTest, SparksAreRebornAtTheEffectsOriginGenerationAfterGeneration) {
   {
     SparkStyle style;
     style.max_sparks = 8;
@@ -51,19 +68,11 @@ TEST(SparkEffectTest, SparksAreRebornAtTheEffectsOriginGenerationAfterGeneration
     }
     CSparkEffect::Let(handle);
   }
-  engine.ReleaseManagers();
-  engine.ReleaseDevice();
-  SetPlayHost(nullptr);
 }
 
 // Sparks are looks only: starting and running them leaves the game's random sequence where it
 // was, so a game with a window goes as the same game without one.
-TEST(SparkEffectTest, SparksDrawNothingFromTheGamesRandomSequence) {
-  CManualPlayHost host;
-  SetPlayHost(&host);
-  CGraphicsDevice engine;
-  platform::gfx::PresentParams params{false, 320, 240, false, 32};
-  ASSERT_TRUE(engine.Init(nullptr, params));
+TEST_F(SparkEffectTest, SparksDrawNothingFromTheGamesRandomSequence) {
   std::srand(7);
   const int expected = std::rand();
   std::srand(7);
@@ -74,7 +83,4 @@ TEST(SparkEffectTest, SparksDrawNothingFromTheGamesRandomSequence) {
   host.Advance(0.1f);
   CParticleSystemManager::Instance()->Update();
   EXPECT_EQ(std::rand(), expected);
-  engine.ReleaseManagers();
-  engine.ReleaseDevice();
-  SetPlayHost(nullptr);
 }

@@ -121,15 +121,24 @@ void ListOutbox(server::ScoreStore& store) {
   std::cout << mails.size() << " mails\n";
 }
 
-int Serve(const Options& options, server::ScoreStore& store) {
-  // SIGINT and SIGTERM go to one thread that stops the server; every other thread (the request
-  // threads inherit this mask) keeps working until the requests in hand are answered.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+sigset_t StopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
+}
 
+// SIGINT and SIGTERM go to one thread that stops the server; every other thread keeps working
+// until the requests in hand are answered. Threads inherit this mask, so it is set before the
+// first one starts (the store has threads of its own).
+void BlockStopSignals() {
+  const sigset_t signals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+int Serve(const Options& options, server::ScoreStore& store) {
+  const sigset_t stop_signals = StopSignals();
   server::ScoreService service(store, options.limits, std::cout);
   httplib::Server http;
   const int threads = options.threads;
@@ -190,6 +199,7 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
+  if (options.command == "serve") BlockStopSignals();
   try {
     std::unique_ptr<server::ScoreStore> store = server::OpenStore(options.db);
     if (options.command == "reports") {

@@ -3,9 +3,12 @@
 // transactions but never leaves a damaged file.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <thread>
 
 #include "server/schema.h"
 #include "server/store.h"
@@ -74,35 +77,26 @@ class Statement {
 class SqliteStore : public ScoreStore {
  public:
   explicit SqliteStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-      const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      throw StoreError("sqlite: cannot open " + path + ": " + reason);
-    }
     try {
-      Execute("PRAGMA busy_timeout = 5000");
+      db_ = Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
       Execute("PRAGMA journal_mode = WAL");
       Execute("PRAGMA synchronous = NORMAL");
-      // Pages read through a mapping and a larger cache rather than a system call each: the
-      // table's index is read on every submission and every table request.
-      Execute("PRAGMA mmap_size = 268435456");
-      Execute("PRAGMA cache_size = -65536");
+      // Commits never copy the log back into the file themselves, which would stall every
+      // submission waiting on that commit: the checkpointer does, beside them.
+      Execute("PRAGMA wal_autocheckpoint = 0");
       Upgrade();
       insert_score_ = std::make_unique<Statement>(
           db_, "INSERT OR IGNORE INTO scores (client, name, score, copy, created) VALUES (?, ?, ?, ?, ?)");
       best_ =
           std::make_unique<Statement>(db_, "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT ?");
+      checkpointer_db_ = Open(path, SQLITE_OPEN_READWRITE);
+      checkpointer_ = std::thread([this] { Checkpoint(); });
     } catch (...) {
-      sqlite3_close(db_);
+      Close();
       throw;
     }
   }
-  ~SqliteStore() override {
-    insert_score_.reset();
-    best_.reset();
-    sqlite3_close(db_);
-  }
+  ~SqliteStore() override { Close(); }
 
   // A submission that arrives while another is being written waits, and goes into the next
   // transaction together with all others that came meanwhile: one commit for many tables, so
@@ -138,14 +132,21 @@ class SqliteStore : public ScoreStore {
     if (me.error) std::rethrow_exception(me.error);
   }
 
+  // The table is read far more often than it changes between two commits, so the last rows
+  // read are kept until the next commit.
   std::vector<RankedScore> Best(int count) override {
     std::lock_guard lock(mutex_);
-    std::vector<RankedScore> rows;
-    best_->Bind(1, count);
-    while (best_->Step())
-      rows.push_back({best_->Text(0), static_cast<int32_t>(best_->Int(1)), best_->Int(2)});
-    best_->Reset();
-    return rows;
+    const auto wanted = static_cast<size_t>(count);
+    if (!best_known_ || (best_rows_.size() < wanted && best_count_ < count)) {
+      best_rows_.clear();
+      best_->Bind(1, count);
+      while (best_->Step())
+        best_rows_.push_back({best_->Text(0), static_cast<int32_t>(best_->Int(1)), best_->Int(2)});
+      best_->Reset();
+      best_count_ = count;
+      best_known_ = true;
+    }
+    return {best_rows_.begin(), best_rows_.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, best_rows_.size()))};
   }
 
   void AddReport(const Report& report) override {
@@ -245,16 +246,67 @@ class SqliteStore : public ScoreStore {
             .Bind(4, row.copy)
             .Bind(5, waiting->when)
             .Run();
+    best_known_ = false;
     transaction.Commit();
   }
 
-  void Execute(const char* sql) {
+  // One connection to |path|, set up for this store's use; throws when it cannot be opened.
+  static sqlite3* Open(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+      sqlite3_close(db);
+      throw StoreError("sqlite: cannot open " + path + ": " + reason);
+    }
+    try {
+      Execute(db, "PRAGMA busy_timeout = 5000");
+      // Pages read through a mapping and a larger cache rather than a system call each: the
+      // table's index is read on every submission and every table request.
+      Execute(db, "PRAGMA mmap_size = 268435456");
+      Execute(db, "PRAGMA cache_size = -65536");
+    } catch (...) {
+      sqlite3_close(db);
+      throw;
+    }
+    return db;
+  }
+
+  static void Execute(sqlite3* db, const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-      const std::string reason = message ? message : sqlite3_errmsg(db_);
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+      const std::string reason = message ? message : sqlite3_errmsg(db);
       sqlite3_free(message);
       throw StoreError("sqlite: " + reason);
     }
+  }
+  void Execute(const char* sql) { Execute(db_, sql); }
+
+  // Copies the log back into the file about once a second while submissions come, without
+  // waiting for readers or writers (a passive checkpoint), so the log stays small.
+  void Checkpoint() {
+    std::unique_lock lock(checkpoint_mutex_);
+    while (!closing_) {
+      checkpoint_wanted_.wait_for(lock, std::chrono::seconds(1));
+      if (closing_) break;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(checkpointer_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  void Close() {
+    if (checkpointer_.joinable()) {
+      {
+        std::lock_guard lock(checkpoint_mutex_);
+        closing_ = true;
+      }
+      checkpoint_wanted_.notify_all();
+      checkpointer_.join();
+    }
+    sqlite3_close(checkpointer_db_);
+    insert_score_.reset();
+    best_.reset();
+    sqlite3_close(db_);
   }
 
   void Upgrade() {
@@ -276,7 +328,19 @@ class SqliteStore : public ScoreStore {
 
   sqlite3* db_ = nullptr;
   std::mutex mutex_;  // the connection's
+
+  // The checkpointer's thread and connection, and the stop signal for it.
+  sqlite3* checkpointer_db_ = nullptr;
+  std::thread checkpointer_;
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_wanted_;
+  bool closing_ = false;
   std::unique_ptr<Statement> insert_score_, best_;
+
+  // The rows the last table read gave for |best_count_| asked, while no commit came since.
+  std::vector<RankedScore> best_rows_;
+  int best_count_ = 0;
+  bool best_known_ = false;
 
   // Submissions waiting for the next transaction, and whether one is being written.
   std::mutex queue_mutex_;

@@ -36,6 +36,7 @@ TEST_P(StoreContractTest, MergesTablesBestFirstWithoutDuplicates) {
   EXPECT_EQ(NamesAndScores(store->Best(100)),
             (Rows{{"Dee", 2147483647}, {"Ann", 300}, {"Ann", 300}, {"Cid", 300}, {"Bob", 100}, {"Eve", 0}}));
   EXPECT_EQ(NamesAndScores(store->Best(2)), (Rows{{"Dee", 2147483647}, {"Ann", 300}}));
+  EXPECT_EQ(store->Best(7).size(), 6u);  // more than the last read asked for: all there are
   EXPECT_TRUE(store->Best(0).empty());
   // A row keeps the time it first arrived.
   EXPECT_EQ(store->Best(1)[0].when, 1001);

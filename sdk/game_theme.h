@@ -106,6 +106,26 @@ class CGame {
   virtual void EndBackdrop() = 0;
   // Covers the screen with the backdrop, opaque; nothing when none is kept.
   virtual void DrawBackdrop() = 0;
+
+  // Slow layers: what moves so slowly (a sway over many seconds, a glow breathing) that the
+  // eye cannot tell it from a picture kept for a fraction of a second. They are painted over
+  // the backdrop and kept with it, a band of the screen each frame, so that the whole is new
+  // every |seconds| and a frame pays for that band only. Between painting the backdrop and
+  // drawing it:
+  //
+  //   if (game->BeginSlowLayers(0.25f)) {
+  //     ...Draw() the slow layers, back to front...
+  //     game->EndSlowLayers();
+  //   }
+  //   game->DrawBackdrop();
+  //
+  // BeginSlowLayers answers true when a band is due (the first time the whole screen); drawing
+  // until EndSlowLayers reaches that band only, over the backdrop. False means no band is due
+  // this frame: draw nothing for them. A game that cannot keep a backdrop answers true every
+  // frame, and the layers are drawn whole each frame.
+  virtual bool BeginSlowLayers(float seconds) = 0;
+  // Keeps the band drawn since BeginSlowLayers answered true.
+  virtual void EndSlowLayers() = 0;
 };
 
 // Called once after loading. False refuses the theme: the game goes on without it.

@@ -1,5 +1,7 @@
 #include "themes/game_services.h"
 
+#include <algorithm>
+
 #include "audio/sound_engine.h"
 #include "common/log.h"
 #include "fx/theme_sprite.h"
@@ -134,10 +136,28 @@ bool CGameServices::BeginBackdrop() {
     return false;
   }
   backdrop_.reset();
+  slow_.reset();
   for (const auto& sprite : sprites_)
     sprite->TakeDrawn();
   return true;
 }
+
+namespace {
+
+// The back buffer's rows from |top|, opaque whatever the layers left in the alpha channel:
+// what a backdrop keeps is drawn without blending, and nothing behind it may show. False, and
+// a log line naming |what|, when they cannot be read.
+bool ReadOpaqueRows(gfx::Device& device, int top, int count, platform::image::Image& rows, const char* what) {
+  if (!device.ReadBackBufferRows(top, count, rows) || rows.width <= 0 || rows.height <= 0) {
+    LogMessage("Theme: couldn't read the %s back; its layers are drawn every frame", what);
+    return false;
+  }
+  for (size_t alpha = 3; alpha < rows.rgba.size(); alpha += 4)
+    rows.rgba[alpha] = 0xFF;
+  return true;
+}
+
+}  // namespace
 
 void CGameServices::EndBackdrop() {
   if (!painting_backdrop_) return;
@@ -147,15 +167,10 @@ void CGameServices::EndBackdrop() {
   if (!device || !sprite) return;
   sprite->Flush();  // the layers are in the back buffer before it is read
   platform::image::Image picture;
-  if (!device->ReadBackBuffer(picture) || picture.width <= 0 || picture.height <= 0) {
-    LogMessage("Theme: couldn't read the backdrop back; its layers are drawn every frame");
+  if (!ReadOpaqueRows(*device, 0, device->height(), picture, "backdrop")) {
     keep_backdrop_ = false;
     return;
   }
-  // Opaque, whatever the layers left in the alpha channel: the backdrop is drawn without
-  // blending, and nothing behind it may show.
-  for (size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4)
-    picture.rgba[alpha] = 0xFF;
   backdrop_ = device->CreateTexture(picture.width, picture.height, 1);
   if (!backdrop_) {
     LogMessage("Theme: couldn't make the backdrop's texture; its layers are painted again next frame");
@@ -169,10 +184,65 @@ void CGameServices::EndBackdrop() {
   platform::ReturnFreedMemory();
 }
 
-void CGameServices::DrawBackdrop() {
+// The band due is the rows the pace owes for the game time since the last band, from where the last band ended
+// down to the bottom at most (the next band starts again at the top). The first band, and the
+// first after the screen changed its size, is the whole screen.
+bool CGameServices::BeginSlowLayers(float seconds) {
+  gfx::Device* device = GetRenderDevice();
+  if (!keep_backdrop_ || !backdrop_ || !device || !GetRenderSprite()) return true;
+  const int height = device->height();
+  const double now = GetTime(), elapsed = std::max(0.0, now - slow_painted_at_);
+  slow_painted_at_ = now;
+  if (!slow_ || slow_->width() != device->width() || slow_->height() != height) {
+    slow_.reset();
+    band_top_ = 0;
+    band_rows_ = height;
+    rows_due_ = 0;
+  } else {
+    // After a long stall one whole screen is owed at most.
+    rows_due_ = std::min(rows_due_ + height * elapsed / std::max(seconds, 1e-3f), static_cast<double>(height));
+    band_rows_ = std::min(static_cast<int>(rows_due_), height - band_top_);
+    if (band_rows_ <= 0) return false;
+    rows_due_ -= band_rows_;
+  }
+  const gfx::Viewport band{0, band_top_, device->width(), band_rows_};
+  device->SetScissor(&band);
+  CopyToScreen(backdrop_.get());
+  return true;
+}
+
+void CGameServices::EndSlowLayers() {
+  if (band_rows_ <= 0) return;
   gfx::Device* device = GetRenderDevice();
   gfx::Sprite* sprite = GetRenderSprite();
-  if (!backdrop_ || !device || !sprite) return;
+  const int top = band_top_, rows = band_rows_;
+  band_rows_ = 0;
+  if (!device || !sprite) return;
+  sprite->Flush();  // the band is in the back buffer before it is read
+  device->SetScissor(nullptr);
+  platform::image::Image band;
+  if (!ReadOpaqueRows(*device, top, rows, band, "slow layers")) {
+    keep_backdrop_ = false;
+    slow_.reset();
+    return;
+  }
+  if (!slow_) slow_ = device->CreateTexture(band.width, device->height(), 1);
+  if (!slow_) {
+    LogMessage("Theme: couldn't make the slow layers' texture; they are painted again next frame");
+    return;
+  }
+  slow_->UploadRows(top, band);
+  band_top_ = (top + rows) % device->height();
+}
+
+void CGameServices::DrawBackdrop() {
+  CopyToScreen(slow_ ? slow_.get() : backdrop_.get());
+}
+
+void CGameServices::CopyToScreen(gfx::Texture* texture) {
+  gfx::Device* device = GetRenderDevice();
+  gfx::Sprite* sprite = GetRenderSprite();
+  if (!texture || !device || !sprite) return;
   sprite->Begin();
   sprite->Flush();  // whatever the theme drew before goes under it
   // A copy, texel for pixel: no blending, and the nearest texel of the one level, which the
@@ -187,7 +257,7 @@ void CGameServices::DrawBackdrop() {
   }
   const uint32_t blending = device->GetRenderState(gfx::RenderState::kAlphaBlendEnable);
   device->SetRenderState(gfx::RenderState::kAlphaBlendEnable, 0);
-  sprite->Draw(backdrop_.get(), nullptr, {1.0f, 1.0f}, {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, 0xFFFFFFFF);
+  sprite->Draw(texture, nullptr, {1.0f, 1.0f}, {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, 0xFFFFFFFF);
   sprite->Flush();
   device->SetRenderState(gfx::RenderState::kAlphaBlendEnable, blending);
   for (int i = 0; i < 3; ++i)

@@ -47,9 +47,14 @@ class CGameServices final : public CGame {
   bool BeginBackdrop() override;
   void EndBackdrop() override;
   void DrawBackdrop() override;
+  // The slow layers are painted over the backdrop's band into a second texture of the
+  // screen's size, which DrawBackdrop then draws.
+  bool BeginSlowLayers(float seconds) override;
+  void EndSlowLayers() override;
 
   size_t sprite_count() const { return sprites_.size(); }
   const platform::gfx::Texture* backdrop() const { return backdrop_.get(); }
+  const platform::gfx::Texture* slow_layers() const { return slow_.get(); }
   const std::vector<uint32_t>& samples() const { return samples_; }
   const std::vector<uint32_t>& streams() const { return streams_; }
 
@@ -60,4 +65,12 @@ class CGameServices final : public CGame {
   bool keep_backdrop_;
   bool painting_backdrop_ = false;
   std::unique_ptr<platform::gfx::Texture> backdrop_;
+
+  // Copies |texture| over the screen (or the scissored part of it), texel for pixel.
+  void CopyToScreen(platform::gfx::Texture* texture);
+  // The band of rows being painted with the slow layers, none while they are not.
+  int band_top_ = 0, band_rows_ = 0;
+  double rows_due_ = 0;         // rows owed to the slow layers' pace, not yet painted
+  double slow_painted_at_ = 0;  // the game time of the last band
+  std::unique_ptr<platform::gfx::Texture> slow_;
 };

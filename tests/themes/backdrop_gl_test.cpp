@@ -47,13 +47,14 @@ Difference Compare(const platform::image::Image& a, const platform::image::Image
     d.largest = std::max(d.largest, worst);
     off += worst > 8 ? 1 : 0;
   }
-  const double pixels = static_cast<double>(a.rgba.size() / 4);
+  const double pixels = static_cast<double>(a.rgba.size()) / 4;
   d.mean = static_cast<double>(sum) / (pixels * 3);
   d.off_share = static_cast<double>(off) / pixels;
   return d;
 }
 
-class BackdropGlTest : public testing::TestWithParam<const char*> {
+// The engine on the real device at 1024 x 768, on a clock the test sets.
+class GlDeviceTest : public testing::Test {
  protected:
   void SetUp() override {
     CGraphicsEngine* engine = CGraphicsEngine::Instance();
@@ -64,15 +65,107 @@ class BackdropGlTest : public testing::TestWithParam<const char*> {
     CSoundEngine::SetDeviceFactory([] { return std::make_unique<testing_support::RecordingDevice>(); });
     platform::gfx::PresentParams params{false, 1024, 768, false, 32};
     ASSERT_TRUE(device_.Init(nullptr, params));
-    folder_ = fs::path(std::getenv("CUBRIX_GAME_DIR")) / "themes" / GetParam();
   }
   void TearDown() override {
-    Stop();
     CSoundEngine::Delete();
     CSoundEngine::SetDeviceFactory(nullptr);
     device_.ReleaseManagers();
     device_.ReleaseDevice();
     CGraphicsEngine::Delete();
+  }
+  // Sets the game clock to |time|, forward or back.
+  void SetTime(double time) {
+    clock_->Advance(time - CGraphicsEngine::Instance()->game_time());
+    CGraphicsEngine::Instance()->UpdateTime();
+  }
+
+  CGraphicsDevice device_;
+  testing_support::ManualClock* clock_ = nullptr;
+};
+
+// The layers of a world whose slow layers are one colour that the test changes, drawn as a
+// theme draws them: a grey backdrop, then the slow layers over it.
+class SlowLayersGlTest : public GlDeviceTest {
+ protected:
+  // The frame at game time |time| with the slow layers in |colour| (0xRRGGBB), read back.
+  platform::image::Image Frame(double time, uint32_t colour) {
+    SetTime(time);
+    platform::image::Image shot;
+    if (!device_.StartRender(true)) return shot;
+    platform::gfx::Device* device = device_.device();
+    device->Clear(platform::gfx::kClearTarget, 0, 1.0f, 0);
+    GetRenderSprite()->Begin();
+    if (game_.BeginBackdrop()) {
+      device->Clear(platform::gfx::kClearTarget, 0xFF808080, 1.0f, 0);
+      game_.EndBackdrop();
+    }
+    if (game_.BeginSlowLayers(kPace)) {
+      device->Clear(platform::gfx::kClearTarget, 0xFF000000 | colour, 1.0f, 0);  // the band only
+      game_.EndSlowLayers();
+    }
+    game_.DrawBackdrop();
+    GetRenderSprite()->End();
+    device->ReadBackBuffer(shot);
+    device_.EndRender();
+    return shot;
+  }
+  // The colour of row |y| at the left edge, as 0xRRGGBB.
+  static uint32_t Row(const platform::image::Image& shot, int y) {
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(shot.width) * 4;
+    return static_cast<uint32_t>(shot.rgba[at]) << 16 | static_cast<uint32_t>(shot.rgba[at + 1]) << 8 |
+           shot.rgba[at + 2];
+  }
+
+  static constexpr float kPace = 1.0f;  // seconds for the whole screen
+  CGameServices game_;
+};
+
+// A quarter of the pace paints a quarter of the rows, from where the last band ended; the band
+// that reaches the bottom stops there, and the next starts at the top again.
+TEST_F(SlowLayersGlTest, EachFramePaintsTheBandItsPaceOwesTopToBottomAndRoundAgain) {
+  constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+  platform::image::Image shot = Frame(1.0, kRed);
+  ASSERT_EQ(shot.height, 768);
+  EXPECT_EQ(Row(shot, 0), kRed) << "the first band is the whole screen";
+  EXPECT_EQ(Row(shot, 767), kRed);
+  shot = Frame(1.5, kGreen);
+  EXPECT_EQ(Row(shot, 383), kGreen);
+  EXPECT_EQ(Row(shot, 384), kRed) << "half the pace, half the rows";
+  shot = Frame(1.5, kBlue);
+  EXPECT_EQ(Row(shot, 384), kRed) << "no game time passed: no band";
+  shot = Frame(2.25, kBlue);
+  EXPECT_EQ(Row(shot, 383), kGreen);
+  EXPECT_EQ(Row(shot, 384), kBlue);
+  EXPECT_EQ(Row(shot, 767), kBlue) << "three quarters owed, the quarter to the bottom painted";
+  shot = Frame(2.25, kRed);
+  EXPECT_EQ(Row(shot, 0), kRed) << "and the rest from the top, without more time";
+  EXPECT_EQ(Row(shot, 191), kRed);
+  EXPECT_EQ(Row(shot, 192), kGreen);
+  EXPECT_EQ(Row(shot, 384), kBlue);
+}
+
+// A new screen size paints the backdrop and then the slow layers whole again, at that size.
+TEST_F(SlowLayersGlTest, ANewScreenSizePaintsThemWholeAtThatSize) {
+  Frame(1.0, 0xFF0000);
+  const platform::gfx::PresentParams params{false, 800, 600, false, 32};
+  ASSERT_TRUE(device_.Restart(&params));
+  const platform::image::Image shot = Frame(1.0, 0x00FF00);
+  ASSERT_NE(game_.slow_layers(), nullptr);
+  EXPECT_EQ(game_.slow_layers()->width(), 800);
+  EXPECT_EQ(game_.slow_layers()->height(), 600);
+  EXPECT_EQ(Row(shot, 0), 0x00FF00u);
+  EXPECT_EQ(Row(shot, 599), 0x00FF00u);
+}
+
+class BackdropGlTest : public GlDeviceTest, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    GlDeviceTest::SetUp();
+    folder_ = fs::path(std::getenv("CUBRIX_GAME_DIR")) / "themes" / GetParam();
+  }
+  void TearDown() override {
+    Stop();
+    GlDeviceTest::TearDown();
   }
 
   // Starts the theme with a CGame that keeps a backdrop or not, as the themes manager does: in
@@ -92,11 +185,6 @@ class BackdropGlTest : public testing::TestWithParam<const char*> {
     game_.reset();
     plugin_.Close();
   }
-  // Sets the game clock to |time|, forward or back.
-  void SetTime(double time) {
-    clock_->Advance(time - CGraphicsEngine::Instance()->game_time());
-    CGraphicsEngine::Instance()->UpdateTime();
-  }
   // One turn at game time |time|: the update step, then the frame as the themes manager draws
   // it, read back.
   platform::image::Image Frame(double time) {
@@ -114,8 +202,6 @@ class BackdropGlTest : public testing::TestWithParam<const char*> {
     return shot;
   }
 
-  CGraphicsDevice device_;
-  testing_support::ManualClock* clock_ = nullptr;
   fs::path folder_;
   CThemePlugin plugin_;
   std::unique_ptr<CGameServices> game_;

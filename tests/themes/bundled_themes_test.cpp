@@ -137,11 +137,25 @@ class CheckingGame : public CGame {
     if (drawn.empty()) Fault("a backdrop painted with nothing");
     painting_ = false;
     backdrop_kept_ = true;
+    backdrop_painted_now_ = true;
     ++backdrops_painted_;
   }
+  // Slow layers painted with the backdrop, in the frame that paints it; the game's bands in
+  // the frames between are its own business.
+  bool BeginSlowLayers(float seconds) override {
+    if (painting_ || painting_slow_) Fault("BeginSlowLayers inside another painting");
+    if (!(seconds > 0)) Fault("slow layers without a pace");
+    painting_slow_ = backdrop_painted_now_;
+    return painting_slow_;
+  }
+  void EndSlowLayers() override {
+    if (!painting_slow_) Fault("EndSlowLayers without BeginSlowLayers answering true");
+    painting_slow_ = false;
+  }
   void DrawBackdrop() override {
-    if (painting_) Fault("DrawBackdrop before EndBackdrop");
+    if (painting_ || painting_slow_) Fault("DrawBackdrop before the painting ended");
     if (backdrop_kept_) drawn.push_back({this, 0, 0, 1, 1, 0, 1, 0, true});
+    backdrop_painted_now_ = false;
   }
 
   void Fault(const std::string& what) { faults_ += what + "\n"; }
@@ -184,7 +198,7 @@ class CheckingGame : public CGame {
   std::vector<std::string> samples_, streams_;
   std::string faults_, log_;
   int looping_ = 0;
-  bool painting_ = false, backdrop_kept_ = false;
+  bool painting_ = false, backdrop_kept_ = false, painting_slow_ = false, backdrop_painted_now_ = false;
   int backdrops_painted_ = 0;
 };
 

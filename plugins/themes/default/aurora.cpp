@@ -15,6 +15,7 @@ using theme_kit::kTwoPi;
 
 constexpr int kTwinkles = 7;
 constexpr int kMotes = 14;
+constexpr float kCurtainRefresh = 0.25f;  // seconds
 
 struct Aurora {
   CGame* game = nullptr;
@@ -90,14 +91,21 @@ CUBRIX_PLUGIN_EXPORT void theme_Update() {
 
 CUBRIX_PLUGIN_EXPORT void theme_Draw() {
   // The hills stand below the curtains' lowest reach, so they go into the backdrop with the sky.
-  theme_kit::DrawBackdrop(world.game, [] {
-    world.sky->Draw();
-    world.hills->Draw();
-  });
+  // The curtains drift by a pixel or two a second and breathe over many seconds: kept with it,
+  // and painted anew a band at a time, four times a second.
+  theme_kit::DrawBackdrop(
+      world.game,
+      [] {
+        world.sky->Draw();
+        world.hills->Draw();
+      },
+      kCurtainRefresh,
+      [] {
+        for (CSprite* curtain : world.curtains)
+          curtain->Draw();
+      });
   for (CSprite* star : world.twinkles)
     star->Draw();
-  for (CSprite* curtain : world.curtains)
-    curtain->Draw();
   for (CSprite* mote : world.motes)
     mote->Draw();
 }

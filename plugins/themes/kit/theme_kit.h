@@ -84,14 +84,32 @@ struct ScrollingLayer {
   }
 };
 
-// Draws the world's still layers through |paint| into the game's backdrop when the game asks
-// for them (the first frame, a new screen size), then the backdrop, opaque: the frames between
-// cost one copy of the screen whatever the layers are.
+// Paints the world's still layers through |paint| into the game's backdrop when the game asks
+// for them (the first frame, a new screen size).
 template <class Paint>
-void DrawBackdrop(CGame* game, Paint paint) {
+void PaintBackdrop(CGame* game, Paint paint) {
   if (game->BeginBackdrop()) {
     paint();
     game->EndBackdrop();
+  }
+}
+
+// The still layers through |paint|, then the backdrop, opaque: the frames between paintings
+// cost one copy of the screen whatever the layers are.
+template <class Paint>
+void DrawBackdrop(CGame* game, Paint paint) {
+  PaintBackdrop(game, paint);
+  game->DrawBackdrop();
+}
+
+// The same with |slow| layers painted over the still ones and kept with them, a band at a
+// time, all of them new every |seconds|.
+template <class Paint, class PaintSlow>
+void DrawBackdrop(CGame* game, Paint paint, float seconds, PaintSlow slow) {
+  PaintBackdrop(game, paint);
+  if (game->BeginSlowLayers(seconds)) {
+    slow();
+    game->EndSlowLayers();
   }
   game->DrawBackdrop();
 }

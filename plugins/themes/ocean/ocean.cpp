@@ -13,6 +13,7 @@ namespace {
 using theme_kit::Between;
 
 constexpr int kShafts = 5;
+constexpr float kLightRefresh = 0.125f;  // seconds
 constexpr int kFish = 3;
 constexpr int kKelp = 6;
 constexpr int kBubbles = 18;
@@ -122,13 +123,21 @@ CUBRIX_PLUGIN_EXPORT void theme_Update() {
 CUBRIX_PLUGIN_EXPORT void theme_Draw() {
   // The fish swim above the rocks, and the light has faded to nothing before it reaches them:
   // the sea floor goes into the backdrop with the water.
-  theme_kit::DrawBackdrop(world.game, [] {
-    world.water->Draw();
-    world.seabed->Draw();
-  });
-  world.surface.Draw(world.game->GetTime());
-  for (CSprite* shaft : world.shafts)
-    shaft->Draw();
+  // The shafts sway over tens of seconds and the surface's ripples drift six pixels a second:
+  // both are kept with it, painted anew a band at a time eight times a second, a step of under
+  // a pixel that the soft ripples do not show.
+  theme_kit::DrawBackdrop(
+      world.game,
+      [] {
+        world.water->Draw();
+        world.seabed->Draw();
+      },
+      kLightRefresh,
+      [] {
+        world.surface.Draw(world.game->GetTime());
+        for (CSprite* shaft : world.shafts)
+          shaft->Draw();
+      });
   for (CSprite* fish : world.fish)
     fish->Draw();
   for (CSprite* strand : world.kelp)

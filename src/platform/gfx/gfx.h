@@ -145,6 +145,9 @@ class Texture {
   virtual ~Texture() = default;
   // Replaces one mip level of one face (0 for 2D textures) with |image| of that level's size.
   virtual void Upload(int face, int level, const image::Image& image) = 0;
+  // Replaces the rows from |top| down of the first level of a 2D texture with |rows|, as wide
+  // as the texture.
+  virtual void UploadRows(int top, const image::Image& rows) = 0;
 
   bool cube() const { return cube_; }
   int width() const { return width_; }
@@ -249,6 +252,9 @@ class Device {
   // Applies new present parameters; device objects stay valid on OpenGL.
   virtual bool Reset(const PresentParams& params) = 0;
   virtual void SetViewport(const Viewport& viewport) = 0;
+  // Keeps drawing and clearing inside |area| (rows counted from the top, as the viewport's);
+  // null lets them reach the whole back buffer again.
+  virtual void SetScissor(const Viewport* area) = 0;
 
   virtual void SetRenderState(RenderState state, uint32_t value) = 0;
   virtual uint32_t GetRenderState(RenderState state) const = 0;
@@ -283,8 +289,11 @@ class Device {
   virtual void DrawIndexedPrimitive(Primitive type, int32_t base_vertex, uint32_t start_index,
                                     uint32_t primitive_count) = 0;
 
-  // The back buffer as drawn so far, rows top first. False when it cannot be read.
-  virtual bool ReadBackBuffer(image::Image& out) = 0;
+  // |count| rows of the back buffer as drawn so far, from row |top| down (rows top first). False
+  // when they cannot be read.
+  virtual bool ReadBackBufferRows(int top, int count, image::Image& out) = 0;
+  // The whole back buffer.
+  bool ReadBackBuffer(image::Image& out) { return ReadBackBufferRows(0, height(), out); }
 
   // What is bound now, so that a helper drawing in between can put it back.
   struct Bindings {

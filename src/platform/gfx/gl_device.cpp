@@ -147,18 +147,28 @@ void GlDevice::SetViewport(const Viewport& v) {
   viewport_height_ = v.height;
 }
 
-bool GlDevice::ReadBackBuffer(image::Image& out) {
+void GlDevice::SetScissor(const Viewport* area) {
+  if (!area) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(area->x, height_ - area->y - area->height, area->width, area->height);
+}
+
+bool GlDevice::ReadBackBufferRows(int top, int count, image::Image& out) {
+  if (top < 0 || count <= 0 || top + count > height_) return false;
   image::Image image;
   image.width = width_;
-  image.height = height_;
-  image.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+  image.height = count;
+  image.rgba.resize(static_cast<size_t>(width_) * count * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  glReadPixels(0, height_ - top - count, width_, count, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   if (glGetError() != GL_NO_ERROR) return false;
   const size_t row = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < height_ / 2; ++y)
+  for (int y = 0; y < count / 2; ++y)
     std::swap_ranges(image.rgba.begin() + y * row, image.rgba.begin() + (y + 1) * row,
-                     image.rgba.begin() + (height_ - 1 - y) * row);
+                     image.rgba.begin() + (count - 1 - y) * row);
   out = std::move(image);
   return true;
 }

@@ -34,6 +34,7 @@ class GlTexture final : public Texture {
   ~GlTexture() override;
 
   void Upload(int face, int level, const image::Image& image) override;
+  void UploadRows(int top, const image::Image& rows) override;
 
   GLuint id() const { return id_; }
 
@@ -126,7 +127,8 @@ class GlDevice final : public Device {
   std::vector<DisplayMode> DisplayModes() const override;
   bool Reset(const PresentParams& params) override;
   void SetViewport(const Viewport& viewport) override;
-  bool ReadBackBuffer(image::Image& out) override;
+  void SetScissor(const Viewport* area) override;
+  bool ReadBackBufferRows(int top, int count, image::Image& out) override;
 
   // gl_device_state.cpp
   void SetRenderState(RenderState state, uint32_t value) override;

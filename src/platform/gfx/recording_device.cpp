@@ -12,6 +12,7 @@ class MemoryTexture final : public Texture {
  public:
   MemoryTexture(bool cube, int width, int height, int levels) : Texture(cube, width, height, levels) {}
   void Upload(int, int, const image::Image&) override {}
+  void UploadRows(int, const image::Image&) override {}
 };
 
 class MemoryBuffer final : public Buffer {
@@ -88,6 +89,13 @@ bool RecordingDevice::Reset(const PresentParams& params) {
 
 void RecordingDevice::SetViewport(const Viewport& v) {
   Record(CallLine("SetViewport", v.x, v.y, v.width, v.height));
+}
+
+void RecordingDevice::SetScissor(const Viewport* area) {
+  if (area)
+    Record(CallLine("SetScissor", area->x, area->y, area->width, area->height));
+  else
+    Record("SetScissor off");
 }
 
 void RecordingDevice::SetRenderState(RenderState state, uint32_t value) {
@@ -208,7 +216,7 @@ void RecordingDevice::DrawIndexedPrimitive(Primitive type, int32_t base_vertex, 
   Record(CallLine("DrawIndexedPrimitive", type, base_vertex, start_index, primitive_count));
 }
 
-bool RecordingDevice::ReadBackBuffer(image::Image&) {
+bool RecordingDevice::ReadBackBufferRows(int, int, image::Image&) {
   return false;
 }
 

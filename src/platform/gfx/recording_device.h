@@ -64,6 +64,7 @@ class RecordingDevice final : public Device {
   std::vector<DisplayMode> DisplayModes() const override { return modes_; }
   bool Reset(const PresentParams& params) override;
   void SetViewport(const Viewport& viewport) override;
+  void SetScissor(const Viewport* area) override;
   void SetRenderState(RenderState state, uint32_t value) override;
   uint32_t GetRenderState(RenderState state) const override;
   void SetSamplerState(int stage, SamplerState state, uint32_t value) override;
@@ -89,7 +90,7 @@ class RecordingDevice final : public Device {
   void DrawPrimitive(Primitive type, uint32_t start_vertex, uint32_t primitive_count) override;
   void DrawIndexedPrimitive(Primitive type, int32_t base_vertex, uint32_t start_index,
                             uint32_t primitive_count) override;
-  bool ReadBackBuffer(image::Image& out) override;
+  bool ReadBackBufferRows(int top, int count, image::Image& out) override;
 
  private:
   void Record(std::string line) { calls_.push_back(std::move(line)); }

@@ -142,23 +142,6 @@ bool CGameServices::BeginBackdrop() {
   return true;
 }
 
-namespace {
-
-// The back buffer's rows from |top|, opaque whatever the layers left in the alpha channel:
-// what a backdrop keeps is drawn without blending, and nothing behind it may show. False, and
-// a log line naming |what|, when they cannot be read.
-bool ReadOpaqueRows(gfx::Device& device, int top, int count, platform::image::Image& rows, const char* what) {
-  if (!device.ReadBackBufferRows(top, count, rows) || rows.width <= 0 || rows.height <= 0) {
-    LogMessage("Theme: couldn't read the %s back; its layers are drawn every frame", what);
-    return false;
-  }
-  for (size_t alpha = 3; alpha < rows.rgba.size(); alpha += 4)
-    rows.rgba[alpha] = 0xFF;
-  return true;
-}
-
-}  // namespace
-
 void CGameServices::EndBackdrop() {
   if (!painting_backdrop_) return;
   painting_backdrop_ = false;
@@ -167,10 +150,15 @@ void CGameServices::EndBackdrop() {
   if (!device || !sprite) return;
   sprite->Flush();  // the layers are in the back buffer before it is read
   platform::image::Image picture;
-  if (!ReadOpaqueRows(*device, 0, device->height(), picture, "backdrop")) {
+  if (!device->ReadBackBuffer(picture) || picture.width <= 0 || picture.height <= 0) {
+    LogMessage("Theme: couldn't read the backdrop back; its layers are drawn every frame");
     keep_backdrop_ = false;
     return;
   }
+  // Opaque, whatever the layers left in the alpha channel: the backdrop is drawn without
+  // blending, and nothing behind it may show.
+  for (size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4)
+    picture.rgba[alpha] = 0xFF;
   backdrop_ = device->CreateTexture(picture.width, picture.height, 1);
   if (!backdrop_) {
     LogMessage("Theme: couldn't make the backdrop's texture; its layers are painted again next frame");
@@ -218,20 +206,17 @@ void CGameServices::EndSlowLayers() {
   const int top = band_top_, rows = band_rows_;
   band_rows_ = 0;
   if (!device || !sprite) return;
-  sprite->Flush();  // the band is in the back buffer before it is read
+  sprite->Flush();  // the band is in the back buffer before it is copied
   device->SetScissor(nullptr);
-  platform::image::Image band;
-  if (!ReadOpaqueRows(*device, top, rows, band, "slow layers")) {
+  // The texture of the slow layers takes what is drawn, alpha and all; it is only ever drawn
+  // without blending over a back buffer whose alpha nothing reads.
+  if (!slow_) slow_ = device->CreateTexture(device->width(), device->height(), 1);
+  if (!slow_ || !device->CopyBackBufferRows(top, rows, *slow_)) {
+    LogMessage("Theme: couldn't keep the slow layers; they are drawn every frame");
     keep_backdrop_ = false;
     slow_.reset();
     return;
   }
-  if (!slow_) slow_ = device->CreateTexture(band.width, device->height(), 1);
-  if (!slow_) {
-    LogMessage("Theme: couldn't make the slow layers' texture; they are painted again next frame");
-    return;
-  }
-  slow_->UploadRows(top, band);
   band_top_ = (top + rows) % device->height();
 }
 

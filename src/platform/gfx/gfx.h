@@ -145,9 +145,6 @@ class Texture {
   virtual ~Texture() = default;
   // Replaces one mip level of one face (0 for 2D textures) with |image| of that level's size.
   virtual void Upload(int face, int level, const image::Image& image) = 0;
-  // Replaces the rows from |top| down of the first level of a 2D texture with |rows|, as wide
-  // as the texture.
-  virtual void UploadRows(int top, const image::Image& rows) = 0;
 
   bool cube() const { return cube_; }
   int width() const { return width_; }
@@ -289,11 +286,12 @@ class Device {
   virtual void DrawIndexedPrimitive(Primitive type, int32_t base_vertex, uint32_t start_index,
                                     uint32_t primitive_count) = 0;
 
-  // |count| rows of the back buffer as drawn so far, from row |top| down (rows top first). False
-  // when they cannot be read.
-  virtual bool ReadBackBufferRows(int top, int count, image::Image& out) = 0;
-  // The whole back buffer.
-  bool ReadBackBuffer(image::Image& out) { return ReadBackBufferRows(0, height(), out); }
+  // The back buffer as drawn so far, rows top first. False when it cannot be read.
+  virtual bool ReadBackBuffer(image::Image& out) = 0;
+  // Copies |count| rows of the back buffer from row |top| down into the same rows of |to|, a 2D
+  // texture as wide as the back buffer, on the device's side: unlike reading them back, the
+  // copy waits for nothing. False when it cannot be done.
+  virtual bool CopyBackBufferRows(int top, int count, Texture& to) = 0;
 
   // What is bound now, so that a helper drawing in between can put it back.
   struct Bindings {

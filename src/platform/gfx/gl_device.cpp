@@ -22,6 +22,7 @@ GlDevice::~GlDevice() {
   glDeleteSamplers(kTextureStages, sampler_ids_.data());
   glDeleteVertexArrays(1, &vertex_array_);
   if (frame_fence_) glDeleteSync(frame_fence_);
+  if (copy_framebuffer_) glDeleteFramebuffers(1, &copy_framebuffer_);
   SDL_GL_DeleteContext(context_);
   if (own_window_) SDL_DestroyWindow(window_);
 }
@@ -156,21 +157,41 @@ void GlDevice::SetScissor(const Viewport* area) {
   glScissor(area->x, height_ - area->y - area->height, area->width, area->height);
 }
 
-bool GlDevice::ReadBackBufferRows(int top, int count, image::Image& out) {
-  if (top < 0 || count <= 0 || top + count > height_) return false;
+bool GlDevice::ReadBackBuffer(image::Image& out) {
   image::Image image;
   image.width = width_;
-  image.height = count;
-  image.rgba.resize(static_cast<size_t>(width_) * count * 4);
+  image.height = height_;
+  image.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, height_ - top - count, width_, count, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   if (glGetError() != GL_NO_ERROR) return false;
   const size_t row = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < count / 2; ++y)
+  for (int y = 0; y < height_ / 2; ++y)
     std::swap_ranges(image.rgba.begin() + y * row, image.rgba.begin() + (y + 1) * row,
-                     image.rgba.begin() + (count - 1 - y) * row);
+                     image.rgba.begin() + (height_ - 1 - y) * row);
   out = std::move(image);
   return true;
+}
+
+bool GlDevice::CopyBackBufferRows(int top, int count, Texture& to) {
+  if (to.cube() || to.width() != width_ || top < 0 || count <= 0 || top + count > std::min(height_, to.height()))
+    return false;
+  if (!copy_framebuffer_) glGenFramebuffers(1, &copy_framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_framebuffer_);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GlTexture&>(to).id(), 0);
+  const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    // The back buffer counts rows from the bottom, the texture from the top (as uploaded
+    // pictures do): the copy turns the rows over.
+    const GLint scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, height_ - top - count, width_, height_ - top, 0, top + count, width_, top, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  }
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  return complete && glGetError() == GL_NO_ERROR;
 }
 
 void PrepareWindowAttributes() {

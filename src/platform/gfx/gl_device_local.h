@@ -34,7 +34,6 @@ class GlTexture final : public Texture {
   ~GlTexture() override;
 
   void Upload(int face, int level, const image::Image& image) override;
-  void UploadRows(int top, const image::Image& rows) override;
 
   GLuint id() const { return id_; }
 
@@ -128,7 +127,8 @@ class GlDevice final : public Device {
   bool Reset(const PresentParams& params) override;
   void SetViewport(const Viewport& viewport) override;
   void SetScissor(const Viewport* area) override;
-  bool ReadBackBufferRows(int top, int count, image::Image& out) override;
+  bool ReadBackBuffer(image::Image& out) override;
+  bool CopyBackBufferRows(int top, int count, Texture& to) override;
 
   // gl_device_state.cpp
   void SetRenderState(RenderState state, uint32_t value) override;
@@ -197,6 +197,7 @@ class GlDevice final : public Device {
   bool own_window_;
   SDL_GLContext context_;
   GLsync frame_fence_ = nullptr;
+  GLuint copy_framebuffer_ = 0;  // holds the texture CopyBackBufferRows copies into
   // With vsync asked for, frames are paced to the display's refresh rate even when the swap
   // does not wait for it (no vsync under Xvfb, some drivers): an idle menu would otherwise
   // burn a whole core drawing frames nobody sees.

@@ -33,14 +33,6 @@ void GlTexture::Upload(int face, int level, const image::Image& image) {
                   image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
 }
 
-void GlTexture::UploadRows(int top, const image::Image& rows) {
-  if (cube() || top < 0 || rows.width != width() || top + rows.height > height()) return;
-  glActiveTexture(GL_TEXTURE0 + kTextureStages);
-  glBindTexture(GL_TEXTURE_2D, id_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, rows.width, rows.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.rgba.data());
-}
-
 std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height, int levels) {
   return std::make_unique<GlTexture>(this, false, width, height, levels);
 }

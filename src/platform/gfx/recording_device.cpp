@@ -12,7 +12,6 @@ class MemoryTexture final : public Texture {
  public:
   MemoryTexture(bool cube, int width, int height, int levels) : Texture(cube, width, height, levels) {}
   void Upload(int, int, const image::Image&) override {}
-  void UploadRows(int, const image::Image&) override {}
 };
 
 class MemoryBuffer final : public Buffer {
@@ -216,7 +215,12 @@ void RecordingDevice::DrawIndexedPrimitive(Primitive type, int32_t base_vertex, 
   Record(CallLine("DrawIndexedPrimitive", type, base_vertex, start_index, primitive_count));
 }
 
-bool RecordingDevice::ReadBackBufferRows(int, int, image::Image&) {
+bool RecordingDevice::CopyBackBufferRows(int top, int count, Texture&) {
+  Record(CallLine("CopyBackBufferRows", top, count));
+  return true;
+}
+
+bool RecordingDevice::ReadBackBuffer(image::Image&) {
   return false;
 }
 

@@ -90,7 +90,8 @@ class RecordingDevice final : public Device {
   void DrawPrimitive(Primitive type, uint32_t start_vertex, uint32_t primitive_count) override;
   void DrawIndexedPrimitive(Primitive type, int32_t base_vertex, uint32_t start_index,
                             uint32_t primitive_count) override;
-  bool ReadBackBufferRows(int top, int count, image::Image& out) override;
+  bool ReadBackBuffer(image::Image& out) override;
+  bool CopyBackBufferRows(int top, int count, Texture& to) override;
 
  private:
   void Record(std::string line) { calls_.push_back(std::move(line)); }

@@ -40,8 +40,9 @@ ThemePlaylistSource& ThemeSource() {
 // this nor storing the position back (index + 1) can run past the integer's range.
 CMusicBox::CMusicBox(std::string playlist_file)
     : playlist_file_(std::move(playlist_file)),
-      index_(playlist_file_.empty() ? 0
-                                    : std::max(ReadIniInt(playlist_file_.c_str(), kPlaylistSection, "current"), 0) - 1) {}
+      index_(playlist_file_.empty()
+                 ? 0
+                 : std::max(ReadIniInt(playlist_file_.c_str(), kPlaylistSection, "current"), 0) - 1) {}
 
 CMusicBox::~CMusicBox() {
   if (!playlist_file_.empty()) WriteIniInt(playlist_file_.c_str(), kPlaylistSection, "current", index_ + 1);

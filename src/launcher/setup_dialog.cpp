@@ -186,9 +186,9 @@ class SetupDialog {
     dialog_.ClearItems(kModeBox);
     for (int i = 0; i < modes_.count(); ++i)
       dialog_.AddItem(kModeBox, modes_.Text(i));
-    dialog_.SetSelection(kModeBox, modes_.Find(ReadIniInt(kConfig, "graphics", "screen_w"),
-                                               ReadIniInt(kConfig, "graphics", "screen_h"),
-                                               ReadIniInt(kConfig, "graphics", "bits")));
+    dialog_.SetSelection(
+        kModeBox, modes_.Find(ReadIniInt(kConfig, "graphics", "screen_w"), ReadIniInt(kConfig, "graphics", "screen_h"),
+                              ReadIniInt(kConfig, "graphics", "bits")));
     dialog_.SetChecked(kFullScreen, ReadIniInt(kConfig, "graphics", "fullscreen") == 1);
   }
 

@@ -67,7 +67,8 @@ bool TestMode() {
   const bool shown = width > 0 && height > 0 && platform::FitToDisplay(width, height);
   settings.width = width;
   settings.height = height;
-  std::unique_ptr<platform::Window> window = shown ? platform::Window::Create(settings, platform::DefWindowProc) : nullptr;
+  std::unique_ptr<platform::Window> window =
+      shown ? platform::Window::Create(settings, platform::DefWindowProc) : nullptr;
   if (!window) {
     LogMessage("[SETUP] Error, couldn't create main window !");
     return false;
@@ -91,8 +92,8 @@ bool TestMode() {
   if (!ShadersAboveOne(caps)) {
     LogMessage("[SETUP] NOTE: hardware shaders does not supported , trying software shaders");
     char version[64];
-    std::snprintf(version, sizeof(version), "shaders %d.%d / %d.%d", caps.vertex_shader_major,
-                  caps.vertex_shader_minor, caps.pixel_shader_major, caps.pixel_shader_minor);
+    std::snprintf(version, sizeof(version), "shaders %d.%d / %d.%d", caps.vertex_shader_major, caps.vertex_shader_minor,
+                  caps.pixel_shader_major, caps.pixel_shader_minor);
     LogMessage("[SETUP] Error: Creating device FAILED ! code:  %s", version);
     return false;
   }

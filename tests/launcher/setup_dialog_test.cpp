@@ -96,7 +96,8 @@ class SetupDialogTest : public testing::Test {
 
 TEST_F(SetupDialogTest, PlaylistButtonsFollowTheSelection) {
   // The last song as a playlist written on Windows names it.
-  WriteFile(dir_ / "playlist.ini", "[playlist]\nnum=3\ncurrent=2\nsong1=a.ogg\nsong2=music\\b.xm\nsong3=C:\\Caf\xe9.wav\n");
+  WriteFile(dir_ / "playlist.ini",
+            "[playlist]\nnum=3\ncurrent=2\nsong1=a.ogg\nsong2=music\\b.xm\nsong3=C:\\Caf\xe9.wav\n");
   RunWith([](Dialog& dialog) {
     EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"a.ogg", "b.xm", "Caf\xe9.wav"}));
     EXPECT_EQ(Usable(dialog), "0000011") << "nothing selected";
@@ -220,9 +221,9 @@ TEST_F(SetupDialogTest, VideoTestNeedsShadersAboveOnePointZero) {
   EXPECT_EQ(player_.messages, (std::vector<std::string>{"Ok !|Test successfully completed",
                                                         "Error !|Test failed.\n See log.html for details|error"}));
   const std::string lines = log.Lines();
-  for (const char* line : {"[SETUP] Test mode started", "[SETUP] Creating test window", "[SETUP] Creating device",
-                           "[SETUP] ok...", "[SETUP] NOTE: hardware shaders does not supported , trying software shaders",
-                           "[SETUP] Test mode complete"})
+  for (const char* line :
+       {"[SETUP] Test mode started", "[SETUP] Creating test window", "[SETUP] Creating device", "[SETUP] ok...",
+        "[SETUP] NOTE: hardware shaders does not supported , trying software shaders", "[SETUP] Test mode complete"})
     EXPECT_NE(lines.find(line), std::string::npos) << line;
 }
 
@@ -235,8 +236,9 @@ TEST_F(SetupDialogTest, MidiTestPlaysTheTuneOrTellsWhyNot) {
     dialog.Press(kMidiTest);
     dialog.Choose(kMidiBox, 0);
   });
-  EXPECT_EQ(player_.messages, (std::vector<std::string>{"Playing...|Music is now playing...\n Press Ok to return",
-                                                        "Error !|Couldn't play missing.mid.\n See log.html for details|error"}));
+  EXPECT_EQ(player_.messages,
+            (std::vector<std::string>{"Playing...|Music is now playing...\n Press Ok to return",
+                                      "Error !|Couldn't play missing.mid.\n See log.html for details|error"}));
   EXPECT_EQ(CMidiMusicManager::Existing(), nullptr);
 }
 

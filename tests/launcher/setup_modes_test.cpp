@@ -25,9 +25,9 @@ TEST(SetupModesTest, EachSizeOnceAtItsHighestRateFromSixFortyByFourEighty) {
       {1024, 768, 60, 32},
       {800, 600, 60, 32},
       {800, 600, 85, 32},
-      {800, 600, 70, 32},   // lower than the 85 already kept
-      {639, 480, 60, 32},   // one pixel too narrow
-      {640, 479, 60, 32},   // one line too low
+      {800, 600, 70, 32},  // lower than the 85 already kept
+      {639, 480, 60, 32},  // one pixel too narrow
+      {640, 479, 60, 32},  // one line too low
       {600, 400, 60, 32},
       {640, 480, 60, 24},   // X11's 32-bit modes
       {1024, 600, 60, 32},  // same width: the lower one first
@@ -58,9 +58,7 @@ TEST(SetupModesTest, TheConfiguredModeOrTheFirstOfItsDepthIsChosen) {
     int entry;
   };
   for (const Case& c : {
-           Case{1024, 768, 16, 0},
-           Case{800, 600, 32, 2},
-           Case{640, 480, 32, 1},
+           Case{1024, 768, 16, 0}, Case{800, 600, 32, 2}, Case{640, 480, 32, 1},
            Case{1280, 1024, 32, 1},  // not listed: the first 32-bit mode
            Case{800, 600, 16, 0},    // listed at 32 bits only: the first 16-bit mode
            Case{800, 600, 24, 0},    // depths other than 32 are read as 16

@@ -178,8 +178,8 @@ struct FileFilter {
 struct OpenFileRequest {
   std::string caption;
   std::vector<FileFilter> filters;
-  std::string folder;    // where the dialog starts, in the system's form; "" for the working folder
-  size_t filter = 0;     // the filter shown first
+  std::string folder;  // where the dialog starts, in the system's form; "" for the working folder
+  size_t filter = 0;   // the filter shown first
 };
 // The desktop's file-open dialog over |owner|: only an existing file can be chosen. Returns its
 // full path in the system's own form (a file name, not game text), or nothing when the player

@@ -278,8 +278,8 @@ Dialog::Dialog(const DialogSpec& spec, Dialog* owner) : impl_(std::make_unique<I
   impl_->self = this;
   impl_->name = spec.name;
   if (!Start()) return;
-  wxDialog* window =
-      new wxDialog(Impl::WindowOf(owner), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  wxDialog* window = new wxDialog(Impl::WindowOf(owner), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxDEFAULT_DIALOG_STYLE);
   impl_->window = window;
   window->SetClientSize(window->ConvertDialogToPixels(wxSize(spec.width, spec.height)));
   wxBitmap icon;
@@ -676,8 +676,9 @@ std::optional<std::string> AskOpenFile(const OpenFileRequest& request, Dialog* o
     wildcard += ToWx(filter.name) + '|' + ToWx(filter.patterns);
   }
   // Without wxFD_CHANGE_DIR the working folder stays where it was.
-  wxFileDialog box(Dialog::Impl::WindowOf(owner), ToWx(request.caption), wxString(request.folder.c_str(), *wxConvFileName),
-                   wxString(), wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  wxFileDialog box(Dialog::Impl::WindowOf(owner), ToWx(request.caption),
+                   wxString(request.folder.c_str(), *wxConvFileName), wxString(), wildcard,
+                   wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (request.filter < request.filters.size()) box.SetFilterIndex(static_cast<int>(request.filter));
   if (box.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(box.GetPath().fn_str());

@@ -136,7 +136,8 @@ bool QueryDisplayModes(std::vector<DisplayMode>& modes, std::string& error) {
   // besides it.
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
-    const DisplayMode mode{desktop.w, desktop.h, desktop.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(desktop.format))};
+    const DisplayMode mode{desktop.w, desktop.h, desktop.refresh_rate,
+                           static_cast<int>(SDL_BITSPERPIXEL(desktop.format))};
     const bool listed = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
       return m.width == mode.width && m.height == mode.height && m.bits == mode.bits;
     });

@@ -141,13 +141,20 @@ TEST_F(SetupDialogTest, AddRefusesUnplayableFilesAndCloseSavesWhatTheMusicBoxRea
   const std::string accented = Song("Caf\xc3\xa9 del Mar.ogg");
   const std::string wave = Song("rain drops.wav");
   player_.files = {Song("notes.txt"), Song("silence.ogg", ""), accented, wave};
-  RunWith([](Dialog& dialog) {
+  RunWith([&](Dialog& dialog) {
     for (int i = 0; i < 4; ++i)
       dialog.Press(kAdd);
     EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"Caf\xe9 del Mar.ogg", "rain drops.wav"}));
     EXPECT_EQ(Usable(dialog), "0000011");
     dialog.Choose(kPlaylist, 1);
     dialog.Press(kUp);
+    dialog.Press(kPlay);
+    const CMusicBox* playing = CSoundEngine::Existing() ? CSoundEngine::Existing()->music_box() : nullptr;
+    ASSERT_NE(playing, nullptr);
+    ASSERT_EQ(playing->entries().size(), 1u);
+    EXPECT_EQ(playing->entries()[0].file, wave) << "the selected song, alone";
+    dialog.Press(kStop);
+    EXPECT_EQ(CSoundEngine::Existing()->music_box(), nullptr);
     dialog.Press(kAdd);  // cancelled
   });
   ASSERT_EQ(player_.messages.size(), 2u);

@@ -1,5 +1,6 @@
 // Times the opening of the setup dialog as the player feels it: from the press of the launcher's
-// button to the dialog painted with its mode and port lists filled. Works on a copy of a game
+// button to the dialog painted with its mode and port lists filled, over a window standing for
+// the launcher (the toolkit is up when the player gets there). Works on a copy of a game
 // folder's settings (the dialog writes them as it closes):
 //
 //   DISPLAY=:93 bench_setup_dialog --game build/release/game [--runs N] [--hold SECONDS]
@@ -9,9 +10,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -32,6 +35,7 @@ class Timer : public StandIn {
  public:
   explicit Timer(double hold_seconds) : hold(hold_seconds) {}
   void Shown(Dialog& dialog) override {
+    if (std::strcmp(dialog.name(), "setup") != 0) return;  // the launcher's stand-in
     dialog.Pump();
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     modes = dialog.ItemCount(kModeBox);
@@ -87,10 +91,14 @@ int main(int argc, char** argv) {
   {
     const platform::fs::WorkingFolderGuard guard(folder);
     SetStandIn(&timer);
+    // The launcher is on screen when its button is pressed: the toolkit's first window is its.
+    constexpr std::array<ControlSpec, 0> kNothing{};
+    Dialog launcher({"launcher", 100, 50, kNothing}, nullptr);
+    launcher.ShowModeless();
     for (int run = 0; run < runs; ++run) {
       if (run == runs - 1) timer.hold = hold;
       timer.start = Clock::now();
-      RunSetupDialog(nullptr);
+      RunSetupDialog(&launcher);
     }
     SetStandIn(nullptr);
   }

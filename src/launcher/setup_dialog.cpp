@@ -128,6 +128,15 @@ bool PlayMusic(const std::string& file) {
   sound->SetMusicBox(std::move(box));
   playing->SetVolume(kMusicVolume);
   playing->Play();
+  // A MIDI song loads without its port; it sounds only where the port could be opened (the
+  // MIDI music manager has logged why not).
+  const CMusicBox::Entry& song = playing->entries().front();
+  MidiPlayer* midi = GetMidiPlayer();
+  if (song.kind == CMusicBox::Kind::kMidi && !(midi && midi->IsPlaying(song.segment))) {
+    LogMessage("[SETUP] no MIDI port plays %s", file.c_str());
+    StopMusic();
+    return false;
+  }
   return true;
 }
 

@@ -239,13 +239,19 @@ TEST_F(SetupDialogTest, VideoTestNeedsShadersAboveOnePointZero) {
 TEST_F(SetupDialogTest, MidiTestPlaysTheTuneOrTellsWhyNot) {
   RunWith([](Dialog& dialog) {
     dialog.Press(kMidiTest);
+    const std::string tune = ReadIniString("config.ini", "preloader", "test_midi_file");
     WriteIniString("config.ini", "preloader", "test_midi_file", "data\\audio\\missing.mid");
     dialog.Press(kMidiTest);
+    // No port that sounds: the synthesizer without its SoundFont, taken up as the port is chosen.
+    WriteIniString("config.ini", "preloader", "test_midi_file", tune.c_str());
+    WriteIniString("config.ini", "sound", "midi_soundfont", "missing.sf2");
     dialog.Choose(kMidiBox, 0);
+    dialog.Press(kMidiTest);
   });
   EXPECT_EQ(player_.messages,
             (std::vector<std::string>{"Playing...|Music is now playing...\n Press Ok to return",
-                                      "Error !|Couldn't play missing.mid.\n See log.html for details|error"}));
+                                      "Error !|Couldn't play missing.mid.\n See log.html for details|error",
+                                      "Error !|Couldn't play test.mid.\n See log.html for details|error"}));
   EXPECT_EQ(CMidiMusicManager::Existing(), nullptr);
 }
 

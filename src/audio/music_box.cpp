@@ -22,8 +22,11 @@ bool IsAbsolute(const std::string& file) {
   return drive || platform::fs::ToNativePath(file).is_absolute();
 }
 
+// Songs play before the engine exists too (the setup dialog tries them); nothing advances a
+// song then, and the grace is counted from 0.
 float Now() {
-  return CGraphicsEngine::Instance()->game_time();
+  const CGraphicsEngine* engine = CGraphicsEngine::Existing();
+  return engine ? engine->game_time() : 0.0f;
 }
 
 ThemePlaylistSource& ThemeSource() {
@@ -37,10 +40,12 @@ ThemePlaylistSource& ThemeSource() {
 // this nor storing the position back (index + 1) can run past the integer's range.
 CMusicBox::CMusicBox(std::string playlist_file)
     : playlist_file_(std::move(playlist_file)),
-      index_(std::max(ReadIniInt(playlist_file_.c_str(), kPlaylistSection, "current"), 0) - 1) {}
+      index_(playlist_file_.empty()
+                 ? 0
+                 : std::max(ReadIniInt(playlist_file_.c_str(), kPlaylistSection, "current"), 0) - 1) {}
 
 CMusicBox::~CMusicBox() {
-  WriteIniInt(playlist_file_.c_str(), kPlaylistSection, "current", index_ + 1);
+  if (!playlist_file_.empty()) WriteIniInt(playlist_file_.c_str(), kPlaylistSection, "current", index_ + 1);
 }
 
 void CMusicBox::LoadPlaylist() {

@@ -23,7 +23,8 @@ class CMusicBox {
     std::string file;
   };
 
-  // Reads the start position from |playlist_file|'s [playlist] current.
+  // Reads the start position from |playlist_file|'s [playlist] current. An empty name makes a
+  // box of the songs given to AddFile, from the first, that keeps no position.
   explicit CMusicBox(std::string playlist_file);
   // Writes the position of the song playing into the playlist file as [playlist] current.
   ~CMusicBox();

@@ -78,11 +78,14 @@ bool WritePlaylist(const char* file, const Playlist& playlist) {
   for (size_t i = 0; i < playlist.songs.size(); ++i)
     values.emplace_back(SongKey(static_cast<int>(i) + 1), playlist.songs[i]);
   values.emplace_back("num", IntToText(static_cast<int>(count)));
-  values.emplace_back("current", IntToText(playlist.current));
+  // An empty list has no song to start with.
+  if (count > 0) values.emplace_back("current", IntToText(playlist.current));
   for (const auto& [key, value] : values)
     if (const char* why = IniFile::WhyUnstorable(kPlaylistSection, key, value)) return refuse(why);
   // Songs past the new count would come back if the count grew again.
-  ini.RemoveIf(kPlaylistSection, [count](std::string_view name) { return SongNumber(name) > count; });
+  ini.RemoveIf(kPlaylistSection, [count](std::string_view name) {
+    return SongNumber(name) > count || (count == 0 && platform::fs::EqualsNoCase(name, "current"));
+  });
   ini.SetAll(kPlaylistSection, values);
   if (!platform::fs::ReplaceFileAtomically(path, ini.Text())) return refuse("the file could not be replaced");
   return true;

@@ -19,6 +19,7 @@ struct Playlist {
 // to the song keys present. A missing file gives an empty playlist.
 Playlist ReadPlaylist(const char* file);
 // Writes |playlist| into |file| in one atomic replacement, keeping the file's other sections,
-// keys and comments and removing song keys past the new count. False (and the file
+// keys and comments and removing song keys past the new count (and the position, when no song
+// is left). False (and the file
 // untouched) when it cannot be written.
 bool WritePlaylist(const char* file, const Playlist& playlist);

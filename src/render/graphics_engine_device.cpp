@@ -81,6 +81,15 @@ void SplitModes(const std::vector<gfx::DisplayMode>& all, std::vector<gfx::Displ
   }
 }
 
+// A version is major.minor in single digits.
+void ApplyShaderVersionLimit(gfx::Device& device) {
+  const float limit = ReadIniFloatInRange("config.ini", "graphics", "shader_version_limit", 0.0f, 9.9f, 0.0f);
+  if (limit > 0) {
+    const int major = static_cast<int>(limit);
+    device.LimitShaderVersion(major, static_cast<int>((limit - major) * 10.0f + 0.5f));
+  }
+}
+
 uint32_t PackColor(float red, float green, float blue, float alpha) {
   return static_cast<uint32_t>(Channel(alpha)) << 24 | static_cast<uint32_t>(Channel(red)) << 16 |
          static_cast<uint32_t>(Channel(green)) << 8 | Channel(blue);
@@ -130,13 +139,7 @@ bool CGraphicsDevice::CreateDevice(platform::Window* window, const gfx::PresentP
     LogMessage("Error: Creating device FAILED ! code:  %s", error.c_str());
     return false;
   }
-  // A setting caps the shader versions the device reports, to exercise the simpler paths; a
-  // version is major.minor in single digits.
-  const float limit = ReadIniFloatInRange("config.ini", "graphics", "shader_version_limit", 0.0f, 9.9f, 0.0f);
-  if (limit > 0) {
-    const int major = static_cast<int>(limit);
-    device_->LimitShaderVersion(major, static_cast<int>((limit - major) * 10.0f + 0.5f));
-  }
+  ApplyShaderVersionLimit(*device_);
   if (device_->caps().vertex_shader_major < 1 || device_->caps().pixel_shader_major < 1)
     LogMessage("NOTE: hardware shaders does not supported , trying software shaders");
   SetRenderDevice(device_.get());

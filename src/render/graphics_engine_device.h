@@ -30,6 +30,10 @@ struct SpriteDesc {
 void SplitModes(const std::vector<platform::gfx::DisplayMode>& all, std::vector<platform::gfx::DisplayMode>& modes16,
                 std::vector<platform::gfx::DisplayMode>& modes32);
 
+// Caps the shader versions |device| reports at config.ini [graphics] shader_version_limit (0: the
+// device's own), so that the simpler drawing paths can be tried on any machine.
+void ApplyShaderVersionLimit(platform::gfx::Device& device);
+
 // Packs colour channels 0..1 into ARGB: >= 1 gives 255, <= 0 gives 0, else int(v * 255 + 0.5).
 uint32_t PackColor(float red, float green, float blue, float alpha);
 

@@ -150,6 +150,8 @@ class TellDialogs {
     send.SetTextColour(kNameLabel, kOwnFieldColour);
     send.SetTextColour(kEmailLabel, kOwnFieldColour);
     send.SetTextColour(kToLabel, kFriendFieldColour);
+    // Typing starts in the friend's address: it is what the player came here to give.
+    send.SetFocus(kTo);
     if (const std::optional<std::string> text = ReadMessageFile(setup_.kind_texts[message_type_]))
       send.SetText(kMessage, *text);
     else

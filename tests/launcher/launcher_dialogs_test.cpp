@@ -31,7 +31,7 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 // The launcher's and the report dialogs' control ids.
-constexpr int kStart = 1002, kThemes = 1028, kScores = 1007, kWeb = 1003, kHistory = 1004, kTell = 1009,
+constexpr int kStart = 1002, kThemes = 1028, kSetup = 1008, kScores = 1007, kWeb = 1003, kHistory = 1004, kTell = 1009,
               kProblem = 1013, kBar = 1061, kModify = 1030;
 constexpr int kProblemName = 1047, kProblemEmail = 1048, kProblemType = 1057, kProblemText = 1010, kProblemSend = 1040,
               kProblemCancel = 1041;
@@ -252,8 +252,8 @@ TEST_F(LauncherDialogsTest, SatisfactionRowsFollowTheFileAndTheMarksAreSent) {
 }
 
 // The buttons that reach outside: the web page and the history through the desktop, tell from
-// the game's folder, the scores button the online scores; the dialogs of later versions say
-// they are coming.
+// the game's folder, the scores and setup buttons their dialogs; the dialogs of later versions
+// say they are coming.
 TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) {
   WriteIniInt("config.ini", "general", "was_error", 0);
   const auto recorder = [&](const char* name) {
@@ -267,13 +267,14 @@ TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) 
   setenv("PATH", (dir_.path().string() + ":" + path).c_str(), 1);
   WriteIniInt("config.ini", "preloader", "enable_online_highscores", 1);
   player_.scripts["launcher"].push_back([](Dialog& launcher) {
-    for (const int button : {kWeb, kHistory, kTell, kThemes, kScores})
+    for (const int button : {kWeb, kHistory, kTell, kThemes, kSetup, kScores})
       launcher.Press(button);
     launcher.Close();
   });
   player_.scripts["online scores"].push_back([](Dialog& scores) { scores.Close(); });
+  player_.scripts["setup"].push_back([](Dialog& setup) { setup.Close(); });
   EXPECT_FALSE(RunLauncher());
-  EXPECT_EQ(player_.shown, (std::vector<std::string>{"launcher", "online scores"}));
+  EXPECT_EQ(player_.shown, (std::vector<std::string>{"launcher", "setup", "online scores"}));
   setenv("PATH", path.c_str(), 1);
   std::string opened;
   for (int i = 0; i < 100 && std::count(opened.begin(), opened.end(), '\n') < 3; ++i) {

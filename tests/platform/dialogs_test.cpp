@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ class Player : public StandIn {
     shown.push_back(dialog.name());
     act(dialog);
   }
+  std::optional<std::string> OpenFile(const OpenFileRequest& request) override {
+    asked.push_back(request.caption);
+    return chosen;
+  }
   Answer Message(const char* caption, const char* text, Icon icon, Buttons buttons) override {
     messages.push_back(std::string(caption) + ": " + text);
     last_icon = icon;
@@ -65,7 +70,8 @@ class Player : public StandIn {
   void Beeped(Icon icon) override { beeps.push_back(icon); }
 
   std::function<void(Dialog&)> act;
-  std::vector<std::string> shown, messages;
+  std::vector<std::string> shown, messages, asked;
+  std::optional<std::string> chosen;
   std::vector<Icon> beeps;
   Icon last_icon = Icon::kInformation;
 };
@@ -246,12 +252,79 @@ TEST_F(DialogsTest, ModelessDialogIsShownWhileTheCallerWorks) {
   EXPECT_EQ(wait.GetText(kLabel), "seen");
 }
 
-TEST_F(DialogsTest, MessagesAndBeepsReachTheStandIn) {
+TEST_F(DialogsTest, MessagesBeepsAndFileChoicesReachTheStandIn) {
   EXPECT_EQ(ShowMessage("Warning !", "Send anyway?", Icon::kWarning, Buttons::kYesNo), Answer::kYes);
   Beep(Icon::kError);
+  const OpenFileRequest request{"Open", {{"Midi File (*.mid)", "*.mid"}}, "", 0};
+  EXPECT_EQ(AskOpenFile(request), std::nullopt);
+  player_.chosen = "/music/a b.mid";
+  EXPECT_EQ(AskOpenFile(request), "/music/a b.mid");
+  EXPECT_EQ(player_.asked, (std::vector<std::string>{"Open", "Open"}));
   EXPECT_EQ(player_.messages, std::vector<std::string>{"Warning !: Send anyway?"});
   EXPECT_EQ(player_.last_icon, Icon::kWarning);
   EXPECT_EQ(player_.beeps, std::vector<Icon>{Icon::kError});
+}
+
+enum : int { kLines = 1, kChoices, kOther };
+constexpr std::array kListControls = {
+    ControlSpec{ControlKind::kListBox, kLines, {4, 4, 80, 60}},
+    ControlSpec{ControlKind::kDropDownList, kChoices, {90, 4, 80, 30}},
+    ControlSpec{ControlKind::kEdit, kOther, {90, 40, 80, 12}},
+};
+constexpr DialogSpec kListSpec{"lists", 180, 70, kListControls};
+
+// List boxes and drop-down lists keep their entries in the order given, and only the player's
+// choice runs the action: the dialogs refill and reselect their lists without running it.
+TEST_F(DialogsTest, ListsKeepTheirOrderAndReportThePlayersChoice) {
+  Dialog dialog(kListSpec, nullptr);
+  for (const int id : {kLines, kChoices}) {
+    SCOPED_TRACE(id);
+    std::vector<int> chosen;
+    dialog.OnCommand(id, [&] { chosen.push_back(dialog.GetSelection(id)); });
+    EXPECT_EQ(dialog.GetSelection(id), -1);
+    dialog.AddItem(id, "zebra");
+    dialog.AddItem(id, "Caf\xe9");
+    dialog.InsertItem(id, 0, "first");
+    dialog.InsertItem(id, 3, "last");  // the end of the list is a place too
+    ASSERT_EQ(dialog.ItemCount(id), 4);
+    EXPECT_EQ(dialog.GetItem(id, 0), "first");
+    EXPECT_EQ(dialog.GetItem(id, 2), "Caf\xe9");
+    EXPECT_EQ(dialog.GetItem(id, 3), "last");
+    dialog.SetSelection(id, 3);
+    EXPECT_EQ(dialog.GetSelection(id), 3);
+    dialog.SetSelection(id, -1);
+    EXPECT_EQ(dialog.GetSelection(id), -1);
+    dialog.RemoveItem(id, 3);
+    dialog.RemoveItem(id, 0);
+    EXPECT_EQ(dialog.ItemCount(id), 2);
+    EXPECT_EQ(dialog.GetItem(id, 0), "zebra");
+    EXPECT_TRUE(chosen.empty());
+    dialog.Choose(id, 1);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    dialog.ClearItems(id);
+    EXPECT_EQ(dialog.ItemCount(id), 0);
+    EXPECT_EQ(dialog.GetSelection(id), -1);
+  }
+}
+
+TEST_F(DialogsTest, DisabledControlsAndTheFocusAskedForBeforeShowing) {
+  Dialog dialog(kListSpec, nullptr);
+  dialog.Enable(kChoices, false);
+  EXPECT_FALSE(dialog.IsEnabled(kChoices));
+  EXPECT_TRUE(dialog.IsEnabled(kLines));
+  // Not the first control: left alone, the toolkit would focus the list.
+  dialog.SetFocus(kOther);
+  bool focused_on_show = false, moved = false;
+  player_.act = [&](Dialog& shown) {
+    shown.Pump();
+    focused_on_show = shown.HasFocus(kOther) && !shown.HasFocus(kLines);
+    shown.SetFocus(kLines);
+    moved = shown.HasFocus(kLines);
+    shown.End(1);
+  };
+  EXPECT_EQ(dialog.RunModal(), 1);
+  EXPECT_TRUE(focused_on_show);
+  EXPECT_TRUE(moved);
 }
 
 }  // namespace

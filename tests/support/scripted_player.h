@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace testing_support {
 // Stands in for the player in dialog tests while it exists: each dialog, by its name, gets the
 // next of the test's steps for it (a dialog shown with no step left fails the test and is
 // closed, so nothing hangs); message boxes are recorded as "caption|text", with "|error" for
-// an error box, and answered from |answers| (OK once none is left); beeps are recorded.
+// an error box, and answered from |answers| (OK once none is left); beeps are recorded. The
+// file-open dialog is answered from |files| (cancelled once none is left), its requests kept.
 class ScriptedPlayer : public platform::dialogs::StandIn {
  public:
   using Dialog = platform::dialogs::Dialog;
@@ -46,9 +48,18 @@ class ScriptedPlayer : public platform::dialogs::StandIn {
     return answer;
   }
   void Beeped(Icon icon) override { beeps.push_back(icon); }
+  std::optional<std::string> OpenFile(const platform::dialogs::OpenFileRequest& request) override {
+    file_requests.push_back(request);
+    if (files.empty()) return std::nullopt;
+    const std::string file = files.front();
+    files.erase(files.begin());
+    return file;
+  }
 
   std::map<std::string, std::vector<std::function<void(Dialog&)>>> scripts;
   std::vector<Answer> answers;
+  std::vector<std::string> files;
+  std::vector<platform::dialogs::OpenFileRequest> file_requests;
   std::vector<std::string> shown, messages;
   std::vector<Icon> beeps;
 };

@@ -37,6 +37,7 @@ enum : int {
 // The player, who also notes what each send dialog showed.
 struct Player : testing_support::ScriptedPlayer {
   std::vector<std::string> send_texts;
+  bool recipient_focused = false;  // as the send dialog opened
 };
 
 // Fills the send dialog as Ann writing to Bob and presses Finish.
@@ -87,11 +88,13 @@ TEST_F(TellTest, TheThirdKindSendsTheThirdTextWhole) {
   }};
   player_.scripts["tell wait"] = {[](Dialog&) {}};  // shows while the mail goes out
   player_.scripts["tell send"] = {[this](Dialog& send) {
+    player_.recipient_focused = send.HasFocus(kTo);
     player_.send_texts.push_back(send.GetText(kMessage));
     FillAndFinish(send);
   }};
   ASSERT_TRUE(RunTell(setup_, post_));
   EXPECT_EQ(player_.shown, (std::vector<std::string>{"tell choice", "tell send", "tell wait"}));
+  EXPECT_TRUE(player_.recipient_focused);
   EXPECT_EQ(player_.messages, std::vector<std::string>{});
   EXPECT_EQ(player_.send_texts, std::vector<std::string>{kTexts[2]});
   const std::vector<server::Mail> mails = Outbox();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@ enum class ControlKind {
   kGroupBox,
   kEdit,
   kMultiLineEdit,
-  kComboBox,  // drop-down list with an edit field, its entries sorted
+  kComboBox,      // drop-down list with an edit field, its entries sorted
+  kDropDownList,  // drop-down list to choose one entry from, in the order added
+  kListBox,       // a list of lines, one of them selectable, in the order added
   kCheckBox,
   kRadioButton,
   kProgressBar,  // range 0..100 until SetRange
@@ -76,7 +79,7 @@ class Dialog {
   const char* name() const;
 
   // |action| runs when control |id| is used: a button pressed, a box ticked or cleared, a radio
-  // chosen, a trackbar moved. One action per id; a later one replaces it.
+  // chosen, a trackbar moved, another entry of a list chosen. One action per id; a later one replaces it.
   void OnCommand(int id, std::function<void()> action);
   // |action| runs on the close box (default: End(0)).
   void OnClose(std::function<void()> action);
@@ -104,9 +107,16 @@ class Dialog {
   // Check boxes and radio buttons.
   void SetChecked(int id, bool checked);
   bool IsChecked(int id) const;
-  // Combo box entries.
+  // Entries of combo boxes, drop-down lists and list boxes, counted from 0. Changing the
+  // entries or the selection from here runs no action; -1 is "no selection".
   void ClearItems(int id);
   void AddItem(int id, const std::string& text);
+  void InsertItem(int id, int index, const std::string& text);
+  void RemoveItem(int id, int index);
+  int ItemCount(int id) const;
+  std::string GetItem(int id, int index) const;
+  int GetSelection(int id) const;
+  void SetSelection(int id, int index);
   // Report lists: columns are added left to right, |width| in pixels; rows go at the end.
   void AddColumn(int id, const std::string& title, int width);
   void ClearRows(int id);
@@ -118,6 +128,12 @@ class Dialog {
 
   void Show(int id, bool shown);
   bool IsShown(int id) const;
+  // A disabled control is drawn greyed and takes no input.
+  void Enable(int id, bool enabled);
+  bool IsEnabled(int id) const;
+  // Gives control |id| the keyboard focus, now or, before the dialog shows, once it does.
+  void SetFocus(int id);
+  bool HasFocus(int id) const;
   bool Has(int id) const;
   // Geometry in pixels, relative to the client area.
   Rect GetRect(int id) const;
@@ -133,6 +149,8 @@ class Dialog {
   void Press(int id);
   // Moves a trackbar to |value| and runs its action, as dragging it would.
   void Slide(int id, int value);
+  // Selects entry |index| of a list and runs its action, as clicking the entry would.
+  void Choose(int id, int index);
   // Asks the dialog to close, as the close box does.
   void Close();
   // The Escape key pressed in the dialog: it closes the dialog, as the close box does.
@@ -142,7 +160,6 @@ class Dialog {
 
  private:
   friend struct Impl;
-  friend Answer ShowMessage(const char*, const char*, Icon, Buttons, Dialog*);
   std::unique_ptr<Impl> impl_;
 };
 
@@ -153,6 +170,22 @@ Answer ShowMessage(const char* caption, const char* text, Icon icon, Buttons but
 // The desktop's alert sound for |icon|'s kind of message.
 void Beep(Icon icon);
 
+// One choice of the file-open dialog's type box: "Midi File (*.mid)" with "*.mid;*.MID".
+struct FileFilter {
+  std::string name;
+  std::string patterns;  // separated by ";"
+};
+struct OpenFileRequest {
+  std::string caption;
+  std::vector<FileFilter> filters;
+  std::string folder;  // where the dialog starts, in the system's form; "" for the working folder
+  size_t filter = 0;   // the filter shown first
+};
+// The desktop's file-open dialog over |owner|: only an existing file can be chosen. Returns its
+// full path in the system's own form (a file name, not game text), or nothing when the player
+// cancels or no desktop can be reached. The working folder is left as it was.
+std::optional<std::string> AskOpenFile(const OpenFileRequest& request, Dialog* owner = nullptr);
+
 // Whether the toolkit could be started (starts it when needed). Logs nothing: callers say what
 // they could not show.
 bool Start();
@@ -161,14 +194,16 @@ bool Start();
 void Shutdown();
 
 // A stand-in for the player, for tests: it sees every dialog once it is on screen (inside its
-// modal loop, so it may act on it and open nested dialogs), answers message boxes in place of
-// the desktop's and hears the beeps. Null restores the desktop.
+// modal loop, so it may act on it and open nested dialogs), answers message boxes and file-open
+// dialogs in place of the desktop's and hears the beeps. Null restores the desktop.
 class StandIn {
  public:
   virtual ~StandIn() = default;
   virtual void Shown(Dialog& dialog) = 0;
   virtual Answer Message(const char* caption, const char* text, Icon icon, Buttons buttons) = 0;
   virtual void Beeped(Icon icon) = 0;
+  // By default the stand-in cancels the file-open dialog.
+  virtual std::optional<std::string> OpenFile(const OpenFileRequest& /*request*/) { return std::nullopt; }
 };
 void SetStandIn(StandIn* stand_in);
 

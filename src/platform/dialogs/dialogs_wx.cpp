@@ -1,10 +1,13 @@
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -143,10 +146,18 @@ struct Dialog::Impl {
   std::function<void()> on_close;
   bool has_default = false;
 
+  static wxWindow* WindowOf(Dialog* dialog) { return dialog && dialog->valid() ? dialog->impl_->window : nullptr; }
+
   wxWindow* Control(int id) const {
     const auto found = controls.find(id);
     assert(found != controls.end() && "no control with this id in the dialog");
     return found->second;
+  }
+  // Combo boxes, drop-down lists and list boxes.
+  wxItemContainer* Items(int id) const {
+    auto* items = dynamic_cast<wxItemContainer*>(Control(id));
+    assert(items && "the control holds no list of entries");
+    return items;
   }
   template <typename T>
   T* As(int id) const {
@@ -234,6 +245,12 @@ void Dialog::Impl::Add(const ControlSpec& spec, wxPoint pos, wxSize size) {
     case ControlKind::kComboBox:
       control = new wxComboBox(window, spec.id, text, pos, size, 0, nullptr, wxCB_DROPDOWN | wxCB_SORT);
       break;
+    case ControlKind::kDropDownList:
+      control = new wxChoice(window, spec.id, pos, size);
+      break;
+    case ControlKind::kListBox:
+      control = new wxListBox(window, spec.id, pos, size, 0, nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
+      break;
     case ControlKind::kCheckBox:
       control = new wxCheckBox(window, spec.id, text, pos, size);
       break;
@@ -261,9 +278,8 @@ Dialog::Dialog(const DialogSpec& spec, Dialog* owner) : impl_(std::make_unique<I
   impl_->self = this;
   impl_->name = spec.name;
   if (!Start()) return;
-  wxWindow* parent = owner && owner->valid() ? owner->impl_->window : nullptr;
-  wxDialog* window =
-      new wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  wxDialog* window = new wxDialog(Impl::WindowOf(owner), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxDEFAULT_DIALOG_STYLE);
   impl_->window = window;
   window->SetClientSize(window->ConvertDialogToPixels(wxSize(spec.width, spec.height)));
   wxBitmap icon;
@@ -283,6 +299,9 @@ Dialog::Dialog(const DialogSpec& spec, Dialog* owner) : impl_(std::make_unique<I
   window->Bind(wxEVT_CHECKBOX, command);
   window->Bind(wxEVT_RADIOBUTTON, command);
   window->Bind(wxEVT_SLIDER, command);
+  window->Bind(wxEVT_COMBOBOX, command);
+  window->Bind(wxEVT_CHOICE, command);
+  window->Bind(wxEVT_LISTBOX, command);
   // Escape closes a dialog. The toolkit gives it only to a button with its own cancel id, and
   // the tables keep the ids the dialogs always had.
   window->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) {
@@ -442,11 +461,53 @@ bool Dialog::IsChecked(int id) const {
 }
 
 void Dialog::ClearItems(int id) {
-  if (valid()) impl_->As<wxComboBox>(id)->Clear();
+  if (valid()) impl_->Items(id)->Clear();
 }
 
 void Dialog::AddItem(int id, const std::string& text) {
-  if (valid()) impl_->As<wxComboBox>(id)->Append(ToWx(text));
+  if (valid()) impl_->Items(id)->Append(ToWx(text));
+}
+
+void Dialog::InsertItem(int id, int index, const std::string& text) {
+  if (!valid()) return;
+  wxItemContainer* items = impl_->Items(id);
+  assert(index >= 0 && static_cast<unsigned>(index) <= items->GetCount() && "no such place in the list");
+  items->Insert(ToWx(text), static_cast<unsigned>(index));
+}
+
+void Dialog::RemoveItem(int id, int index) {
+  if (!valid()) return;
+  wxItemContainer* items = impl_->Items(id);
+  assert(index >= 0 && static_cast<unsigned>(index) < items->GetCount() && "no such entry in the list");
+  items->Delete(static_cast<unsigned>(index));
+}
+
+int Dialog::ItemCount(int id) const {
+  return valid() ? static_cast<int>(impl_->Items(id)->GetCount()) : 0;
+}
+
+std::string Dialog::GetItem(int id, int index) const {
+  return valid() ? FromWx(impl_->Items(id)->GetString(static_cast<unsigned>(index))) : std::string();
+}
+
+int Dialog::GetSelection(int id) const {
+  if (!valid()) return -1;
+  const int selection = impl_->Items(id)->GetSelection();
+  return selection == wxNOT_FOUND ? -1 : selection;
+}
+
+void Dialog::SetSelection(int id, int index) {
+  if (!valid()) return;
+  wxItemContainer* items = impl_->Items(id);
+  if (index < 0 || static_cast<unsigned>(index) >= items->GetCount()) {
+    // A list box keeps its selection on wxNOT_FOUND; clearing it takes deselecting the line.
+    if (auto* list = dynamic_cast<wxListBox*>(items); list && list->GetSelection() != wxNOT_FOUND)
+      list->Deselect(list->GetSelection());
+    else
+      items->SetSelection(wxNOT_FOUND);
+    return;
+  }
+  items->SetSelection(index);
 }
 
 void Dialog::AddColumn(int id, const std::string& title, int width) {
@@ -494,6 +555,25 @@ void Dialog::Show(int id, bool shown) {
 
 bool Dialog::IsShown(int id) const {
   return valid() && impl_->Control(id)->IsShown();
+}
+
+void Dialog::Enable(int id, bool enabled) {
+  if (valid()) impl_->Control(id)->Enable(enabled);
+}
+
+bool Dialog::IsEnabled(int id) const {
+  return valid() && impl_->Control(id)->IsEnabled();
+}
+
+void Dialog::SetFocus(int id) {
+  if (!valid()) return;
+  // Asked for before the dialog shows, the focus is kept for it: the toolkit gives it to the
+  // first control only when none was given.
+  impl_->Control(id)->SetFocus();
+}
+
+bool Dialog::HasFocus(int id) const {
+  return valid() && wxWindow::FindFocus() == impl_->Control(id);
 }
 
 bool Dialog::Has(int id) const {
@@ -547,6 +627,15 @@ void Dialog::Slide(int id, int value) {
   impl_->SendCommand(id, wxEVT_SLIDER, GetValue(id));
 }
 
+void Dialog::Choose(int id, int index) {
+  if (!valid()) return;
+  SetSelection(id, index);
+  const wxEventType type = impl_->kinds.at(id) == ControlKind::kListBox    ? wxEVT_LISTBOX
+                           : impl_->kinds.at(id) == ControlKind::kComboBox ? wxEVT_COMBOBOX
+                                                                           : wxEVT_CHOICE;
+  impl_->SendCommand(id, type, GetSelection(id));
+}
+
 void Dialog::Close() {
   if (valid()) impl_->window->Close();
 }
@@ -567,8 +656,7 @@ Answer ShowMessage(const char* caption, const char* text, Icon icon, Buttons but
   }
   long style = buttons == Buttons::kOk ? wxOK : wxYES_NO;
   style |= icon == Icon::kError ? wxICON_ERROR : icon == Icon::kWarning ? wxICON_WARNING : wxICON_INFORMATION;
-  wxWindow* parent = owner && owner->valid() ? owner->impl_->window : nullptr;
-  wxMessageDialog box(parent, ToWx(text), ToWx(caption), style);
+  wxMessageDialog box(Dialog::Impl::WindowOf(owner), ToWx(text), ToWx(caption), style);
   switch (box.ShowModal()) {
     case wxID_YES:
       return Answer::kYes;
@@ -577,6 +665,23 @@ Answer ShowMessage(const char* caption, const char* text, Icon icon, Buttons but
     default:
       return Answer::kOk;
   }
+}
+
+std::optional<std::string> AskOpenFile(const OpenFileRequest& request, Dialog* owner) {
+  if (StandIn* stand_in = State().stand_in) return stand_in->OpenFile(request);
+  if (!Start()) return std::nullopt;
+  wxString wildcard;
+  for (const FileFilter& filter : request.filters) {
+    if (!wildcard.empty()) wildcard += '|';
+    wildcard += ToWx(filter.name) + '|' + ToWx(filter.patterns);
+  }
+  // Without wxFD_CHANGE_DIR the working folder stays where it was.
+  wxFileDialog box(Dialog::Impl::WindowOf(owner), ToWx(request.caption),
+                   wxString(request.folder.c_str(), *wxConvFileName), wxString(), wildcard,
+                   wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (request.filter < request.filters.size()) box.SetFilterIndex(static_cast<int>(request.filter));
+  if (box.ShowModal() != wxID_OK) return std::nullopt;
+  return std::string(box.GetPath().fn_str());
 }
 
 void Beep(Icon icon) {

@@ -108,9 +108,10 @@ void GlDevice::PaceFrame() {
   next_frame_ = std::max(next_frame_, now) + frame_period_;
 }
 
-std::vector<DisplayMode> GlDevice::DisplayModes() const {
+namespace {
+
+std::vector<DisplayMode> ModesOf(int display) {
   std::vector<DisplayMode> modes;
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   const int count = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode mode;
@@ -118,6 +119,32 @@ std::vector<DisplayMode> GlDevice::DisplayModes() const {
       modes.push_back({mode.w, mode.h, mode.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(mode.format))});
   }
   return modes;
+}
+
+}  // namespace
+
+std::vector<DisplayMode> GlDevice::DisplayModes() const {
+  return ModesOf(std::max(0, SDL_GetWindowDisplayIndex(window_)));
+}
+
+bool QueryDisplayModes(std::vector<DisplayMode>& modes, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  modes = ModesOf(0);
+  // The desktop's own mode counts too: some displays (Xvfb, the offscreen driver) list no mode
+  // besides it.
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    const DisplayMode mode{desktop.w, desktop.h, desktop.refresh_rate,
+                           static_cast<int>(SDL_BITSPERPIXEL(desktop.format))};
+    const bool listed = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
+      return m.width == mode.width && m.height == mode.height && m.bits == mode.bits;
+    });
+    if (!listed) modes.push_back(mode);
+  }
+  return true;
 }
 
 bool GlDevice::Reset(const PresentParams& params) {

@@ -48,6 +48,14 @@ bool SameNoCase(const Text& a, const Text& b) {
 
 }  // namespace
 
+bool CanWriteIn(const stdfs::path& folder) {
+#ifdef _WIN32
+  return _waccess(folder.c_str(), 2) == 0;
+#else
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return SameNoCase(a, b);
 }

@@ -11,6 +11,7 @@
 #include "launcher/online_scores_dialog.h"
 #include "launcher/report_dialogs.h"
 #include "launcher/satisfaction.h"
+#include "launcher/themes_dialog.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/fs/fs.h"
 #include "platform/system/shell.h"
@@ -116,8 +117,8 @@ int RunLauncherDialogOnce() {
   dialog.OnCommand(kTell, [] { StartTell(); });
   dialog.OnCommand(kProblem, [&] { RunProblemReportDialog(&dialog); });
   dialog.OnCommand(kScores, [&] { RunOnlineScoresDialog(&dialog); });
-  for (const int button : {kThemes, kSetup})
-    dialog.OnCommand(button, [&, button] { Coming(dialog, button); });
+  dialog.OnCommand(kThemes, [&] { ShowThemesDialog(&dialog); });
+  dialog.OnCommand(kSetup, [&] { Coming(dialog, kSetup); });
   dialog.OnCommand(kModify, [&] {
     RunSatisfactionDialog(&dialog);
     UpdateSatisfactionBar(dialog);

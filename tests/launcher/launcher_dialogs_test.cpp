@@ -31,7 +31,7 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 // The launcher's and the report dialogs' control ids.
-constexpr int kStart = 1002, kThemes = 1028, kScores = 1007, kWeb = 1003, kHistory = 1004, kTell = 1009,
+constexpr int kStart = 1002, kThemes = 1028, kSetup = 1008, kScores = 1007, kWeb = 1003, kHistory = 1004, kTell = 1009,
               kProblem = 1013, kBar = 1061, kModify = 1030;
 constexpr int kProblemName = 1047, kProblemEmail = 1048, kProblemType = 1057, kProblemText = 1010, kProblemSend = 1040,
               kProblemCancel = 1041;
@@ -252,8 +252,8 @@ TEST_F(LauncherDialogsTest, SatisfactionRowsFollowTheFileAndTheMarksAreSent) {
 }
 
 // The buttons that reach outside: the web page and the history through the desktop, tell from
-// the game's folder, the scores button the online scores; the dialogs of later versions say
-// they are coming.
+// the game's folder, the themes and scores buttons their dialogs; the dialogs of later versions
+// say they are coming.
 TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) {
   WriteIniInt("config.ini", "general", "was_error", 0);
   const auto recorder = [&](const char* name) {
@@ -267,13 +267,14 @@ TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) 
   setenv("PATH", (dir_.path().string() + ":" + path).c_str(), 1);
   WriteIniInt("config.ini", "preloader", "enable_online_highscores", 1);
   player_.scripts["launcher"].push_back([](Dialog& launcher) {
-    for (const int button : {kWeb, kHistory, kTell, kThemes, kScores})
+    for (const int button : {kWeb, kHistory, kTell, kThemes, kScores, kSetup})
       launcher.Press(button);
     launcher.Close();
   });
+  player_.scripts["themes"].push_back([](Dialog& themes) { themes.Close(); });
   player_.scripts["online scores"].push_back([](Dialog& scores) { scores.Close(); });
   EXPECT_FALSE(RunLauncher());
-  EXPECT_EQ(player_.shown, (std::vector<std::string>{"launcher", "online scores"}));
+  EXPECT_EQ(player_.shown, (std::vector<std::string>{"launcher", "themes", "online scores"}));
   setenv("PATH", path.c_str(), 1);
   std::string opened;
   for (int i = 0; i < 100 && std::count(opened.begin(), opened.end(), '\n') < 3; ++i) {
@@ -284,7 +285,7 @@ TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) 
   for (const std::string& line :
        {(dir_ / "data/launcher/web.html").string() + "|\n", (dir_ / "history.txt").string() + "|\n", std::string("\n")})
     EXPECT_NE(opened.find(line), std::string::npos) << opened;
-  EXPECT_EQ(player_.messages, std::vector<std::string>{"Themes|This dialog is coming in a later version of the game."});
+  EXPECT_EQ(player_.messages, std::vector<std::string>{"Setup|This dialog is coming in a later version of the game."});
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/config.h"
@@ -24,7 +27,7 @@ namespace stdfs = std::filesystem;
 using namespace platform::dialogs;
 using testing_support::WriteFile;
 
-constexpr int kList = 1029, kAdd = 1018, kRemove = 1019, kRandom = 1034, kClose = 1027;
+constexpr int kList = 1029, kAdd = 1018, kRemove = 1019, kRandom = 1034, kClose = 1027, kDownload = 1028;
 
 std::vector<std::string> Items(const Dialog& dialog) {
   std::vector<std::string> items;
@@ -92,11 +95,25 @@ TEST_F(ThemesDialogTest, DefaultStaysCancelKeepsAndCloseStoresTheChoice) {
   EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), "Mine");
   EXPECT_EQ(ReadIniString("config.ini", "preloader_themes", "random"), "1");
 
-  // Nothing chosen this time: the name selected at the start is stored all the same.
+  // Nothing chosen this time: the name selected at the start is stored all the same. The page of
+  // more themes opens through the desktop.
   WriteIniString("config.ini", "game", "theme", nullptr);
-  player_.scripts["themes"].push_back([](Dialog& dialog) { dialog.Press(kClose); });
+  const stdfs::path opened = home_ / "opened";
+  WriteFile(home_ / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > " + opened.string() + "\n");
+  stdfs::permissions(home_ / "bin" / "xdg-open", stdfs::perms::owner_all);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", ((home_ / "bin").string() + ":" + path).c_str(), 1);
+  player_.scripts["themes"].push_back([](Dialog& dialog) {
+    dialog.Press(kDownload);
+    dialog.Press(kClose);
+  });
   ShowThemesDialog(nullptr);
+  setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(ReadIniString("config.ini", "game", "theme"), default_name_);
+  // Started on its own: it may still be on its way.
+  for (int i = 0; i < 100 && testing_support::ReadFile(opened).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(testing_support::ReadFile(opened), ReadIniString("config.ini", "preloader_themes", "download_url"));
 }
 
 // A signed archive installs into the player's themes and is listed and selected at once; the

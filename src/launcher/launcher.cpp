@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/config.h"
 #include "common/log.h"
@@ -56,7 +57,8 @@ constexpr std::array kLabels = {
     LabelKey{kGroup, "satisfaction_group"}, LabelKey{kModify, "satisfaction_modify"},
 };
 
-// The program the tell button starts, in the game's folder.
+// The program the tell button starts: in the game folder, or beside the game where the game
+// folder has none (installed, both programs are in the prefix's games folder).
 constexpr const char* kTellProgram = "tell";
 
 void UpdateSatisfactionBar(Dialog& dialog) {
@@ -78,8 +80,10 @@ void Open(const char* key) {
 
 void StartTell() {
   std::string error;
-  const std::string program = (std::filesystem::current_path() / kTellProgram).string();
-  if (!platform::StartDetached({program}, error))
+  std::error_code ec;
+  std::filesystem::path program = std::filesystem::current_path(ec) / kTellProgram;
+  if (!std::filesystem::exists(program, ec)) program = platform::fs::RunningProgram().parent_path() / kTellProgram;
+  if (!platform::StartDetached({program.string()}, error))
     LogMessage("Launcher: couldn't start %s: %s", kTellProgram, error.c_str());
 }
 

@@ -74,7 +74,7 @@ ThemeFileRegistration RegisterThemeFileIcon(const ThemeFileDesktop& where) {
 ThemeFileRegistration RegisterThemeFileIcon() {
   std::error_code ec;
   const stdfs::path game_folder = stdfs::current_path(ec);
-  const stdfs::path executable = stdfs::read_symlink("/proc/self/exe", ec);
+  const stdfs::path executable = platform::fs::RunningProgram();
   if (ec || executable.parent_path() != game_folder) return ThemeFileRegistration::kAlreadyDone;
   // The desktop's own data folder: the one that holds cubrix's.
   const stdfs::path data = PlayerFolders::Xdg(PlayerFolders::Sources::OfThisProcess()).data();

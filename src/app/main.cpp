@@ -3,11 +3,14 @@
 
 #include "app/online_update_command.h"
 #include "app/startup.h"
+#include "common/player_folders.h"
 #include "themes/theme_install.h"
 
 // Without arguments the game; the two commands open no window.
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
+  // Decided before anything logs: the log is one of the player's files.
+  PlayerFolders::Use(PlayerFolders::Decide(PlayerFolders::Sources::OfThisProcess()));
   if (argc == 1) return RunGame();
   // The desktop opens a theme archive with "cubrix --install-theme FILE".
   if (command == "--install-theme" && argc == 3) return RunInstallThemeCommand(argv[2]);

@@ -17,6 +17,7 @@
 #include "common/loading_progress.h"
 #include "common/log.h"
 #include "common/message_box.h"
+#include "common/player_folders.h"
 #include "common/script_host.h"
 #include "fx/animated_objects_manager.h"
 #include "fx/trace_emitter.h"
@@ -50,6 +51,7 @@
 #include "render/mouse.h"
 #include "render/shader_manager.h"
 #include "render/texture_manager.h"
+#include "themes/theme_folders.h"
 #include "themes/themes_manager.h"
 
 Startup g_startup;
@@ -177,13 +179,12 @@ namespace {
 // replacing: the settings, the score files, the themes' playlists. Only one copy of the game
 // runs, so none of them can be a write still under way.
 void RemoveInterruptedWrites() {
-  std::vector<std::filesystem::path> folders = {"."};
+  const PlayerFolders& player = PlayerFolders::Current();
+  std::vector<std::filesystem::path> folders = {player.settings()};
   for (const char* key : {"local_scores_file", "global_scores_file"})
-    folders.push_back(platform::fs::ResolvePath(ReadIniString(kConfig, "highscores", key)).parent_path());
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(platform::fs::ResolvePath("themes"), ec), end; !ec && it != end;
-       it.increment(ec))
-    folders.push_back(it->path());
+    folders.push_back(player.DataFile(ReadIniString(kConfig, "highscores", key)).parent_path());
+  for (const ThemeFolder& theme : FindThemeFolders(ThemeRoots()))
+    folders.push_back(theme.path());
   for (const std::filesystem::path& folder : folders)
     for (const std::filesystem::path& file : platform::fs::RemoveInterruptedReplacements(folder.empty() ? "." : folder))
       LogMessage("Main: removed %s, left by a write that was cut short", file.string().c_str());
@@ -418,8 +419,12 @@ int RunGame() {
     std::fprintf(stderr, "cubrix: another copy of the game is running\n");
     return kExitFailed;
   }
+  // An installed game keeps the player's files apart; they are made on the first start.
+  const PlayerFolders& player = PlayerFolders::Current();
+  player.Create();
   CLog::Instance().SetBuffered(false);
   CLog::Instance().Flush();
+  player.SeedSettings(std::filesystem::current_path(), kPlayerSettingsFiles);
   SetMessageBoxHandler(platform::ShowSystemMessageBox);
   int status = kExitFailed;
   try {

@@ -10,6 +10,7 @@
 #include "audio/sound_engine.h"
 #include "common/config.h"
 #include "common/log.h"
+#include "common/player_folders.h"
 #include "platform/fs/fs.h"
 #include "render/graphics_engine.h"
 
@@ -45,7 +46,10 @@ CMusicBox::CMusicBox(std::string playlist_file)
                  : std::max(ReadIniInt(playlist_file_.c_str(), kPlaylistSection, "current"), 0) - 1) {}
 
 CMusicBox::~CMusicBox() {
-  if (!playlist_file_.empty()) WriteIniInt(playlist_file_.c_str(), kPlaylistSection, "current", index_ + 1);
+  // A box without a file keeps no position; a bundled theme's playlist in an installed game is
+  // the game's, not the player's.
+  if (!playlist_file_.empty() && PlayerFolders::Current().Owns(ResolveSettingsFile(playlist_file_.c_str())))
+    WriteIniInt(playlist_file_.c_str(), kPlaylistSection, "current", index_ + 1);
 }
 
 void CMusicBox::LoadPlaylist() {

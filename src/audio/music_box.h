@@ -26,7 +26,8 @@ class CMusicBox {
   // Reads the start position from |playlist_file|'s [playlist] current. An empty name makes a
   // box of the songs given to AddFile, from the first, that keeps no position.
   explicit CMusicBox(std::string playlist_file);
-  // Writes the position of the song playing into the playlist file as [playlist] current.
+  // Writes the position of the song playing into the playlist file as [playlist] current, when
+  // the file is the player's (PlayerFolders::Owns).
   ~CMusicBox();
   CMusicBox(const CMusicBox&) = delete;
   CMusicBox& operator=(const CMusicBox&) = delete;

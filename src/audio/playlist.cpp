@@ -35,7 +35,7 @@ long long SongNumber(std::string_view name) {
 }  // namespace
 
 Playlist ReadPlaylist(const char* file) {
-  const IniFile ini(ReadSettingsFile(platform::fs::ResolvePath(file)).text);
+  const IniFile ini(ReadSettingsFile(ResolveSettingsFile(file)).text);
   // Read in one pass: a lookup per song in the file would scan all of it for each.
   const auto values = ini.SectionValues(kPlaylistSection);
   auto value_of = [&](const std::string& key) {
@@ -64,7 +64,7 @@ Playlist ReadPlaylist(const char* file) {
 }
 
 bool WritePlaylist(const char* file, const Playlist& playlist) {
-  const std::filesystem::path path = platform::fs::ResolvePath(file);
+  const std::filesystem::path path = ResolveSettingsFile(file);
   auto refuse = [&](const char* why) {
     LogMessage("Error, couldn't write playlist %s: %s", file, why);
     return false;

@@ -13,6 +13,7 @@
 
 #include "common/ini_file.h"
 #include "common/log.h"
+#include "common/player_folders.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -53,6 +54,12 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
+std::filesystem::path ResolveSettingsFile(const char* file) {
+  const std::string_view name = file;
+  const bool bare = name.find_first_of("\\/") == std::string_view::npos;
+  return bare ? PlayerFolders::Current().SettingsFile(name) : platform::fs::ResolvePath(name);
+}
+
 SettingsText ReadSettingsFile(const std::filesystem::path& path) {
   SettingsText result;
   const char* why = nullptr;
@@ -76,7 +83,7 @@ SettingsText ReadSettingsFile(const std::filesystem::path& path) {
 }
 
 std::string ReadIniString(const char* file, const char* section, const char* key) {
-  const SettingsText file_text = ReadSettingsFile(platform::fs::ResolvePath(file));
+  const SettingsText file_text = ReadSettingsFile(ResolveSettingsFile(file));
   std::string value = IniFile(file_text.text).Get(section, key).value_or("");
   if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
   return value;
@@ -138,7 +145,7 @@ bool WriteIniString(const char* file, const char* section, const char* key, cons
                why);
     return false;
   };
-  const std::filesystem::path path = platform::fs::ResolvePath(file);
+  const std::filesystem::path path = ResolveSettingsFile(file);
   const SettingsText current = ReadSettingsFile(path);
   if (!current.readable) return refuse("the file cannot be read");
   IniFile ini(current.text);

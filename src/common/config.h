@@ -5,7 +5,7 @@
 #include <string>
 
 // Access to the game's settings files (config.ini, playlist.ini, satisfaction.ini). Each call
-// finds |file| in the working folder of that moment; nothing is cached, every read goes to the
+// finds |file| where ResolveSettingsFile says; nothing is cached, every read goes to the
 // file and every write replaces the file at once (atomically: a crash mid-write keeps the old
 // file). A missing file or key reads as "" or 0. A file that is there but cannot be read (see
 // ReadSettingsFile) reads as missing and is never written over. A write that fails returns
@@ -14,6 +14,12 @@
 // No settings file of ours comes near this size (a playlist of 100,000 songs is a few
 // megabytes); a larger one is read as a file that cannot be read.
 inline constexpr size_t kMaxSettingsFileSize = size_t{16} << 20;
+
+// Where the settings file |file| is: a name without a folder ("config.ini") is one of the
+// player's, in the player's settings folder (PlayerFolders, the working folder unless the game
+// is installed); any other name is taken from the working folder of that moment. Letter case
+// is matched as ResolvePath matches it.
+std::filesystem::path ResolveSettingsFile(const char* file);
 
 // The text of a settings file. A missing file gives "". One that exists but is no regular
 // file of at most kMaxSettingsFileSize bytes (a folder, a link to a device, a pipe), or that

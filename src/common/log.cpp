@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/player_folders.h"
 #include "platform/fs/fs.h"
 #include "platform/system/system.h"
 
@@ -44,6 +45,7 @@ CLog& CLog::Instance() {
   // Never destroyed: a library may end the process with exit() (Xlib does when the display
   // goes away), and the objects that static destruction then deletes still log on their way.
   static CLog& log = *new CLog([] {
+    if (const stdfs::path& logs = PlayerFolders::Current().logs(); !logs.empty()) return logs;
     std::error_code ec;
     return stdfs::current_path(ec);
   }());

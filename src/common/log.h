@@ -12,7 +12,8 @@
 // log) and stays in the folder that was current then, whatever the working folder becomes.
 class CLog {
  public:
-  // The process-wide log, created in the working folder on first use.
+  // The process-wide log, created on first use in the player's log folder (PlayerFolders), which
+  // is the working folder unless the game is installed.
   static CLog& Instance();
 
   // Rotates log1.txt to log2.txt and log.txt to log1.txt in |folder|, starts an empty log.txt

@@ -12,6 +12,7 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "common/message_box.h"
+#include "common/player_folders.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -34,7 +35,7 @@ static_assert(std::endian::native == std::endian::little, "score files are littl
 enum class ReadResult { kRead, kMissing, kBroken };
 
 ReadResult ReadTable(const std::string& file, HighScoreRow* rows, int count) {
-  const std::filesystem::path path = platform::fs::ResolvePath(file);
+  const std::filesystem::path path = PlayerFolders::Current().DataFile(file);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) && !ec) return ReadResult::kMissing;
   std::ifstream in(path, std::ios::binary);
@@ -53,7 +54,7 @@ ReadResult ReadTable(const std::string& file, HighScoreRow* rows, int count) {
 bool WriteTable(const std::string& file, const HighScoreRow* rows, int count) {
   std::string bytes(reinterpret_cast<const char*>(rows), static_cast<size_t>(count) * sizeof(HighScoreRow));
   bytes += static_cast<char>(CheckByte(rows, count));
-  const std::filesystem::path path = platform::fs::ResolvePath(file);
+  const std::filesystem::path path = PlayerFolders::Current().DataFile(file);
   // A score folder named in the settings but not yet made must not cost the player the table.
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);

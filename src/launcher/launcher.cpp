@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/config.h"
 #include "common/log.h"
@@ -12,6 +13,7 @@
 #include "launcher/report_dialogs.h"
 #include "launcher/satisfaction.h"
 #include "launcher/setup_dialog.h"
+#include "launcher/themes_dialog.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/fs/fs.h"
 #include "platform/system/shell.h"
@@ -56,7 +58,8 @@ constexpr std::array kLabels = {
     LabelKey{kGroup, "satisfaction_group"}, LabelKey{kModify, "satisfaction_modify"},
 };
 
-// The program the tell button starts, in the game's folder.
+// The program the tell button starts: in the game folder, or beside the game where the game
+// folder has none (installed, both programs are in the prefix's games folder).
 constexpr const char* kTellProgram = "tell";
 
 void UpdateSatisfactionBar(Dialog& dialog) {
@@ -78,16 +81,11 @@ void Open(const char* key) {
 
 void StartTell() {
   std::string error;
-  const std::string program = (std::filesystem::current_path() / kTellProgram).string();
-  if (!platform::StartDetached({program}, error))
+  std::error_code ec;
+  std::filesystem::path program = std::filesystem::current_path(ec) / kTellProgram;
+  if (!std::filesystem::exists(program, ec)) program = platform::fs::RunningProgram().parent_path() / kTellProgram;
+  if (!platform::StartDetached({program.string()}, error))
     LogMessage("Launcher: couldn't start %s: %s", kTellProgram, error.c_str());
-}
-
-// A dialog of the launcher that a later version of the game brings.
-void Coming(Dialog& dialog, int button) {
-  const std::string title = dialog.GetText(button);
-  ShowMessage(title.c_str(), "This dialog is coming in a later version of the game.", Icon::kInformation, Buttons::kOk,
-              &dialog);
 }
 
 int RunLauncherDialogOnce() {
@@ -117,7 +115,7 @@ int RunLauncherDialogOnce() {
   dialog.OnCommand(kTell, [] { StartTell(); });
   dialog.OnCommand(kProblem, [&] { RunProblemReportDialog(&dialog); });
   dialog.OnCommand(kScores, [&] { RunOnlineScoresDialog(&dialog); });
-  dialog.OnCommand(kThemes, [&] { Coming(dialog, kThemes); });
+  dialog.OnCommand(kThemes, [&] { ShowThemesDialog(&dialog); });
   dialog.OnCommand(kSetup, [&] { RunSetupDialog(&dialog); });
   dialog.OnCommand(kModify, [&] {
     RunSatisfactionDialog(&dialog);

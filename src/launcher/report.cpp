@@ -1,12 +1,14 @@
 #include "launcher/report.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "common/config.h"
 #include "common/log.h"
+#include "common/player_folders.h"
 #include "common/post_form.h"
 
 namespace {
@@ -24,7 +26,7 @@ std::string LogBanner(const std::string& label) {
 }
 
 // A file read as text: every CR LF pair becomes LF, a lone CR stays.
-bool ReadAsText(const char* file, std::string& out) {
+bool ReadAsText(const std::filesystem::path& file, std::string& out) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   std::ostringstream bytes;
@@ -62,7 +64,7 @@ std::string ComposeProblemReport(const std::string& text) {
   std::string report = TextBanner() + text;
   std::string content;
   for (const char* file : {"log.txt", "log1.txt", "log2.txt"})
-    if (ReadAsText(file, content)) report += LogBanner(std::string(file) + " file") + content;
+    if (ReadAsText(PlayerFolders::Current().logs() / file, content)) report += LogBanner(std::string(file) + " file") + content;
   return report;
 }
 

@@ -1,10 +1,10 @@
 #include "themes/theme_file_icon.h"
 
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "common/player_folders.h"
 #include "platform/fs/fs.h"
 #include "platform/system/shell.h"
 
@@ -74,14 +74,10 @@ ThemeFileRegistration RegisterThemeFileIcon(const ThemeFileDesktop& where) {
 ThemeFileRegistration RegisterThemeFileIcon() {
   std::error_code ec;
   const stdfs::path game_folder = stdfs::current_path(ec);
-  const stdfs::path executable = stdfs::read_symlink("/proc/self/exe", ec);
+  const stdfs::path executable = platform::fs::RunningProgram();
   if (ec || executable.parent_path() != game_folder) return ThemeFileRegistration::kAlreadyDone;
-  stdfs::path data_home;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-    data_home = xdg;
-  else if (const char* home = std::getenv("HOME"); home && home[0])
-    data_home = stdfs::path(home) / ".local" / "share";
-  else
-    return ThemeFileRegistration::kFailed;
-  return RegisterThemeFileIcon({game_folder, executable, data_home});
+  // The desktop's own data folder: the one that holds cubrix's.
+  const stdfs::path data = PlayerFolders::Xdg(PlayerFolders::Sources::OfThisProcess()).data();
+  if (data.empty()) return ThemeFileRegistration::kFailed;
+  return RegisterThemeFileIcon({game_folder, executable, data.parent_path()});
 }

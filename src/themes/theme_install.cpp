@@ -11,7 +11,7 @@
 
 #include "common/config.h"
 #include "common/ini_file.h"
-#include "common/log.h"
+#include "common/player_folders.h"
 #include "platform/archive/archive.h"
 #include "platform/fs/fs.h"
 #include "themes/theme_archive.h"
@@ -342,11 +342,8 @@ ThemeInstallReport InstallThemeArchive(const stdfs::path& archive, const stdfs::
 }
 
 stdfs::path PlayerKeyFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return stdfs::path(config) / "cubrix" / "keys";
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return stdfs::path(home) / ".config" / "cubrix" / "keys";
-  return {};
+  const stdfs::path config = PlayerFolders::Xdg(PlayerFolders::Sources::OfThisProcess()).settings();
+  return config.empty() ? stdfs::path() : config / "keys";
 }
 
 ThemeInstallSettings GameThemeInstallSettings() {
@@ -357,26 +354,22 @@ ThemeInstallSettings GameThemeInstallSettings() {
   return settings;
 }
 
-bool InstallThemeArchive(const std::string& archive_path, const std::string& destination) {
-  LogMessage("install theme archive: (%s)", archive_path.c_str());
-  const ThemeInstallReport report = InstallThemeArchive(archive_path, destination, GameThemeInstallSettings());
-  if (!report.installed) {
-    LogMessage("Error, theme archive not installed: %s", report.message.c_str());
-    return false;
-  }
-  for (const InstalledTheme& theme : report.themes)
-    LogMessage("installed theme: (%s) in (%s)", theme.name.c_str(), theme.folder.c_str());
-  return true;
+ThemeInstallReport InstallPlayerTheme(const std::string& archive_path) {
+  const stdfs::path themes = PlayerFolders::Current().themes();
+  std::error_code ec;
+  stdfs::create_directories(themes, ec);
+  return InstallThemeArchive(archive_path, themes, GameThemeInstallSettings());
 }
 
 int RunInstallThemeCommand(const char* archive_path) {
-  const ThemeInstallReport report = InstallThemeArchive(archive_path, "themes", GameThemeInstallSettings());
+  const ThemeInstallReport report = InstallPlayerTheme(archive_path);
+  const stdfs::path themes = PlayerFolders::Current().themes();
   if (!report.installed) {
     std::fprintf(stderr, "cubrix: %s not installed: %s\n", archive_path, report.message.c_str());
     return 1;
   }
   for (const InstalledTheme& theme : report.themes)
-    std::printf("cubrix: installed theme \"%s\" in themes/%s%s\n", theme.name.c_str(), theme.folder.c_str(),
-                theme.replaced ? ", replacing the one there" : "");
+    std::printf("cubrix: installed theme \"%s\" in %s%s\n", theme.name.c_str(),
+                (themes / theme.folder).string().c_str(), theme.replaced ? ", replacing the one there" : "");
   return 0;
 }

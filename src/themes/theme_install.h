@@ -58,11 +58,12 @@ ThemeInstallSettings GameThemeInstallSettings();
 // $XDG_CONFIG_HOME/cubrix/keys (~/.config/cubrix/keys without it): keys the player trusts.
 std::filesystem::path PlayerKeyFolder();
 
-// The launcher's install: |archive_path| into |destination| with the game's settings, the outcome
-// logged. True only when the archive was installed whole.
-bool InstallThemeArchive(const std::string& archive_path, const std::string& destination);
+// The player's install, from the launcher or the command line: |archive_path| into the player's
+// themes folder (PlayerFolders; made when missing) with the game's settings. Writes no log: the
+// command line must not start a new log over the game's.
+ThemeInstallReport InstallPlayerTheme(const std::string& archive_path);
 
-// "cubrix --install-theme FILE": installs into the working folder's "themes", says what it
+// "cubrix --install-theme FILE": InstallPlayerTheme, then says what it
 // installed on standard output or why it refused on standard error. The process's exit status:
 // 0 installed, 1 refused.
 int RunInstallThemeCommand(const char* archive_path);

@@ -14,6 +14,7 @@
 #include "platform/gfx/sprite.h"
 #include "render/render_device.h"
 #include "render/texture_manager.h"
+#include "themes/theme_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -49,19 +50,6 @@ class SavedFolders {
   fs::path working_;
   std::string texture_, sound_;
 };
-
-// The folders below |themes| whose names do not begin with a dot, in byte-wise order, so that
-// every system meets them in the same order.
-std::vector<std::string> ThemeFolders(const fs::path& themes) {
-  std::vector<std::string> folders;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(themes, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_directory(ec) && !name.empty() && name.front() != '.') folders.push_back(name);
-  }
-  std::sort(folders.begin(), folders.end());
-  return folders;
-}
 
 }  // namespace
 
@@ -101,27 +89,29 @@ void CThemesManager::Scan() {
     const SavedFolders saved;
     LogMessage("current directory is: (%s)", saved.working().string().c_str());
     LogMessage("Scan for themes:");
-    const fs::path themes_folder = platform::fs::ResolvePath("themes");
-    std::error_code ec;
-    fs::current_path(themes_folder, ec);
-    if (ec) {
-      // A game folder without themes plays without a theme; the loader says so when asked.
-      LogMessage("no themes folder (%s): %s", themes_folder.string().c_str(), ec.message().c_str());
+    const std::vector<ThemeFolder> folders = FindThemeFolders(ThemeRoots());
+    if (folders.empty()) {
+      // A game without themes plays without a theme; the loader says so when asked.
+      LogMessage("no themes found");
       return;
     }
     LogMessage("set current directory to: (%s)", "themes");
     textures->SetPath(".");
-    for (const std::string& folder : ThemeFolders(".")) {
-      LogMessage("theme folder: (%s)", folder.c_str());
-      const std::string name = ReadIniString((folder + "\\info.ini").c_str(), "general", "name");
+    for (const ThemeFolder& folder : folders) {
+      // Each theme's files are named from its themes folder, which may be the player's.
+      std::error_code ec;
+      fs::current_path(folder.root, ec);
+      if (ec) continue;
+      LogMessage("theme folder: (%s)", folder.name.c_str());
+      const std::string name = ReadIniString((folder.name + "\\info.ini").c_str(), "general", "name");
       LogMessage("name r: (%s)", name.c_str());
       if (name.empty() || themes_.count(name)) continue;
       LogMessage("-= %s =-", name.c_str());
-      themes_.emplace(name, folder);
+      themes_.emplace(name, folder.name);
       TextureOptions options;
       options.filter = options.mip_filter = kTextureFilterTriangle;
       CTexture* logo = nullptr;
-      if (textures->Load((folder + "\\logo.png").c_str(), logo, options)) logos_.emplace(name, logo);
+      if (textures->Load((folder.name + "\\logo.png").c_str(), logo, options)) logos_.emplace(name, logo);
     }
   }
   if (random_pick_ && !themes_.empty()) PickRandomTheme();
@@ -175,9 +165,11 @@ bool CThemesManager::Load(const std::string& name, bool by_folder) {
   LogMessage("loading from theme folder: (%s)", folder.c_str());
   {
     const SavedFolders saved;
-    const fs::path theme_folder = fs::absolute(platform::fs::ResolvePath("themes\\" + folder));
+    const fs::path found = FindThemeFolder(ThemeRoots(), folder);
     std::error_code ec;
-    fs::current_path(theme_folder, ec);
+    const fs::path theme_folder = found.empty() ? fs::path("themes") / folder : fs::absolute(found, ec);
+    if (found.empty()) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!ec) fs::current_path(theme_folder, ec);
     if (ec) {
       LogMessage("Theme: couldn't enter the theme folder %s: %s", theme_folder.string().c_str(), ec.message().c_str());
       return false;

@@ -252,9 +252,8 @@ TEST_F(LauncherDialogsTest, SatisfactionRowsFollowTheFileAndTheMarksAreSent) {
 }
 
 // The buttons that reach outside: the web page and the history through the desktop, tell from
-// the game's folder, the scores and setup buttons their dialogs; the dialogs of later versions
-// say they are coming.
-TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) {
+// the game's folder, the themes, setup and scores buttons their dialogs.
+TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndTheOthersTheirDialogs) {
   WriteIniInt("config.ini", "general", "was_error", 0);
   const auto recorder = [&](const char* name) {
     WriteFile(dir_ / name, std::string("#!/bin/sh\nprintf '%s|' \"$@\" >> ") + (dir_ / "opened").string() +
@@ -271,10 +270,11 @@ TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) 
       launcher.Press(button);
     launcher.Close();
   });
+  player_.scripts["themes"].push_back([](Dialog& themes) { themes.Close(); });
   player_.scripts["online scores"].push_back([](Dialog& scores) { scores.Close(); });
   player_.scripts["setup"].push_back([](Dialog& setup) { setup.Close(); });
   EXPECT_FALSE(RunLauncher());
-  EXPECT_EQ(player_.shown, (std::vector<std::string>{"launcher", "setup", "online scores"}));
+  EXPECT_EQ(player_.shown, (std::vector<std::string>{"launcher", "themes", "setup", "online scores"}));
   setenv("PATH", path.c_str(), 1);
   std::string opened;
   for (int i = 0; i < 100 && std::count(opened.begin(), opened.end(), '\n') < 3; ++i) {
@@ -285,7 +285,7 @@ TEST_F(LauncherDialogsTest, OutsideButtonsOpenWhatTheyNameAndLaterDialogsSaySo) 
   for (const std::string& line :
        {(dir_ / "data/launcher/web.html").string() + "|\n", (dir_ / "history.txt").string() + "|\n", std::string("\n")})
     EXPECT_NE(opened.find(line), std::string::npos) << opened;
-  EXPECT_EQ(player_.messages, std::vector<std::string>{"Themes|This dialog is coming in a later version of the game."});
+  EXPECT_TRUE(player_.messages.empty());
 }
 
 }  // namespace

@@ -140,3 +140,14 @@ TEST(RemoveInterruptedReplacementsTest, RemovesOnlyTheTemporariesOfReplacements)
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.tmp-Ab12Cd"));
   EXPECT_TRUE(fs::RemoveInterruptedReplacements(dir / "missing").empty());
 }
+
+// The game finds programs installed beside it (tell) by its own path, whatever the working
+// folder is.
+TEST(RunningProgramTest, IsThisTestProgramWhereverTheWorkingFolderIs) {
+  ScratchDir dir;
+  const fs::WorkingFolderGuard elsewhere(dir.path());
+  const std::filesystem::path program = fs::RunningProgram();
+  EXPECT_TRUE(program.is_absolute()) << program;
+  EXPECT_EQ(program.filename(), "tests_platform");
+  EXPECT_TRUE(std::filesystem::is_regular_file(program)) << program;
+}

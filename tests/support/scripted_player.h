@@ -48,20 +48,21 @@ class ScriptedPlayer : public platform::dialogs::StandIn {
     return answer;
   }
   void Beeped(Icon icon) override { beeps.push_back(icon); }
+  // The file-open dialog: the next of |files| (a cancel once none is left).
   std::optional<std::string> OpenFile(const platform::dialogs::OpenFileRequest& request) override {
     file_requests.push_back(request);
     if (files.empty()) return std::nullopt;
-    const std::string file = files.front();
+    const std::optional<std::string> file = files.front();
     files.erase(files.begin());
     return file;
   }
 
   std::map<std::string, std::vector<std::function<void(Dialog&)>>> scripts;
   std::vector<Answer> answers;
-  std::vector<std::string> files;
-  std::vector<platform::dialogs::OpenFileRequest> file_requests;
   std::vector<std::string> shown, messages;
   std::vector<Icon> beeps;
+  std::vector<std::optional<std::string>> files;
+  std::vector<platform::dialogs::OpenFileRequest> file_requests;
 };
 
 }  // namespace testing_support

@@ -292,6 +292,14 @@ TEST_P(BundledThemesTest, FolderHoldsANamedThemeWithItsLogoAndMusic) {
   ASSERT_TRUE(platform::image::LoadFile((Folder() / "logo.png").string(), logo, error)) << error;
   EXPECT_EQ(logo.Top().width, 256);
   EXPECT_EQ(logo.Top().height, 128);
+  // The launcher's copy: the same picture without transparency, its rounded corners black.
+  platform::image::ImageFile bitmap;
+  ASSERT_TRUE(platform::image::LoadFile((Folder() / "logo.bmp").string(), bitmap, error)) << error;
+  ASSERT_EQ(bitmap.Top().width, 256);
+  ASSERT_EQ(bitmap.Top().height, 128);
+  EXPECT_EQ(bitmap.Top().Pixel(0, 0)[0] | bitmap.Top().Pixel(0, 0)[1] | bitmap.Top().Pixel(0, 0)[2], 0);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(bitmap.Top().Pixel(128, 64)[c], logo.Top().Pixel(128, 64)[c]) << "channel " << c;
   // A theme's own music: every song its playlist names is in its folder.
   if (!fs::exists(Folder() / "playlist.ini")) return;
   const IniFile playlist(ReadText(Folder() / "playlist.ini"));

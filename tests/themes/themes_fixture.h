@@ -58,10 +58,11 @@ class ThemesFixture : public testing::Test {
     std::filesystem::current_path(previous_folder_);
   }
 
-  // themes/|folder| with an info.ini naming it |name| (none when null), a logo, a star picture
-  // and the plug-in |library|.
-  void AddTheme(const std::string& folder, const char* name, Library library = Library::kWhole) {
-    const std::filesystem::path dir = game_.path() / "themes" / folder;
+  // themes/|folder| (below |themes| when given) with an info.ini naming it |name| (none when
+  // null), a logo, a star picture and the plug-in |library|.
+  void AddTheme(const std::string& folder, const char* name, Library library = Library::kWhole,
+                const std::filesystem::path& themes = {}) {
+    const std::filesystem::path dir = (themes.empty() ? game_.path() / "themes" : themes) / folder;
     std::filesystem::create_directories(dir);
     testing_support::WriteFile(dir / "info.ini", name ? std::string("[general]\nname=") + name + "\n" : "[general]\n");
     WritePng(dir / "logo.png", 8);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/player_folders.h"
+#include "themes/theme_folders.h"
 #include "themes_fixture.h"
 
 namespace {
@@ -265,3 +267,34 @@ TEST_F(ThemesManagerTest, ThemePlaylistPlaysWhenThePlayerHasNone) {
 }
 
 }  // namespace
+
+// An installed game finds the player's themes beside the bundled ones; a theme the player
+// installed in a folder of a bundled theme's name is the one listed and loaded.
+TEST_F(ThemesManagerTest, ThePlayersThemeStandsInForABundledOneOfTheSameFolder) {
+  testing_support::ScratchDir home;
+  PlayerFolders::Sources sources;
+  sources.game_folder_writable = false;
+  sources.home = home.path().string();
+  const PlayerFolders player = PlayerFolders::Decide(sources);
+  PlayerFolders::Use(player);
+  AddTheme("ocean", "Ocean");
+  AddTheme("deep", "Deep space");
+  AddTheme("ocean", "My ocean", Library::kWhole, player.themes());
+  AddTheme("mine", "Mine", Library::kWhole, player.themes());
+
+  const std::vector<ThemeFolder> folders = FindThemeFolders(ThemeRoots());
+  CThemesManager* themes = CThemesManager::Instance();
+  const bool loaded = themes->Load("My ocean", false);
+  const std::filesystem::path running = themes->theme_folder();
+  PlayerFolders::Use({});
+
+  const std::vector<ThemeFolder> expected = {
+      {"deep", game_.path() / "themes"}, {"mine", player.themes()}, {"ocean", player.themes()}};
+  EXPECT_EQ(folders, expected);
+  EXPECT_EQ(themes->Themes(),
+            (std::map<std::string, std::string>{{"Deep space", "deep"}, {"Mine", "mine"}, {"My ocean", "ocean"}}));
+  EXPECT_NE(themes->Logo("Mine"), nullptr);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(running, player.themes() / "ocean");
+  ExpectGameFolders();
+}

@@ -48,6 +48,26 @@ bool SameNoCase(const Text& a, const Text& b) {
 
 }  // namespace
 
+stdfs::path RunningProgram() {
+#ifdef _WIN32
+  std::wstring name(32768, L'\0');
+  name.resize(GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size())));
+  return name;
+#else
+  std::error_code ec;
+  stdfs::path program = stdfs::read_symlink("/proc/self/exe", ec);
+  return ec ? stdfs::path() : program;
+#endif
+}
+
+bool CanWriteIn(const stdfs::path& folder) {
+#ifdef _WIN32
+  return _waccess(folder.c_str(), 2) == 0;
+#else
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return SameNoCase(a, b);
 }

@@ -22,6 +22,13 @@ std::filesystem::path ResolvePath(std::string_view game_path);
 // std::fopen for a path: Windows paths are wide, so there it opens through _wfopen.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
+// The full path of the running program; empty when the system does not say.
+std::filesystem::path RunningProgram();
+
+// Whether this process may create and replace files in |folder| (access(2): a read-only mount
+// says no even to the superuser, permission bits do not stop the superuser).
+bool CanWriteIn(const std::filesystem::path& folder);
+
 // Compares two names ignoring ASCII letter case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

@@ -163,7 +163,7 @@ class CField : public Singleton<CField> {
   void StepWobble();
   void StepFalls();
   void RebuildWorld();
-  // Draws the fuss style's jitter of every marked block from the game's random sequence.
+  // Draws the fuss style's jitter of every marked block from the visual random sequence.
   void ShakeMarkedBlocks();
   // Every block's matrices from its place, wobble, fall, turns and jitter.
   void PlaceBlocks();

@@ -1,7 +1,7 @@
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
+#include "common/visual_random.h"
 #include "game/field.h"
 #include "game/play_host.h"
 #include "game/row_math.h"
@@ -46,9 +46,7 @@ void CField::Update() {
   for (CFieldDestroyer& destroyer : destroyers_)
     destroyer.Update(*this);
   RebuildWorld();
-  // The shake draws from the game's random sequence, so it runs on every step, drawn or not:
-  // a game plays out the same with a window and without one. The matrices are for drawing
-  // only, and a headless game has nothing to draw them on.
+  // The matrices are for drawing only, and a headless game has nothing to draw them on.
   ShakeMarkedBlocks();
   if (GetRenderDevice()) PlaceBlocks();
 }
@@ -94,10 +92,11 @@ void CField::StepSpin() {
   const float now = PlayHost().GameTime();
   if (spin_kind == 0 && now - spin_start > spin_interval) {
     spin_start = now;
-    spin_kind = 1 + std::rand() % 2;
-    spin_axis = std::rand() % 2;
-    spin_positive = std::rand() % 2 == 1;
-    spin_index = std::rand() % (spin_kind == 1 ? size_h : size_w);
+    // Which row or column turns, and which way, is looks only.
+    spin_kind = 1 + static_cast<int>(VisualRandomIndex(2));
+    spin_axis = static_cast<int>(VisualRandomIndex(2));
+    spin_positive = VisualRandomIndex(2) == 1;
+    spin_index = static_cast<int>(VisualRandomIndex(static_cast<size_t>(spin_kind == 1 ? size_h : size_w)));
   }
   if (spin_kind == 0) return;
   const float f = (now - spin_start) / spin_duration;

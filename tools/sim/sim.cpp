@@ -112,7 +112,8 @@ Totals Play(const Options& options, int type, int difficulty, const GameRules& r
   const float total_limit = options.minutes * 60.0f;
   while (options.minutes > 0.0f ? host.game_time < total_limit : totals.games < options.games) {
     host.bounce_bombs_left = rules.bounce_bombs;
-    game.NewGame();
+    // Each game its own seed, the same on every run with the same --seed.
+    game.NewGame(options.seed + static_cast<unsigned>(totals.games));
     const float game_start = host.game_time;
     int figures = 0;
     bool had_figure = false;
@@ -182,7 +183,6 @@ int main(int argc, char** argv) {
     if (options.type != -1 && options.type != type) continue;
     for (int difficulty = 0; difficulty < 4; ++difficulty) {
       if (options.difficulty != -1 && options.difficulty != difficulty) continue;
-      std::srand(options.seed);
       GameRules rules;
       try {
         rules = LoadGameRules(script, type, difficulty);

@@ -94,6 +94,7 @@ void CField::Draw() {
 }
 
 void CField::SpawnDebris(int column, int row) {
+  if (!GetRenderDevice()) return;  // headless: debris is looks only
   const FieldCell& cell = Cell(column, row);
   const glm::vec4 color = materials[static_cast<size_t>(cell.value % kBlockMaterialCount)].diffuse;
   debris_.Spawn(CellWorldPosition(column, row), color, PlayHost().Settings().style_type, PlayHost().GameTime());

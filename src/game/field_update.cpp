@@ -33,22 +33,26 @@ void CField::Update() {
   } else {
     collapse_speed = kNormalCollapse;
   }
+  // The spins, the wave, the debris, the shake and the matrices change only what is drawn, and
+  // nothing the game decides reads them: a headless game (no device: the tools, the replay
+  // check) skips them and plays the same game for far less.
+  const bool drawn = GetRenderDevice() != nullptr;
   spin_interval = 1.0f - static_cast<float>(host.Level()) * 0.05f;
-  StepSpin();
-  StepWobble();
+  if (drawn) {
+    StepSpin();
+    StepWobble();
+  }
   if (host.Settings().game_type == 1) {
     ScanForColorGame();
   } else {
     ScanForSimpleGame();
   }
   StepFalls();
-  debris_.Update(host.GameTime(), host.FrameTime());
+  if (drawn) debris_.Update(host.GameTime(), host.FrameTime());
   for (CFieldDestroyer& destroyer : destroyers_)
     destroyer.Update(*this);
   RebuildWorld();
-  // The matrices are for drawing only, and a headless game has nothing to draw them on.
-  ShakeMarkedBlocks();
-  if (GetRenderDevice()) PlaceBlocks();
+  if (drawn) UpdateTransforms();
 }
 
 void CField::StepFlip() {

@@ -200,10 +200,15 @@ std::optional<CReplay> CReplay::Decode(std::string_view bytes, const char* sourc
          (!(flags & kNewMouse) || in.Float(step.input.mouse_dx));
     step.input.keys = static_cast<uint16_t>(keys);
     if (ok && step.dt <= 0.0f) ok = false;  // the first run gives the step's length
-    if (ok) {
+    if (!ok) break;
+    // A run that repeats the one before (a file not written by this game) joins it, so that the
+    // replay writes back as this game would have written it.
+    if (!replay.runs_.empty() && replay.runs_.back().step == step) {
+      replay.runs_.back().count += static_cast<uint32_t>(count);
+    } else {
       replay.runs_.push_back({step, static_cast<uint32_t>(count)});
-      replay.step_count_ += count;
     }
+    replay.step_count_ += count;
   }
   Result& r = replay.result;
   ok = ok && in.Int(r.score, 0, INT32_MAX) && in.Int(r.lines, 0, INT32_MAX) && in.Int(r.level, 0, INT32_MAX) &&

@@ -1,12 +1,12 @@
 #include "game/bounce_bomb_figure.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "common/log.h"
+#include "common/visual_random.h"
 #include "game/field.h"
 #include "game/figure_cells.h"
 #include "game/figures_manager.h"
@@ -24,7 +24,7 @@ constexpr int kSubsteps = 5;
 
 const char* RandomBounce() {
   static constexpr const char* kBounces[] = {"bounce1.ogg", "bounce2.ogg", "bounce3.ogg"};
-  return kBounces[std::rand() % 3];
+  return kBounces[VisualRandomIndex(3)];
 }
 
 const SparkStyle kEndStyle{

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include <glm/gtc/constants.hpp>
 
 #include "common/log.h"
 #include "game/figure_cells.h"
 #include "game/figures_manager.h"
+#include "game/game_random.h"
 #include "game/play_host.h"
 
 CColorFigure::CColorFigure(bool bad_variant) : bad_(bad_variant) {
@@ -48,7 +48,7 @@ void CColorFigure::CreateNext() {
   }
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c)
-      cells[static_cast<size_t>(r)][static_cast<size_t>(c)].value = Filled(r, c) ? std::rand() % colors : -1;
+      cells[static_cast<size_t>(r)][static_cast<size_t>(c)].value = Filled(r, c) ? GameRandom().Below(colors) : -1;
   }
 }
 

@@ -98,6 +98,8 @@ void CField::PrepareForNewGame() {
   LogMessage("PrepareForNewGame_14");
   flipping = flip_pending = false;
   spin_kind = 0;
+  for (CFieldDestroyer& destroyer : destroyers_)
+    destroyer.Reset();
   wobble_amplitude = 0.03f;
   wobble_frequency = 8.0f;
   wobble_column_phase = 0.7f;

@@ -64,7 +64,8 @@ class CField : public Singleton<CField> {
   // Empties every non-wall cell and levels the well.
   void Clear();
   void PrepareForNewGame();
-  // One update step: flip, spin, wobble, the type's scan, falls, destroyers, world transform.
+  // One update step: flip, spin, wobble, the type's scan, falls, destroyers, world transform;
+  // spin, wobble, debris and the matrices only with a render device to draw them on.
   void Update();
 
   void Scan();
@@ -92,7 +93,8 @@ class CField : public Singleton<CField> {
   // Draws the blocks (walls and empty cells are not drawn); marked blocks pulse in the flash
   // style. Nothing while the menu is not hidden. Once per frame.
   void Draw();
-  // A burst of debris where the block of cell (column, row) is; DestroyCell calls it.
+  // A burst of debris where the block of cell (column, row) is; DestroyCell calls it. None
+  // without a render device: debris is looks only.
   void SpawnDebris(int column, int row);
 
   // The block resources the well and the block figures draw with.
@@ -163,7 +165,7 @@ class CField : public Singleton<CField> {
   void StepWobble();
   void StepFalls();
   void RebuildWorld();
-  // Draws the fuss style's jitter of every marked block from the game's random sequence.
+  // Draws the fuss style's jitter of every marked block from the visual random sequence.
   void ShakeMarkedBlocks();
   // Every block's matrices from its place, wobble, fall, turns and jitter.
   void PlaceBlocks();

@@ -1,13 +1,14 @@
 #include "game/field_debris.h"
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "common/visual_random.h"
 
 namespace {
 
-// Uniform in [low, high], from the C library generator like the rest of the well's chance.
+// Uniform in [low, high]. Debris is looks only: it draws from the visual sequence.
 float Random(float low, float high) {
-  return low + (high - low) * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+  return low + (high - low) * VisualRandom01();
 }
 
 constexpr float kBlockHalf = 0.48f;  // half a cell: fragments start on the block

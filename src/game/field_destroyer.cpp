@@ -79,6 +79,17 @@ CFieldDestroyer::~CFieldDestroyer() {
   delete chain_;
 }
 
+void CFieldDestroyer::Reset() {
+  phase_ = start_phase_;
+  has_target_ = false;
+  target_column_ = target_row_ = 0;
+  idle_ = true;
+  head_ = destination_ = flight_start_ = glm::vec3(0.0f);
+  mode_ = MoveMode::kSpeed;
+  speed_ = duration_ = 1.0f;
+  flight_start_time_ = 0.0f;
+}
+
 void CFieldDestroyer::FlyTo(const glm::vec3& destination, MoveMode mode, float value) {
   mode_ = mode;
   if (mode == MoveMode::kSpeed) {

@@ -33,13 +33,16 @@ class CDestroyerChain : public CParticleSystem {
 // particle systems.
 class CFieldDestroyer {
  public:
-  explicit CFieldDestroyer(float start_phase) : phase_(start_phase) {}
+  explicit CFieldDestroyer(float start_phase) : start_phase_(start_phase), phase_(start_phase) {}
   ~CFieldDestroyer();
   CFieldDestroyer(const CFieldDestroyer&) = delete;
   CFieldDestroyer& operator=(const CFieldDestroyer&) = delete;
 
   // One update step against |field|.
   void Update(CField& field);
+  // Back to where it starts: a new game's destroyers start alike whatever the game before left,
+  // as their flight decides when a marked block goes.
+  void Reset();
 
   const glm::vec3& head() const { return head_; }
   bool has_target() const { return has_target_; }
@@ -53,6 +56,7 @@ class CFieldDestroyer {
   void MoveStep();
   glm::vec3 IdleGoal(const CField& field) const;
 
+  float start_phase_;
   float phase_;
   bool has_target_ = false;
   int target_column_ = 0;

@@ -1,9 +1,9 @@
 #include <cassert>
 #include <cmath>
-#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "common/visual_random.h"
 #include "game/field.h"
 #include "game/play_host.h"
 #include "game/row_math.h"
@@ -16,7 +16,7 @@ constexpr glm::vec3 kLight(0.0f, 0.0f, 10.0f);  // world space: in front of the 
 constexpr float kFussGrowth = 0.2f;             // jitter amplitude per second since the block was marked
 
 float Jitter(float amplitude) {
-  return amplitude * (2.0f * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 1.0f);
+  return amplitude * (2.0f * VisualRandom01() - 1.0f);
 }
 
 // The row-vector matrix of the turn |q|.
@@ -94,6 +94,7 @@ void CField::Draw() {
 }
 
 void CField::SpawnDebris(int column, int row) {
+  if (!GetRenderDevice()) return;  // headless: debris is looks only
   const FieldCell& cell = Cell(column, row);
   const glm::vec4 color = materials[static_cast<size_t>(cell.value % kBlockMaterialCount)].diffuse;
   debris_.Spawn(CellWorldPosition(column, row), color, PlayHost().Settings().style_type, PlayHost().GameTime());

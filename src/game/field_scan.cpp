@@ -1,6 +1,5 @@
-#include <cstdlib>
-
 #include "common/log.h"
+#include "common/visual_random.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/play_host.h"
@@ -13,7 +12,7 @@ constexpr const char* kPraise[] = {"outstanding !", "impressive!", "excellent !"
 constexpr const char* kPraiseVoice[] = {"voice1.ogg", "voice2.ogg", "voice3.ogg"};
 
 void ShowLinePraise(CPlayHost& host, int line_score) {
-  const int k = std::rand() % 3;
+  const size_t k = VisualRandomIndex(3);  // which praise is looks and sound only
   host.PlaySample(kPraiseVoice[k], 1.0f);
   const bool details = host.Settings().text_details;
   FlyingText praise;

@@ -1,7 +1,7 @@
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
+#include "common/visual_random.h"
 #include "game/field.h"
 #include "game/play_host.h"
 #include "game/row_math.h"
@@ -33,24 +33,26 @@ void CField::Update() {
   } else {
     collapse_speed = kNormalCollapse;
   }
+  // The spins, the wave, the debris, the shake and the matrices change only what is drawn, and
+  // nothing the game decides reads them: a headless game (no device: the tools, the replay
+  // check) skips them and plays the same game for far less.
+  const bool drawn = GetRenderDevice() != nullptr;
   spin_interval = 1.0f - static_cast<float>(host.Level()) * 0.05f;
-  StepSpin();
-  StepWobble();
+  if (drawn) {
+    StepSpin();
+    StepWobble();
+  }
   if (host.Settings().game_type == 1) {
     ScanForColorGame();
   } else {
     ScanForSimpleGame();
   }
   StepFalls();
-  debris_.Update(host.GameTime(), host.FrameTime());
+  if (drawn) debris_.Update(host.GameTime(), host.FrameTime());
   for (CFieldDestroyer& destroyer : destroyers_)
     destroyer.Update(*this);
   RebuildWorld();
-  // The shake draws from the game's random sequence, so it runs on every step, drawn or not:
-  // a game plays out the same with a window and without one. The matrices are for drawing
-  // only, and a headless game has nothing to draw them on.
-  ShakeMarkedBlocks();
-  if (GetRenderDevice()) PlaceBlocks();
+  if (drawn) UpdateTransforms();
 }
 
 void CField::StepFlip() {
@@ -94,10 +96,11 @@ void CField::StepSpin() {
   const float now = PlayHost().GameTime();
   if (spin_kind == 0 && now - spin_start > spin_interval) {
     spin_start = now;
-    spin_kind = 1 + std::rand() % 2;
-    spin_axis = std::rand() % 2;
-    spin_positive = std::rand() % 2 == 1;
-    spin_index = std::rand() % (spin_kind == 1 ? size_h : size_w);
+    // Which row or column turns, and which way, is looks only.
+    spin_kind = 1 + static_cast<int>(VisualRandomIndex(2));
+    spin_axis = static_cast<int>(VisualRandomIndex(2));
+    spin_positive = VisualRandomIndex(2) == 1;
+    spin_index = static_cast<int>(VisualRandomIndex(static_cast<size_t>(spin_kind == 1 ? size_h : size_w)));
   }
   if (spin_kind == 0) return;
   const float f = (now - spin_start) / spin_duration;

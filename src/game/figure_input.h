@@ -13,6 +13,11 @@ class CFigureInput {
   FigureControls Read();
   // A figure finished: a key still held locks the next one.
   void LockIfHeld();
+  // A new game: no key is locked from the game before (the mouse steering stays).
+  void ResetLockout() {
+    held_ = lock_ = lock_timer_started_ = false;
+    lock_start_ = 0.0f;
+  }
   // Clears drop, and down in the line games, while the lock is on.
   void ApplyLockout(FigureControls& controls) const;
 

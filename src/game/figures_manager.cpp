@@ -69,6 +69,7 @@ void CFiguresManager::Restart() {
   current_.reset();
   services_.current = nullptr;
   pending_ = {};
+  input_.ResetLockout();
   Update();
   Update();
 }

@@ -1,10 +1,10 @@
 #include "game/flying_fragments.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "common/visual_random.h"
 #include "game/field.h"
 #include "game/figure_cells.h"
 #include "game/play_host.h"
@@ -15,10 +15,6 @@ namespace {
 constexpr float kFlightTime = 1.2f;  // seconds to the point in front of the well
 constexpr float kTargetDepth = 4.0f;
 constexpr glm::vec3 kLight(0.0f, 0.0f, 10.0f);
-
-float Random01() {
-  return static_cast<float>(std::rand()) / 32767.0f;
-}
 
 // Whether |p| (world space, the view centred on the well) lies on the screen's glass.
 bool OnScreen(const glm::vec3& p) {
@@ -31,10 +27,10 @@ void CFlyingFragments::Add(const glm::vec3& position, const glm::vec3& rotation,
   Fragment f;
   f.position = position;
   f.rotation = rotation;
-  f.spin = glm::vec3(Random01(), Random01(), Random01()) * 5.0f;
+  f.spin = glm::vec3(VisualRandom01(), VisualRandom01(), VisualRandom01()) * 5.0f;
   f.color = color;
   f.birth = PlayHost().PlayTime();
-  const glm::vec3 target((Random01() - 0.5f) * 1.8f, (Random01() - 0.5f) * 0.9f, -kTargetDepth);
+  const glm::vec3 target((VisualRandom01() - 0.5f) * 1.8f, (VisualRandom01() - 0.5f) * 0.9f, -kTargetDepth);
   f.velocity = (target - position) / kFlightTime;
   fragments_.push_back(f);
 }

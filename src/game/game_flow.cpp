@@ -7,6 +7,7 @@
 #include "common/script_host.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game/game_random.h"
 #include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
@@ -117,6 +118,7 @@ void Main_NewGame1() {
   CStates::Instance()->game = CStates::kGameInProgress;
   g_game_rules = LoadGameRules(*ScriptHost::Instance(), g_game_settings.game_type, g_game_settings.difficulty);
   g_flow.bounce_bombs_left = g_game_rules.bounce_bombs;
+  GameRandom().Seed(g_flow.seed ? *g_flow.seed : FreshGameSeed());
   ResetGameObjects();
   LogMessage("Time = %.2f", Now() - started);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "audio/sound_engine.h"
@@ -13,6 +15,8 @@ struct GameFlow {
   float pause_start = 0;   // engine time the pause began
   bool bMustExit = false;  // the program is to end; the main loop runs Main_Exit
   int bounce_bombs_left = 0;
+  // The seed of the games to come; each takes a fresh one from the system when unset.
+  std::optional<uint32_t> seed;
   // Name entry into the high-score table.
   bool edit_hs = false;
   std::string hs_name;

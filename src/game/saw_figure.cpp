@@ -1,12 +1,12 @@
 #include "game/saw_figure.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "common/log.h"
+#include "common/visual_random.h"
 #include "game/field.h"
 #include "game/figure_cells.h"
 #include "game/figures_manager.h"
@@ -20,10 +20,6 @@ namespace {
 constexpr float kBladeScale = 0.016f, kPartScale = 0.02f;
 constexpr glm::vec2 kCentre(0.5f, 0.5f);
 constexpr glm::vec3 kLight(0.0f, 0.0f, -10.0f);
-
-float Random01() {
-  return static_cast<float>(std::rand()) / 32767.0f;
-}
 
 constexpr FigureMesh kPartMeshes[CSawFigure::kParts] = {FigureMesh::kSawPart1, FigureMesh::kSawPart2,
                                                         FigureMesh::kSawPart3};
@@ -84,7 +80,7 @@ void CSawFigure::Break() {
   CField::Instance()->collapse_speed = 5.0f;
   break_time_ = PlayHost().PlayTime();
   const glm::vec3 centre = WorldPoint(kCentre);
-  const auto r = [] { return Random01(); };
+  const auto r = [] { return VisualRandom01(); };  // where the parts fly is looks only
   parts_[0].velocity = {(4 * r() - 5) * 1.5f, (5 * r() + 5) * 1.5f, -15.0f};
   parts_[1].velocity = {(4 * r() + 1) * 1.5f, (12 * r() - 2) * 1.5f, -15.0f};
   parts_[2].velocity = {(4 * r() - 2) * 1.5f, (4 * r() - 2) * 1.5f, -15.0f};

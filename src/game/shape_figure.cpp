@@ -1,11 +1,10 @@
 #include "game/shape_figure.h"
 
-#include <cstdlib>
-
 #include <glm/gtc/constants.hpp>
 
 #include "common/log.h"
 #include "game/figure_cells.h"
+#include "game/game_random.h"
 #include "game/play_host.h"
 
 namespace {
@@ -58,7 +57,7 @@ void CShapeFigure::CreateNext() {
   x = -11.0f;
   y = 10.0f;
   z = 20.0f;
-  shape = std::rand() % static_cast<int>(shapes_.size());
+  shape = GameRandom().Below(static_cast<int>(shapes_.size()));
   LogMessage("Figures: %s constructor, type = %i", name_, shape);
   rotation = 0;
   LogMessage("step 1");

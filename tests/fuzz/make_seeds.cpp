@@ -11,6 +11,7 @@
 #include "dds_file.h"
 #include "fuzz_support.h"
 #include "game/high_scores.h"
+#include "game/replay.h"
 #include "mesh_file.h"
 #include "mesh_files.h"
 #include "midi_song.h"
@@ -104,6 +105,17 @@ void WriteThemeArchives(const stdfs::path& folder) {
     std::fprintf(stderr, "make_seeds: %s\n", error.c_str());
 }
 
+// A short game's replay: a steady step with a few key presses, and one step of another length.
+void WriteReplay(const stdfs::path& folder) {
+  CReplay replay;
+  replay.header.seed = 7;
+  replay.header.player = "Player";
+  for (int i = 0; i < 200; ++i)
+    replay.AddStep({i == 150 ? 0.05f : 0.02f, {static_cast<uint16_t>(i % 7 == 0 ? ReplayInput::kRotate : 0), 0.0f}});
+  replay.result = {1500, 5, 2};
+  Write(folder / "game.replay", Bytes(replay.Encode()));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_seeds SEED_FOLDER\n");
@@ -113,6 +125,7 @@ int main(int argc, char** argv) {
   WriteMeshes(folder / "mesh");
   WriteImages(folder / "image");
   WriteScores(folder / "scores");
+  WriteReplay(folder / "replay");
   Write(folder / "midi" / "chords.mid", testing_support::MidiSong(4));
   WriteThemeArchives(folder / "theme_archive");
   return 0;

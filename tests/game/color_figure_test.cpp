@@ -1,13 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
 
 #include "game/color_figure.h"
+#include "game/game_random.h"
 #include "game/pentix_figure.h"
 #include "play_fixture.h"
 
@@ -151,7 +151,7 @@ TEST_F(ColorFigureTest, ColourCountsBeyondTheEightMaterialsOrBelowOneAreClamped)
     int rules;
     size_t used;
   } cases[] = {{-2, 1}, {0, 1}, {1, 1}, {8, 8}, {9, 8}, {100, 8}};
-  std::srand(5);
+  GameRandom().Seed(5);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rules);
     host.rules.colors = c.rules;

@@ -12,6 +12,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "common/visual_random.h"
 #include "game/block_renderer.h"
 #include "game/bomb_figure.h"
 #include "game/bounce_bomb_figure.h"
@@ -211,7 +212,7 @@ TEST_F(FieldDrawTest, FussJitterGrowsFromNothingAndFollowsTheSetting) {
     return glm::vec3(glm::vec4(0, 0, 0, 1) * cell.matrices.world_t) - rest;
   };
   host.game_time = 11.0f;  // j = 0.2
-  std::srand(7);
+  VisualRandomSequence().seed(7);
   bool moved = false;
   for (int i = 0; i < 50; ++i) {
     const glm::vec3 d = shake();

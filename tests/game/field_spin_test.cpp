@@ -11,6 +11,7 @@ namespace {
 
 class FieldSpinTest : public PlayTest {
  protected:
+  FieldSpinTest() { UseRecordingDevice(); }  // spins and waves are made only for a drawn game
   // Update steps of 0.02 s from the end of the next spin to the start of the one after it.
   int StepsBetweenSpins() {
     bool spinning = false;

@@ -6,6 +6,8 @@
 #include "game/varframe.h"
 #include "game_harness.h"
 #include "platform/fs/fs.h"
+#include "render/particle_system_manager.h"
+#include "render/render_device.h"
 
 namespace {
 
@@ -30,6 +32,10 @@ PlayTest::PlayTest() : manager(LoadedManager()) {
 }
 
 PlayTest::~PlayTest() {
+  if (recording_) {
+    CParticleSystemManager::Delete();  // the destroyers' chains and the trails go first
+    SetRenderDevice(nullptr);
+  }
   // The figures log when they go: before the log does, at the latest.
   CFiguresManager::Delete();
   varframe::Delete();
@@ -70,6 +76,11 @@ void PlayTest::Put(int first_row, std::initializer_list<const char*> rows) {
     }
     ++row;
   }
+}
+
+void PlayTest::UseRecordingDevice() {
+  recording_ = std::make_unique<platform::gfx::RecordingDevice>();
+  SetRenderDevice(recording_.get());
 }
 
 void PlayTest::RunField(float seconds, float dt) {

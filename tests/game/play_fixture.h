@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/manual_play_host.h"
+#include "platform/gfx/recording_device.h"
 #include "scratch_dir.h"
 
 // A running game on a hand-driven host: game in progress, menu hidden, the figures manager
@@ -28,6 +30,9 @@ class PlayTest : public ::testing::Test {
   void RunField(float seconds, float dt = 0.02f);
   // Runs manager and field updates (the main loop's order) for |steps| steps of |dt|.
   void RunPlay(int steps, float dt = 0.02f);
+  // Gives the game a recording device, as a drawn game has: the well then does the work that
+  // only shows (the spins, the wave, debris, the shake, the matrices).
+  void UseRecordingDevice();
 
   // The log so far.
   static std::string LogText();
@@ -36,4 +41,7 @@ class PlayTest : public ::testing::Test {
   CFiguresManager& manager;
   CManualPlayHost host;
   testing_support::ScratchDir dir;
+
+ private:
+  std::unique_ptr<platform::gfx::RecordingDevice> recording_;
 };

@@ -24,12 +24,11 @@ TEST(WholeGameTest, BotPlaysASimpleGameToGameOverWithLinesCleared) {
   ASSERT_NE(game_dir, nullptr);
   testing_support::TestLogText();  // the log in a folder of its own
   platform::fs::WorkingFolderGuard guard(game_dir);
-  std::srand(7);
   CManualPlayHost host;
   host.rules = CHeadlessGame::DefaultRules();
   CHeadlessGame game(host);
   CPlacingBot bot(7, 1.0f);
-  game.NewGame();
+  game.NewGame(7);
   const CField& field = *CField::Instance();
   ASSERT_EQ(field.size_w, 12);
 
@@ -70,7 +69,6 @@ TEST(WholeGameTest, GamesWithFrequentSpecialFiguresNeverHang) {
   ASSERT_NE(game_dir, nullptr);
   testing_support::TestLogText();
   platform::fs::WorkingFolderGuard guard(game_dir);
-  std::srand(11);
   CHeadlessGame::Bonuses bonuses;
   int bounce_bombs = 0;
   for (int game_type = 0; game_type < 3; ++game_type) {
@@ -87,7 +85,7 @@ TEST(WholeGameTest, GamesWithFrequentSpecialFiguresNeverHang) {
     // A clumsy bot, so that the stack mostly outgrows what the bombs and saws clear.
     CPlacingBot bot(static_cast<unsigned>(game_type + 1), 0.5f);
     for (int round = 0; round < 2; ++round) {
-      game.NewGame();
+      game.NewGame(static_cast<uint32_t>(11 + game_type * 2 + round));
       int steps = 0, since_entry = 0, longest_wait = 0;
       const CFigure* current = nullptr;
       while (game.running() && ++steps < 30000) {  // 10 minutes of game time
@@ -146,7 +144,7 @@ TEST(WholeGameTest, BotPlaysThroughTheGameLoopWithRealKeys) {
   g_game_rules.figure_hit_score = rules.figure_hit_score;
   for (int i = 0; i < 5; ++i)
     g_game_rules.line_scores[i] = rules.line_scores[i];
-  std::srand(3);
+  g_flow.seed = 3;
 
   Main_NewGame();
   game.RunFor(CField::kIntroTime + 0.1, 0.02);

@@ -2,9 +2,9 @@
 // generation, each reborn where the effect is now, as big as a new spark.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
+#include "game/game_random.h"
 #include "game/manual_play_host.h"
 #include "game/play_host.h"
 #include "game/spark_effect.h"
@@ -73,14 +73,14 @@ TEST_F(SparkEffectTest, SparksAreRebornAtTheEffectsOriginGenerationAfterGenerati
 // Sparks are looks only: starting and running them leaves the game's random sequence where it
 // was, so a game with a window goes as the same game without one.
 TEST_F(SparkEffectTest, SparksDrawNothingFromTheGamesRandomSequence) {
-  std::srand(7);
-  const int expected = std::rand();
-  std::srand(7);
+  GameRandom().Seed(7);
+  const int expected = GameRandom().Below(1000000);
+  GameRandom().Seed(7);
   SparkStyle style;
   style.burst = 20;
   style.rate = 50.0f;
   ASSERT_NE(CSparkEffect::Start(style, glm::vec3(0.0f)), nullptr);
   host.Advance(0.1f);
   CParticleSystemManager::Instance()->Update();
-  EXPECT_EQ(std::rand(), expected);
+  EXPECT_EQ(GameRandom().Below(1000000), expected);
 }

@@ -127,6 +127,7 @@ TEST_F(VarframeTest, TheShippedWellHasSideWallsAFloorAndItsCorners) {
 // its turn in the well's plane and its depth along the well's z; the solid frame is the well's
 // world scaled.
 TEST_F(VarframeTest, BarsAndTheSolidFrameFollowTheWellsTransformAndWave) {
+  UseRecordingDevice();  // the wave is made only for a drawn game
   UseWell("3 3\n303\n303\n816\n");
   field.position = glm::vec3(0.5f, -1.0f, 16.0f);
   field.tilt = glm::vec3(glm::pi<float>() + 0.3f, 0.2f, 0.1f);

@@ -2,6 +2,7 @@
 
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game/game_random.h"
 
 CHeadlessGame::CHeadlessGame(CManualPlayHost& host) : host_(host) {
   SetPlayHost(&host_);
@@ -24,7 +25,8 @@ GameRules CHeadlessGame::DefaultRules() {
   return rules;
 }
 
-void CHeadlessGame::NewGame() {
+void CHeadlessGame::NewGame(uint32_t seed) {
+  GameRandom().Seed(seed);
   host_.score = 0;
   host_.lines = 0;
   host_.level = 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "game/manual_play_host.h"
 
 // The game's play without a window: the real field, figures manager and figure plug-in on a
@@ -25,8 +27,9 @@ class CHeadlessGame {
   // The rules the tools play with until the rule script decides them.
   static GameRules DefaultRules();
 
-  // Starts a game with the host's settings and rules: a fresh well, the first figures.
-  void NewGame();
+  // Starts a game with the host's settings and rules, the game's random sequence seeded with
+  // |seed|: a fresh well, the first figures.
+  void NewGame(uint32_t seed);
   // One update step of |dt| seconds in the main loop's order: statistics, figures, the well.
   void Step(float dt);
   bool running() const { return host_.game == kGameInProgress; }

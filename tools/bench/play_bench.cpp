@@ -32,7 +32,7 @@ void BM_UpdateStepFullWell(benchmark::State& state) {
   CManualPlayHost host;
   host.rules = CHeadlessGame::DefaultRules();
   CHeadlessGame game(host);
-  game.NewGame();
+  game.NewGame(1);
   FillWell(*CField::Instance());
   for (auto _ : state) {
     game.Step(0.02f);
@@ -62,7 +62,7 @@ void BM_UpdateStepSawInFullWell(benchmark::State& state) {
   CManualPlayHost host;
   host.rules = CHeadlessGame::DefaultRules();
   CHeadlessGame game(host);
-  game.NewGame();
+  game.NewGame(1);
   CFiguresManager::Instance()->RequestSaw();
   CSawFigure* saw = StepUntilCurrent<CSawFigure>(game);
   if (!saw) {
@@ -87,9 +87,9 @@ void BM_UpdateStepBombExplodes(benchmark::State& state) {
   CManualPlayHost host;
   host.rules = CHeadlessGame::DefaultRules();
   CHeadlessGame game(host);
-  game.NewGame();
+  game.NewGame(1);
   for (auto _ : state) {
-    if (!game.running()) game.NewGame();
+    if (!game.running()) game.NewGame(1);
     FillWell(*CField::Instance());
     CFiguresManager::Instance()->RequestBomb();
     CBombFigure* bomb = StepUntilCurrent<CBombFigure>(game);

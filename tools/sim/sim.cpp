@@ -3,31 +3,38 @@
 //
 //   sim [--type 0|1|2|all] [--difficulty 0..3|all] [--fall 0|1] [--seed N]
 //       [--games N | --minutes M] [--skill 0..1] [--reaction SECONDS] [--step SECONDS]
-//       [--max-game-minutes M] [--bonus-every SECONDS]
+//       [--max-game-minutes M] [--bonus-every SECONDS] [--record DIR]
+//   sim --replay FILE
 //
 // It plays from the game folder of its build (the rule script, the plug-in and the well come
 // from there), or from the one CUBRIX_GAME_DIR names.
 // --games plays that many games to game over for every chosen game type and difficulty;
 // --minutes plays each until that much game time has passed. The bot acts only through the
 // player's keys. --bonus-every shortens the bonus period to SECONDS (the bonus figures come
-// that often), to put the bombs, saws and bad figures through long games.
+// that often), to put the bombs, saws and bad figures through long games. --record saves every
+// game as a replay in DIR. --replay plays a replay headless, prints what it came to, and exits
+// with 1 when that is not what the replay recorded (or the replay is refused: see log.txt).
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/log.h"
 #include "common/script_host.h"
+#include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_rules.h"
 #include "game/game_stat.h"
 #include "game_folder.h"
 #include "headless_game.h"
 #include "placing_bot.h"
+#include "replay_game.h"
 
 namespace {
 
@@ -45,6 +52,8 @@ struct Options {
   float step = 0.02f;
   float max_game_minutes = 60.0f;
   float bonus_every = 0.0f;  // 0: the rule script's bonus period
+  std::string record;        // the folder for replays of the games; empty: none
+  std::string replay;        // the replay to check; empty: play games
 };
 
 // A number, or "all" (-1).
@@ -79,6 +88,10 @@ bool Parse(int argc, char** argv, Options& o) {
       o.max_game_minutes = static_cast<float>(std::atof(value));
     } else if (arg == "--bonus-every") {
       o.bonus_every = static_cast<float>(std::atof(value));
+    } else if (arg == "--record") {
+      o.record = value;
+    } else if (arg == "--replay") {
+      o.replay = value;
     } else {
       return false;
     }
@@ -112,7 +125,12 @@ Totals Play(const Options& options, int type, int difficulty, const GameRules& r
   const float total_limit = options.minutes * 60.0f;
   while (options.minutes > 0.0f ? host.game_time < total_limit : totals.games < options.games) {
     host.bounce_bombs_left = rules.bounce_bombs;
-    game.NewGame();
+    // Each game its own seed, the same on every run with the same --seed.
+    const uint32_t seed = options.seed + static_cast<uint32_t>(totals.games);
+    CReplay replay;
+    replay.header = ReplayHeader(host, seed, options.bonus_every);
+    replay.header.player = "sim";
+    game.NewGame(seed);
     const float game_start = host.game_time;
     int figures = 0;
     bool had_figure = false;
@@ -120,6 +138,7 @@ Totals Play(const Options& options, int type, int difficulty, const GameRules& r
       if (options.minutes > 0.0f && host.game_time >= total_limit) break;
       if (host.game_time - game_start >= options.max_game_minutes * 60.0f) break;
       bot.Act(host);
+      if (!options.record.empty()) replay.AddStep({options.step, ReadInput(host)});
       game.Step(options.step);
       host.samples.clear();
       host.texts.clear();
@@ -128,6 +147,13 @@ Totals Play(const Options& options, int type, int difficulty, const GameRules& r
       had_figure = has_figure;
     }
     ++totals.games;
+    if (!options.record.empty()) {
+      replay.result = {stat.score, stat.lines, stat.level};
+      const std::string name =
+          std::string(kTypeNames[type]) + "-d" + std::to_string(difficulty) + "-" + std::to_string(seed) + ".replay";
+      if (!replay.Save(std::filesystem::path(options.record) / name))
+        std::fprintf(stderr, "sim: %s not saved\n", name.c_str());
+    }
     const CHeadlessGame::Bonuses& b = game.bonuses();
     std::printf(
         "%s d%d game %d: %s, lines %d, score %d, level %d, figures landed %d, %.1f s, bonus figures: bad %d, bomb %d, "
@@ -150,6 +176,37 @@ Totals Play(const Options& options, int type, int difficulty, const GameRules& r
   return totals;
 }
 
+// Plays the replay |path| headless and prints what it came to: 0 when that is what it
+// recorded, 1 when not or when the replay is refused.
+int CheckReplay(ScriptHost& script, const std::string& path) {
+  const std::optional<CReplay> replay = CReplay::Load(path);
+  if (!replay) {
+    std::fprintf(stderr, "sim: %s refused (see log.txt in the game folder)\n", path.c_str());
+    return 1;
+  }
+  const CReplay::Header& header = replay->header;
+  if (!MatchesGameFolder(header, path.c_str())) {
+    std::fprintf(stderr, "sim: %s was played with another rule script or well\n", path.c_str());
+    return 1;
+  }
+  GameRules rules;
+  try {
+    rules = LoadGameRules(script, header.game_type, header.difficulty);
+  } catch (const ScriptError& error) {
+    std::fprintf(stderr, "sim: %s in the rule script (see log.txt)\n", error.what());
+    return 1;
+  }
+  const CReplay::Result result = PlayReplay(*replay, rules);
+  const CReplay::Result& recorded = replay->result;
+  std::printf("%s: %s d%d, %llu steps: score %d, lines %d, level %d (recorded: score %d, lines %d, level %d)\n",
+              path.c_str(), kTypeNames[header.game_type], header.difficulty,
+              static_cast<unsigned long long>(replay->step_count()), result.score, result.lines, result.level,
+              recorded.score, recorded.lines, recorded.level);
+  if (result == recorded) return 0;
+  std::printf("%s: the result differs from the recorded one\n", path.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +215,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: sim [--type 0|1|2|all] [--difficulty 0..3|all] [--fall 0|1] [--seed N]\n"
                  "           [--games N | --minutes M] [--skill 0..1] [--reaction SECONDS]\n"
-                 "           [--step SECONDS (at most 0.1)] [--max-game-minutes M] [--bonus-every SECONDS]\n");
+                 "           [--step SECONDS (at most 0.1)] [--max-game-minutes M] [--bonus-every SECONDS]\n"
+                 "           [--record DIR]\n"
+                 "       sim --replay FILE\n");
     return 2;
   }
   if (!EnterGameFolder()) return 1;
@@ -168,9 +227,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   script.Register();
-  if (!script.RunFile("data\\scripts\\general\\init.txt")) {
+  if (!script.RunFile(kRuleScript)) {
     std::fprintf(stderr, "sim: the rule script did not run (see log.txt in the game folder)\n");
     return 1;
+  }
+
+  if (!options.replay.empty()) {
+    const int status = CheckReplay(script, options.replay);
+    script.Close();
+    return status;
   }
 
   struct Row {
@@ -182,7 +247,6 @@ int main(int argc, char** argv) {
     if (options.type != -1 && options.type != type) continue;
     for (int difficulty = 0; difficulty < 4; ++difficulty) {
       if (options.difficulty != -1 && options.difficulty != difficulty) continue;
-      std::srand(options.seed);
       GameRules rules;
       try {
         rules = LoadGameRules(script, type, difficulty);

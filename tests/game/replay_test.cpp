@@ -1,0 +1,136 @@
+// Replays: a bot's game recorded step by step plays back headless to the same result in every
+// game type; damaged files and replays of another rule script are refused with their log line;
+// a long game makes a small file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/figures_manager.h"
+#include "game/game_stat.h"
+#include "game/replay.h"
+#include "headless_game.h"
+#include "placing_bot.h"
+#include "platform/fs/fs.h"
+#include "replay_game.h"
+#include "test_log.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+GameRules TestRules() {
+  GameRules rules = CHeadlessGame::DefaultRules();
+  rules.bonus_time = 10.0f;  // bombs, saws and bad figures come often
+  rules.bomb_score = 100;
+  rules.saw_score = 300;
+  return rules;
+}
+
+// The bot plays game |type| for at most |steps| steps, recorded as the tools record it.
+CReplay RecordBotGame(int type, uint32_t seed, int steps) {
+  CManualPlayHost host;
+  host.settings.game_type = type;
+  host.rules = TestRules();
+  host.stat = CGameStat::Instance();
+  CHeadlessGame game(host);
+  CPlacingBot bot(seed, 0.9f);
+  CReplay replay;
+  replay.header = ReplayHeader(host, seed, 0.0f);
+  replay.header.player = "bot";
+  game.NewGame(seed);
+  for (int step = 0; step < steps && game.running(); ++step) {
+    bot.Act(host);
+    replay.AddStep({kStep, ReadInput(host)});
+    game.Step(kStep);
+  }
+  replay.result = {host.stat->score, host.stat->lines, host.stat->level};
+  return replay;
+}
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  ReplayTest() : guard_(std::getenv("CUBRIX_GAME_DIR")) { testing_support::TestLogText(); }
+
+ private:
+  platform::fs::WorkingFolderGuard guard_;
+};
+
+TEST_F(ReplayTest, ARecordedBotGamePlaysBackToTheSameResultInEveryGameType) {
+  for (const int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    const CReplay recorded = RecordBotGame(type, 20 + static_cast<uint32_t>(type), 6000);
+    EXPECT_GT(recorded.result.score, 0);
+    const std::optional<CReplay> loaded = CReplay::Decode(recorded.Encode(), "test");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->header, recorded.header);
+    EXPECT_EQ(loaded->step_count(), recorded.step_count());
+    EXPECT_EQ(PlayReplay(*loaded, TestRules()), recorded.result);
+  }
+}
+
+// A replay whose keys were moved by one step does not come to the result it claims.
+TEST_F(ReplayTest, AReplayWithOneKeyMovedComesToAnotherResult) {
+  const CReplay recorded = RecordBotGame(0, 3, 3000);
+  CReplay moved;
+  moved.header = recorded.header;
+  moved.result = recorded.result;
+  bool shifted = false;
+  recorded.ForEachStep([&](const ReplayStep& step) {
+    if (!shifted && step.input.keys != 0) {
+      moved.AddStep({step.dt, {}});  // the first press comes one step late
+      shifted = true;
+    }
+    moved.AddStep(step);
+  });
+  EXPECT_NE(PlayReplay(moved, TestRules()), recorded.result);
+}
+
+TEST_F(ReplayTest, DamagedFilesAndOtherRuleScriptsAreRefusedWithTheirLogLine) {
+  CReplay replay;
+  replay.header = ReplayHeader(CManualPlayHost(), 1, 0.0f);
+  for (int i = 0; i < 100; ++i)
+    replay.AddStep({kStep, {static_cast<uint16_t>(i % 3 == 0 ? ReplayInput::kLeft : 0), 0.0f}});
+  replay.result = {1200, 4, 2};
+  const std::string good = replay.Encode();
+  ASSERT_TRUE(CReplay::Decode(good, "good"));
+  EXPECT_TRUE(MatchesGameFolder(replay.header, "good"));
+
+  std::string flipped = good;
+  flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
+  std::string version = good;
+  version[4] = 2;  // the format version follows the four letters
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* line;
+  } cases[] = {
+      {"the last byte cut", good.substr(0, good.size() - 1), "Replay cut refused: the file is cut short"},
+      {"cut in the header", good.substr(0, 6), "Replay cut refused: the file is cut short"},
+      {"a byte flipped", flipped, "Replay cut refused: the file was altered (its checksum does not match)"},
+      {"a byte more", good + "x", "Replay cut refused: the file was altered (its checksum does not match)"},
+      {"another version", version, "Replay cut refused: format version 2, this game reads version 1"},
+      {"no replay at all", "[game]\n", "Replay cut refused: not a replay file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(CReplay::Decode(c.bytes, "cut"));
+    EXPECT_NE(testing_support::TestLogText().find(c.line), std::string::npos);
+  }
+
+  CReplay::Header other_rules = replay.header;
+  ++other_rules.rules_hash;
+  EXPECT_FALSE(MatchesGameFolder(other_rules, "other"));
+  EXPECT_NE(testing_support::TestLogText().find("Replay other refused: it was played with another rule script"),
+            std::string::npos);
+}
+
+TEST_F(ReplayTest, ATenMinuteGameMakesAFileWellUnderFiftyKilobytes) {
+  const CReplay replay = RecordBotGame(1, 9, 30000);  // the colour game's bot outlives ten minutes
+  ASSERT_EQ(replay.step_count(), 30000u);
+  const size_t size = replay.Encode().size();
+  EXPECT_LT(size, 50u * 1024u);
+  RecordProperty("bytes", static_cast<int>(size));
+}
+
+}  // namespace

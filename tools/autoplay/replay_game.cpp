@@ -1,0 +1,95 @@
+#include "replay_game.h"
+
+#include "common/log.h"
+#include "game/field.h"
+#include "game/figures_manager.h"
+#include "headless_game.h"
+#include "platform/input/key_numbers.h"
+
+namespace {
+
+constexpr struct {
+  int slot;
+  uint16_t bit;
+} kActions[] = {{kActionLeft, ReplayInput::kLeft},
+                {kActionRight, ReplayInput::kRight},
+                {kActionRotate, ReplayInput::kRotate},
+                {kActionDown, ReplayInput::kDown},
+                {kActionDrop, ReplayInput::kDrop}};
+
+}  // namespace
+
+ReplayInput ReadInput(const CManualPlayHost& host) {
+  ReplayInput input;
+  for (const auto& action : kActions) {
+    if (host.fired[static_cast<size_t>(action.slot)]) input.keys |= action.bit;
+  }
+  if (host.keys[platform::input::kKeySpace]) input.keys |= ReplayInput::kSpaceHeld;
+  if (host.keys[platform::input::kKeyDown]) input.keys |= ReplayInput::kDownHeld;
+  if (host.mouse_buttons[0]) input.keys |= ReplayInput::kMouseLeft;
+  if (host.mouse_buttons[1]) input.keys |= ReplayInput::kMouseRight;
+  input.mouse_dx = host.mouse_dx;
+  return input;
+}
+
+void ApplyInput(const ReplayInput& input, CManualPlayHost& host) {
+  for (const auto& action : kActions)
+    host.fired[static_cast<size_t>(action.slot)] = (input.keys & action.bit) != 0;
+  host.keys.fill(false);
+  host.keys[platform::input::kKeySpace] = (input.keys & ReplayInput::kSpaceHeld) != 0;
+  host.keys[platform::input::kKeyDown] = (input.keys & ReplayInput::kDownHeld) != 0;
+  host.mouse_buttons[0] = (input.keys & ReplayInput::kMouseLeft) != 0;
+  host.mouse_buttons[1] = (input.keys & ReplayInput::kMouseRight) != 0;
+  host.mouse_dx = input.mouse_dx;
+  if (input.keys & ReplayInput::kBounceBomb) CFiguresManager::Instance()->RequestBounceBomb();
+}
+
+CReplay::Header ReplayHeader(const CManualPlayHost& host, uint32_t seed, float bonus_time) {
+  CReplay::Header header;
+  header.rules_hash = CReplay::FileHash(kRuleScript);
+  header.well_hash = CReplay::FileHash(CField::kMatrixFile);
+  header.game_type = host.settings.game_type;
+  header.difficulty = host.settings.difficulty;
+  header.fall_type = host.settings.fall_type;
+  header.control_device = host.settings.control_device;
+  header.mouse_sen = host.settings.mouse_sen;
+  header.bonus_time = bonus_time;
+  header.seed = seed;
+  header.start_time = host.game_time;
+  return header;
+}
+
+bool MatchesGameFolder(const CReplay::Header& header, const char* source) {
+  if (header.rules_hash != CReplay::FileHash(kRuleScript)) {
+    LogMessage("Replay %s refused: it was played with another rule script", source);
+    return false;
+  }
+  if (header.well_hash != CReplay::FileHash(CField::kMatrixFile)) {
+    LogMessage("Replay %s refused: it was played in another well", source);
+    return false;
+  }
+  return true;
+}
+
+CReplay::Result PlayReplay(const CReplay& replay, const GameRules& rules) {
+  const CReplay::Header& header = replay.header;
+  CManualPlayHost host;
+  host.settings.game_type = header.game_type;
+  host.settings.difficulty = header.difficulty;
+  host.settings.fall_type = header.fall_type;
+  host.settings.control_device = header.control_device;
+  host.settings.mouse_sen = header.mouse_sen;
+  host.rules = rules;
+  if (header.bonus_time > 0.0f) host.rules.bonus_time = header.bonus_time;
+  host.bounce_bombs_left = host.rules.bounce_bombs;
+  host.stat = CGameStat::Instance();
+  host.game_time = header.start_time;
+  CHeadlessGame game(host);
+  game.NewGame(header.seed);
+  replay.ForEachStep([&](const ReplayStep& step) {
+    if (!game.running()) return;
+    ApplyInput(step.input, host);
+    game.Step(step.dt);
+  });
+  return {host.stat->score, host.stat->lines, host.stat->level};
+}

@@ -51,7 +51,7 @@ PlayerFolders PlayerFolders::Xdg(const Sources& sources) {
 
 PlayerFolders PlayerFolders::Decide(const Sources& sources) {
   if (sources.game_folder_writable) return {};
-  const PlayerFolders xdg = Xdg(sources);
+  PlayerFolders xdg = Xdg(sources);
   if (xdg.settings_.empty() || xdg.data_.empty() || xdg.logs_.empty()) return {};
   return xdg;
 }

@@ -16,7 +16,7 @@ constexpr const char* kDefaultFolder = "default";
 
 // The logo file when it is a picture the dialog can show; empty, logged, otherwise.
 stdfs::path ShowableLogo(const stdfs::path& folder) {
-  const stdfs::path logo = platform::fs::ResolvePath((folder / "logo.bmp").string());
+  stdfs::path logo = platform::fs::ResolvePath((folder / "logo.bmp").string());
   platform::image::ImageFile image;
   std::string error;
   if (platform::image::LoadFile(logo.string(), image, error)) return logo;
@@ -39,6 +39,7 @@ std::vector<LauncherTheme> ScanLauncherThemes() {
     by_name.emplace(name, LauncherTheme{name, folder, ShowableLogo(folder.path()), removable});
   }
   std::vector<LauncherTheme> themes;
+  themes.reserve(by_name.size());
   for (auto& [name, theme] : by_name)
     themes.push_back(std::move(theme));
   return themes;

@@ -35,7 +35,7 @@ std::vector<ThemeFolder> FindThemeFolders(const std::vector<stdfs::path>& roots)
 
 stdfs::path FindThemeFolder(const std::vector<stdfs::path>& roots, const std::string& name) {
   for (const stdfs::path& root : roots) {
-    const stdfs::path folder = platform::fs::ResolvePath((root / name).string());
+    stdfs::path folder = platform::fs::ResolvePath((root / name).string());
     std::error_code ec;
     if (stdfs::is_directory(folder, ec)) return folder;
   }

@@ -1,5 +1,5 @@
 // The music box's playlist.ini: any file reads into a list of songs, and a list written back
-// reads in as the same list.
+// reads in as the same list, at the same position when it holds any song.
 #include "audio/playlist.h"
 #include "fuzz_support.h"
 
@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (WritePlaylist("playlist.ini", playlist)) {
     const Playlist again = ReadPlaylist("playlist.ini");
     FUZZ_CHECK(again.songs == playlist.songs);
-    FUZZ_CHECK(again.current == playlist.current);
+    // An empty list keeps no position: it is written without one.
+    FUZZ_CHECK(playlist.songs.empty() || again.current == playlist.current);
   }
   fuzz_support::DropLog();
   return 0;

@@ -64,7 +64,8 @@ std::string ComposeProblemReport(const std::string& text) {
   std::string report = TextBanner() + text;
   std::string content;
   for (const char* file : {"log.txt", "log1.txt", "log2.txt"})
-    if (ReadAsText(PlayerFolders::Current().logs() / file, content)) report += LogBanner(std::string(file) + " file") + content;
+    if (ReadAsText(PlayerFolders::Current().logs() / file, content))
+      report += LogBanner(std::string(file) + " file") + content;
   return report;
 }
 

@@ -24,21 +24,9 @@ namespace {
 constexpr const char* kConfig = "config.ini";
 constexpr const char* kPlaylistFile = "playlist.ini";
 
+using namespace setup_dialog;
+
 enum : int {
-  kModeBox = 1013,
-  kFullScreen = 1025,
-  kVideoTest = 1022,
-  kMidiBox = 1014,
-  kMidiTest = 1029,
-  kPlaylist = 1017,
-  kUp = 1023,
-  kDown = 1024,
-  kAdd = 1018,
-  kRemove = 1019,
-  kRemoveAll = 1021,
-  kPlay = 1020,
-  kStop = 1026,
-  kClose = 1027,
   // The groups and labels, which nothing refers to.
   kVideoGroup = 1,
   kModeLabel,

@@ -27,22 +27,7 @@ using namespace platform::dialogs;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-enum : int {
-  kModeBox = 1013,
-  kFullScreen = 1025,
-  kVideoTest = 1022,
-  kMidiBox = 1014,
-  kMidiTest = 1029,
-  kPlaylist = 1017,
-  kUp = 1023,
-  kDown = 1024,
-  kAdd = 1018,
-  kRemove = 1019,
-  kRemoveAll = 1021,
-  kPlay = 1020,
-  kStop = 1026,
-  kClose = 1027,
-};
+using namespace setup_dialog;
 
 // The playlist's lines as the player reads them.
 std::vector<std::string> Lines(const Dialog& dialog) {

@@ -29,7 +29,8 @@ namespace {
 using namespace platform::dialogs;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kModeBox = 1013, kMidiBox = 1014;
+using setup_dialog::kMidiBox;
+using setup_dialog::kModeBox;
 
 class Timer : public StandIn {
  public:

@@ -316,7 +316,8 @@ class Device {
 void PrepareWindowAttributes();
 std::unique_ptr<Device> CreateGlDevice(Window* window, const PresentParams& params, std::string& error);
 // The primary display's modes as the system lists them, and its desktop mode when the list
-// lacks it, before any device exists (the setup dialog lists them). False with |error| set when the video system cannot be brought up.
+// lacks it, before any device exists (the setup dialog lists them). False with |error| set when the video system cannot
+// be brought up.
 bool QueryDisplayModes(std::vector<DisplayMode>& modes, std::string& error);
 
 // Number of float4 registers each shader stage has.

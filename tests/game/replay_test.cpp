@@ -17,7 +17,15 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr uint16_t kStepMilliseconds = 20;
+
+// Step lengths as a game drawn at about sixty frames a second sees them: 17, 17, 16, and now
+// and then a frame that came late.
+uint16_t DrawnStepLength(int step) {
+  if (step % 97 == 0) return 25;
+  if (step % 97 == 1) return 9;
+  return step % 3 == 2 ? 16 : 17;
+}
 
 GameRules TestRules() {
   GameRules rules = CHeadlessGame::DefaultRules();
@@ -27,8 +35,10 @@ GameRules TestRules() {
   return rules;
 }
 
-// The bot plays game |type| for at most |steps| steps, recorded as the tools record it.
-CReplay RecordBotGame(int type, uint32_t seed, int steps) {
+// The bot plays game |type| for at most |steps| steps, recorded as the tools record it; each
+// step |step_length(step)| milliseconds long.
+CReplay RecordBotGame(
+    int type, uint32_t seed, int steps, uint16_t (*step_length)(int) = [](int) { return kStepMilliseconds; }) {
   CManualPlayHost host;
   host.settings.game_type = type;
   host.rules = TestRules();
@@ -41,8 +51,9 @@ CReplay RecordBotGame(int type, uint32_t seed, int steps) {
   game.NewGame(seed);
   for (int step = 0; step < steps && game.running(); ++step) {
     bot.Act(host);
-    replay.AddStep({kStep, ReadInput(host)});
-    game.Step(kStep);
+    const ReplayStep recorded{step_length(step), ReadInput(host)};
+    replay.AddStep(recorded);
+    game.Step(recorded.dt());
   }
   replay.result = {host.stat->score, host.stat->lines, host.stat->level};
   return replay;
@@ -59,7 +70,7 @@ class ReplayTest : public ::testing::Test {
 TEST_F(ReplayTest, ARecordedBotGamePlaysBackToTheSameResultInEveryGameType) {
   for (const int type : {0, 1, 2}) {
     SCOPED_TRACE(type);
-    const CReplay recorded = RecordBotGame(type, 20 + static_cast<uint32_t>(type), 6000);
+    const CReplay recorded = RecordBotGame(type, 20 + static_cast<uint32_t>(type), 6000, DrawnStepLength);
     EXPECT_GT(recorded.result.score, 0);
     const std::optional<CReplay> loaded = CReplay::Decode(recorded.Encode(), "test");
     ASSERT_TRUE(loaded);
@@ -78,7 +89,7 @@ TEST_F(ReplayTest, AReplayWithOneKeyMovedComesToAnotherResult) {
   bool shifted = false;
   recorded.ForEachStep([&](const ReplayStep& step) {
     if (!shifted && step.input.keys != 0) {
-      moved.AddStep({step.dt, {}});  // the first press comes one step late
+      moved.AddStep({step.milliseconds, {}});  // the first press comes one step late
       shifted = true;
     }
     moved.AddStep(step);
@@ -90,7 +101,7 @@ TEST_F(ReplayTest, DamagedFilesAndOtherRuleScriptsAreRefusedWithTheirLogLine) {
   CReplay replay;
   replay.header = ReplayHeader(CManualPlayHost(), 1, 0.0f);
   for (int i = 0; i < 100; ++i)
-    replay.AddStep({kStep, {static_cast<uint16_t>(i % 3 == 0 ? ReplayInput::kLeft : 0), 0.0f}});
+    replay.AddStep({kStepMilliseconds, {static_cast<uint16_t>(i % 3 == 0 ? ReplayInput::kLeft : 0), 0.0f}});
   replay.result = {1200, 4, 2};
   const std::string good = replay.Encode();
   ASSERT_TRUE(CReplay::Decode(good, "good"));
@@ -99,7 +110,7 @@ TEST_F(ReplayTest, DamagedFilesAndOtherRuleScriptsAreRefusedWithTheirLogLine) {
   std::string flipped = good;
   flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
   std::string version = good;
-  version[4] = 2;  // the format version follows the four letters
+  version[4] = 1;  // the format version follows the four letters
   const struct {
     const char* what;
     std::string bytes;
@@ -109,7 +120,7 @@ TEST_F(ReplayTest, DamagedFilesAndOtherRuleScriptsAreRefusedWithTheirLogLine) {
       {"cut in the header", good.substr(0, 6), "Replay cut refused: the file is cut short"},
       {"a byte flipped", flipped, "Replay cut refused: the file was altered (its checksum does not match)"},
       {"a byte more", good + "x", "Replay cut refused: the file was altered (its checksum does not match)"},
-      {"another version", version, "Replay cut refused: format version 2, this game reads version 1"},
+      {"another version", version, "Replay cut refused: format version 1, this game reads version 2"},
       {"no replay at all", "[game]\n", "Replay cut refused: not a replay file"},
   };
   for (const auto& c : cases) {
@@ -126,11 +137,20 @@ TEST_F(ReplayTest, DamagedFilesAndOtherRuleScriptsAreRefusedWithTheirLogLine) {
 }
 
 TEST_F(ReplayTest, ATenMinuteGameMakesAFileWellUnderFiftyKilobytes) {
-  const CReplay replay = RecordBotGame(1, 9, 30000);  // the colour game's bot outlives ten minutes
-  ASSERT_EQ(replay.step_count(), 30000u);
-  const size_t size = replay.Encode().size();
-  EXPECT_LT(size, 50u * 1024u);
-  RecordProperty("bytes", static_cast<int>(size));
+  // Ten minutes at a steady step, and ten minutes of steps that wobble from frame to frame.
+  const struct {
+    const char* what;
+    int steps;
+    uint16_t (*length)(int);
+  } cases[] = {{"steady", 30000, [](int) { return kStepMilliseconds; }}, {"drawn", 36000, DrawnStepLength}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CReplay replay = RecordBotGame(1, 9, c.steps, c.length);  // the colour game's bot outlives ten minutes
+    ASSERT_EQ(replay.step_count(), static_cast<uint64_t>(c.steps));
+    const size_t size = replay.Encode().size();
+    EXPECT_LT(size, 50u * 1024u);
+    RecordProperty(c.what, static_cast<int>(size));
+  }
 }
 
 }  // namespace

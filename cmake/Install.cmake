@@ -12,11 +12,13 @@ file(GLOB shipped_settings "${PROJECT_SOURCE_DIR}/data/*.ini")
 install(FILES ${shipped_settings} DESTINATION ${CUBRIX_INSTALL_GAME_FOLDER})
 # From the assembled game folder: the generated data and the built themes. A temporary file left
 # by an interrupted replacement is no part of them, nor are the score tables of games played in
-# the build folder: an installed game keeps the player's scores in the player's data folder.
+# the build folder, nor their replays: an installed game keeps the player's scores and replays
+# in the player's data folder.
 install(DIRECTORY "${CUBRIX_GAME_DIR}/data" "${CUBRIX_GAME_DIR}/themes" "${CUBRIX_GAME_DIR}/keys"
         DESTINATION ${CUBRIX_INSTALL_GAME_FOLDER} USE_SOURCE_PERMISSIONS
         PATTERN "*.tmp-*" EXCLUDE
-        PATTERN "*_scores.dat" EXCLUDE)
+        PATTERN "*_scores.dat" EXCLUDE
+        PATTERN "replays" EXCLUDE)
 
 install(DIRECTORY "${CUBRIX_GAME_DIR}/data/icons/hicolor" DESTINATION share/icons)
 install(FILES "${PROJECT_SOURCE_DIR}/data/mime/cubrix-theme.xml" DESTINATION share/mime/packages)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/attract_mode.h"
 #include "app/cursor.h"
 #include "app/startup.h"
 #include "audio/sound_engine.h"
@@ -246,7 +247,7 @@ intptr_t Main_WindowProc(WindowHandle window, uint32_t message, uintptr_t wparam
       OnActivateApp(wparam);
       return 0;
     case WM_KEYDOWN:
-      if (!OnKeyDown(window, wparam)) return 0;
+      if (g_attract.Touch(Now()) || !OnKeyDown(window, wparam)) return 0;
       break;
     case WM_KEYUP:
       g_loop.key_repeat.Release(wparam);
@@ -322,6 +323,9 @@ void Main_Update() {
   trace("Update First: CThemesManager::Update ");
   CThemesManager::Instance()->Update();
   if (!first) {
+    const CMouse& mouse = *CMouse::Instance();
+    if (mouse.dx != 0.0f || mouse.dy != 0.0f || mouse.button0 || mouse.button1 || mouse.button2) g_attract.Touch(Now());
+    g_attract.Update(Now());
     const bool down = CMouse::Instance()->button2;
     if (down && !g_loop.middle_button_down) LaunchBounceBomb();
     g_loop.middle_button_down = down;

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -266,6 +267,7 @@ void ReadGameSettings() {
   g_details.frame_details = ReadIniInt(kConfig, "graphics", "frame_details");
   g_details.blocks_details = ReadIniInt(kConfig, "graphics", "blocks_details");
   game.draw_fps = ReadIniInt(kConfig, "game", "draw_fps") != 0;
+  game.attract_seconds = std::max(0, ReadIniInt(kConfig, "game", "attract_seconds"));
   // A hand-edited config.ini may hold any number; everything that names the type or the
   // difficulty before the first game (the menu's lists, the panel) reads them from here.
   ClampGameSettings(game);

@@ -133,18 +133,26 @@ void Main_GameOver() {
   states->field_state = CStates::kFieldOutro;
   states->game = CStates::kNoGame;
   const CGameStat& stat = *CGameStat::Instance();
-  CGameReplay::Instance()->GameEnds({stat.score, stat.lines, stat.level});
-  ShowGameOverTexts();
-  CSoundEngine::Instance()->PlaySample(gameover_sample, CSoundEngine::kGame);
+  CGameReplay* replay = CGameReplay::Instance();
+  replay->GameEnds({stat.score, stat.lines, stat.level});
+  // The game behind the menu only flies away.
+  if (!replay->attract()) {
+    ShowGameOverTexts();
+    CSoundEngine::Instance()->PlaySample(gameover_sample, CSoundEngine::kGame);
+  }
   CField::Instance()->StartOutro();
 }
 
 void Main_GameOver1() {
   LogMessage("Main: Main_GameOver1");
+  CGameReplay* replay = CGameReplay::Instance();
+  if (replay->attract()) {  // the menu is where it was
+    replay->StopPlayback();
+    return;
+  }
   ActivateMenu();
   // A game played back is not the player's to enter.
-  const int row =
-      CGameReplay::Instance()->replayed() ? -1 : CHighScores::Instance()->TryAdd(CGameStat::Instance()->score);
+  const int row = replay->replayed() ? -1 : CHighScores::Instance()->TryAdd(CGameStat::Instance()->score);
   ShowHighScorePage();
   LogMessage("Menu: SetupHighScores");
   MenuPort().FillHighScores();

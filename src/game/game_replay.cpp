@@ -1,9 +1,10 @@
 #include "game/game_replay.h"
 
+#include <cmath>
+
 #include "common/log.h"
 #include "game/field.h"
 #include "game/game_flow.h"
-#include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/replay_shelf.h"
 #include "game/states.h"
@@ -55,22 +56,20 @@ bool CGameReplay::PlaybackHost::MouseButton(int button) const {
 }
 
 uint32_t CGameReplay::GameStarts(uint32_t seed) {
-  CGraphicsEngine* engine = CGraphicsEngine::Instance();
   recording_.reset();
   finished_.reset();
-  paused_ = false;
   if (playback_ && playback_->started) StopPlayback();  // the recorded game was over
   if (playback_) {
     const CReplay::Header& header = playback_->replay.header;
     playback_->started = true;
-    engine->SetGameClock(header.start_time, static_cast<float>(header.start_milliseconds) / 1000.0f);
-    step_start_time_ = header.start_time;
+    playback_->host.game_time = header.start_time;
+    playback_->host.frame_time = static_cast<float>(header.start_milliseconds) / 1000.0f;
     SetPlayHost(&playback_->host);
     return header.seed;
   }
-  step_start_time_ = engine->game_time();
-  CReplay& replay = recording_.emplace();
-  CReplay::Header& header = replay.header;
+  ++games_recorded_;
+  const CGraphicsEngine& engine = *CGraphicsEngine::Instance();
+  CReplay::Header& header = recording_.emplace().header;
   header.rules_hash = CReplay::FileHash(CReplay::kRuleScript);
   header.well_hash = CReplay::FileHash(CField::kMatrixFile);
   header.game_type = g_game_settings.game_type;
@@ -79,41 +78,36 @@ uint32_t CGameReplay::GameStarts(uint32_t seed) {
   header.control_device = g_controls.control_device;
   header.mouse_sen = g_controls.mouse_sen;
   header.seed = seed;
-  header.start_time = step_start_time_;
-  header.start_milliseconds = Milliseconds(engine->frame_time());
+  header.start_time = engine.game_time();
+  header.start_milliseconds = Milliseconds(engine.frame_time());
   return seed;
 }
 
-void CGameReplay::FollowPause(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  if (paused) {
-    pause_start_ = step_start_time_;
-  } else {
-    CGameStat::Instance()->SkipPause(step_start_time_ - pause_start_);
-  }
-}
-
 void CGameReplay::StepBegins(bool bounce_bomb) {
-  const float now = CGraphicsEngine::Instance()->game_time();
   if (playback_ && playback_->started) {
-    if (!playback_->ended && playback_->next < playback_->steps.size()) {
-      const ReplayStep& step = playback_->steps[playback_->next++];
-      playback_->host.input = step.input;
-      FollowPause((step.input.keys & ReplayInput::kPaused) != 0);
-      g_flow.paused = paused_;
-      if (step.input.keys & ReplayInput::kBounceBomb) TryLaunchBounceBomb();
-    }
-  } else if (recording_) {
-    ReplayStep step;
-    step.milliseconds = Milliseconds(CGraphicsEngine::Instance()->frame_time());
-    step.input = ReadInput(PlayHost());
-    if (bounce_bomb) step.input.keys |= ReplayInput::kBounceBomb;
-    if (g_flow.paused) step.input.keys |= ReplayInput::kPaused;
-    if (CStates::Instance()->menu != CStates::kMenuHidden) step.input.keys |= ReplayInput::kMenuOpen;
-    recording_->AddStep(step);
+    Playback& playback = *playback_;
+    if (playback.ended || playback.next >= playback.steps.size()) return;
+    const ReplayStep& step = playback.steps[playback.next++];
+    PlaybackHost& host = playback.host;
+    // The game pauses and resumes between steps, on the clock the step before left.
+    const bool paused = (step.input.keys & ReplayInput::kPaused) != 0;
+    if (paused && !playback.paused) playback.pause_start = host.game_time;
+    if (!paused && playback.paused) CGameStat::Instance()->SkipPause(host.game_time - playback.pause_start);
+    playback.paused = g_flow.paused = paused;
+    host.input = step.input;
+    host.frame_time = step.dt();
+    host.game_time += host.frame_time;
+    if (step.input.keys & ReplayInput::kBounceBomb) TryLaunchBounceBomb();
+    return;
   }
-  step_start_time_ = now;
+  if (!recording_) return;
+  ReplayStep step;
+  step.milliseconds = Milliseconds(CGraphicsEngine::Instance()->frame_time());
+  step.input = ReadInput(PlayHost());
+  if (bounce_bomb) step.input.keys |= ReplayInput::kBounceBomb;
+  if (g_flow.paused) step.input.keys |= ReplayInput::kPaused;
+  if (CStates::Instance()->menu != CStates::kMenuHidden) step.input.keys |= ReplayInput::kMenuOpen;
+  recording_->AddStep(step);
 }
 
 void CGameReplay::Abandon() {
@@ -152,12 +146,14 @@ void CGameReplay::KeepForTable(const char* name, std::span<const HighScoreRow> t
   finished_.reset();
 }
 
-void CGameReplay::StartPlayback(CReplay replay, int speed) {
+void CGameReplay::StartPlayback(CReplay replay, int speed, bool attract) {
   StopPlayback();
   Playback& playback = playback_.emplace(std::move(replay));
   playback.steps.reserve(playback.replay.step_count());
   playback.replay.ForEachStep([&](const ReplayStep& step) { playback.steps.push_back(step); });
   playback.speed = speed;
+  playback.attract = attract;
+  playback.players_settings = g_game_settings;
   const CReplay::Header& header = playback.replay.header;
   g_game_settings.game_type = header.game_type;
   g_game_settings.difficulty = header.difficulty;
@@ -170,7 +166,8 @@ void CGameReplay::StartPlayback(CReplay replay, int speed) {
 void CGameReplay::StopPlayback() {
   if (!playback_) return;
   CGraphicsEngine::Instance()->SetRecordedSteps(nullptr, 1);
-  if (playback_->started) SetPlayHost(nullptr);
+  if (playback_->started && !playback_->ended) SetPlayHost(nullptr);
+  g_game_settings = playback_->players_settings;
   playback_.reset();
 }
 

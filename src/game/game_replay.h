@@ -6,6 +6,7 @@
 
 #include "common/singleton.h"
 #include "game/game_play_host.h"
+#include "game/game_settings.h"
 #include "game/high_scores.h"
 #include "game/replay.h"
 
@@ -14,8 +15,9 @@
 //
 // A step is one run of the main loop's update while a game is in progress. What it records is
 // what the game logic reads in it: the step's length, the game keys, a bounce bomb launched,
-// and whether the game was paused or under the menu. Played back, the game's clock takes the
-// recorded lengths and the logic reads the recorded keys, so the game comes out the same.
+// and whether the game was paused or under the menu. Played back, the game logic runs on a
+// clock of its own that takes the recorded lengths, and reads the recorded keys, so the game
+// comes out the same while the menu, the theme and the music keep the engine's clock.
 class CGameReplay : public Singleton<CGameReplay> {
  public:
   // A game starts now, to be played with |seed|: starts recording it and returns |seed|. The
@@ -29,10 +31,13 @@ class CGameReplay : public Singleton<CGameReplay> {
   void GameEnds(const CReplay::Result& result);
   // The player |name| entered the finished game into |table|: its replay is kept with the row.
   void KeepForTable(const char* name, std::span<const HighScoreRow> table);
+  // Games the player started in this run.
+  int games_recorded() const { return games_recorded_; }
 
-  // Plays |replay| back as the next game, |speed| steps for each step's worth of time: the
-  // game settings become the recorded ones.
-  void StartPlayback(CReplay replay, int speed);
+  // Plays |replay| back as the next game, |speed| steps for each step's worth of time, with
+  // the recorded game settings. An |attract| game plays behind the menu and ends without a word.
+  void StartPlayback(CReplay replay, int speed, bool attract = false);
+  // Ends playback; the game settings are the player's again.
   void StopPlayback();
   // The player ends the game played back before its end: it ends as it stands, and says nothing
   // of the recorded result.
@@ -41,17 +46,22 @@ class CGameReplay : public Singleton<CGameReplay> {
   // score table and the player's keys do not steer it.
   bool replayed() const { return playback_.has_value(); }
   int speed() const { return playback_ ? playback_->speed : 1; }
+  bool attract() const { return playback_ && playback_->attract; }
   // The length of the next recorded step in milliseconds; -1 when none is left or nothing plays.
   int NextStepMilliseconds() const;
 
  private:
-  // The recorded keys handed to the game logic in playback.
+  // The recorded clock, settings and keys handed to the game logic in playback.
   class PlaybackHost final : public CGamePlayHost {
    public:
     explicit PlaybackHost(const CReplay::Header& header) : header_(header) {}
 
     ReplayInput input;
+    float game_time = 0.0f;
+    float frame_time = 0.0f;
 
+    float GameTime() const override { return game_time; }
+    float FrameTime() const override { return frame_time; }
     const PlaySettings& Settings() const override;
     const GameRules& Rules() const override;
     int MenuState() const override;
@@ -72,16 +82,15 @@ class CGameReplay : public Singleton<CGameReplay> {
     std::vector<ReplayStep> steps;
     size_t next = 0;
     int speed = 1;
-    bool started = false, ended = false;
+    bool started = false, ended = false, attract = false;
+    GameSettings players_settings;  // given back when playback stops
     PlaybackHost host;
+    bool paused = false;
+    float pause_start = 0.0f;
   };
-  // The paused flag of the step about to run: pausing and resuming as the game does between steps.
-  void FollowPause(bool paused);
 
   std::optional<CReplay> recording_;
   std::optional<CReplay> finished_;
   std::optional<Playback> playback_;
-  float step_start_time_ = 0.0f;  // the game's clock before the step about to run
-  float pause_start_ = 0.0f;
-  bool paused_ = false;
+  int games_recorded_ = 0;
 };

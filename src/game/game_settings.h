@@ -17,6 +17,9 @@ struct GameSettings {
   } saved_frame;
   bool lines_destruction = false;
   bool draw_fps = false;
+  // Seconds without a key or the mouse on the menu, before the first game of a run, after which
+  // the best game of the local table plays behind the menu; 0: never.
+  int attract_seconds = 0;
 };
 
 // The rule values the rule script leaves at each new game.

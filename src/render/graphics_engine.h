@@ -51,8 +51,8 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine, SingletonLifetime::kDe
   // Does nothing while the clock is paused.
   void UpdateTime();
   void PauseTime() { time_paused_ = true; }
-  // Sets the game's clock to |game_time|, in a step |frame_time| long: a game played back
-  // starts on the clock it was recorded on.
+  // Sets the game's clock to |game_time|, in a step |frame_time| long, without running a step
+  // (tests set the time they look at).
   void SetGameClock(float game_time, float frame_time) {
     game_time_ = game_time;
     frame_time_ = frame_time;

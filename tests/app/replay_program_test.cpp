@@ -9,6 +9,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "common/config.h"
 #include "game/replay.h"
 #include "program_fixture.h"
 #include "x_key_press.h"
@@ -95,6 +96,30 @@ TEST_F(ReplayProgramTest, AGamePlayedWithRealKeysIsRecordedAndComesToItsResultHe
   Press({"F12"});
   ASSERT_EQ(playback->Wait(30), std::optional<int>(0)) << Log();
   EXPECT_EQ(testing_support::ReadFile(folder_ / "data" / "local_scores.dat"), table_before);
+}
+
+// Untouched on the menu before the first game, the menu shows the demo game behind it; a key
+// ends that game at once and the menu stays as it was, the score table untouched.
+TEST_F(ReplayProgramTest, TheMenuLeftAloneShowsTheDemoGameUntilAKeyIsPressed) {
+  InFolder([] { WriteIniInt("config.ini", "game", "attract_seconds", 2); });
+  const std::string table_before = testing_support::ReadFile(folder_ / "data" / "local_scores.dat");
+  auto game = StartGame();
+  ASSERT_TRUE(WaitForLog("Main: reached first update...")) << Log();
+  ASSERT_TRUE(WaitForLog("Menu: a game plays behind the menu", 20)) << Log();
+  ASSERT_TRUE(WaitForLog("Main: Main_NewGame1")) << Log();
+  usleep(1500 * 1000);
+  Press({"Down"});
+  ASSERT_TRUE(WaitForLog("Menu: the game behind the menu ends, a key was pressed\nReplay: left by the player\n"))
+      << Log();
+  ASSERT_TRUE(WaitForLog("Main: Main_GameOver1")) << Log();
+  Press({"F12"});
+  ASSERT_EQ(game->Wait(30), std::optional<int>(0)) << Log();
+  const std::string log = Log();
+  // Neither the game's end nor the table came up, and the key only ended the game.
+  EXPECT_EQ(log.find("Menu: SetupHighScores"), std::string::npos);
+  EXPECT_EQ(log.find("Replay: played back to"), std::string::npos);
+  EXPECT_EQ(testing_support::ReadFile(folder_ / "data" / "local_scores.dat"), table_before);
+  EXPECT_FALSE(std::filesystem::exists(Replays() / "last.cbr"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // One update step of play (figures manager, then field) with a nearly full well and a falling
-// figure, with a saw cutting through the full well, and with a bomb exploding in it. It plays
+// figure, with a saw cutting through the full well, and with a bomb exploding in it; and what recording
+// the game adds to a step. It plays
 // from the game folder of its build: build/release/tools/bench/bench_play
 
 #include <benchmark/benchmark.h>
@@ -9,9 +10,11 @@
 #include "game/bomb_figure.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game/replay.h"
 #include "game/saw_figure.h"
 #include "game_folder.h"
 #include "headless_game.h"
+#include "platform/input/key_numbers.h"
 
 namespace {
 
@@ -45,6 +48,22 @@ void BM_UpdateStepFullWell(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UpdateStepFullWell)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What recording a game adds to each update step: the keys read from the host and the step
+// added to the replay, steps of a drawn game's wobbling lengths with a key now and then.
+void BM_RecordStep(benchmark::State& state) {
+  CManualPlayHost host;
+  CReplay replay;
+  uint32_t step = 0;
+  for (auto _ : state) {
+    host.fired[kActionLeft] = step % 40 == 0;
+    host.keys[platform::input::kKeySpace] = step % 90 < 3;
+    replay.AddStep({static_cast<uint16_t>(step % 3 == 2 ? 16 : 17), ReadInput(host)});
+    ++step;
+  }
+  benchmark::DoNotOptimize(replay.step_count());
+}
+BENCHMARK(BM_RecordStep)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Steps until the manager's falling figure is of type |T|; null if none came within a minute.
 template <class T>

@@ -426,6 +426,7 @@ int RunGame() {
   CLog::Instance().Flush();
   player.SeedSettings(std::filesystem::current_path(), kPlayerSettingsFiles);
   SetMessageBoxHandler(platform::ShowSystemMessageBox);
+  platform::dialogs::SetLoadFailureReport([](const std::string& why) { LogMessage("Main: %s", why.c_str()); });
   int status = kExitFailed;
   try {
     status = RunStages(instance);

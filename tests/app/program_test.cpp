@@ -87,6 +87,33 @@ TEST_F(ProgramTest, LauncherStartLeadsIntoTheGame) {
   ExpectCleanEnd();
 }
 
+// A dialogs module that cannot be loaded (here a damaged one beside a copy of the program) is
+// said in the log and on standard error; there is no launcher then, and the game plays.
+TEST_F(ProgramTest, DamagedDialogsModuleLeavesTheGamePlaying) {
+  InFolder([] { WriteIniInt("config.ini", "general", "show_preloader", 1); });
+  const stdfs::path program = folder_ / "program" / "cubrix";
+  stdfs::create_directories(program.parent_path());
+  std::error_code linked;
+  stdfs::create_hard_link(stdfs::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix", program, linked);
+  if (linked) stdfs::copy_file(stdfs::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix", program);
+  testing_support::WriteFile(program.parent_path() / "cubrix_dialogs.so", "not a library");
+
+  auto game = StartGame(folder_ / "errors.txt", {}, program);
+  ASSERT_TRUE(game->started());
+  ASSERT_TRUE(WaitForText(folder_ / "log.txt", "Main: reached first update...", 30)) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find("Main: couldn't load the dialogs (cubrix_dialogs.so): "), std::string::npos) << log;
+  EXPECT_NE(log.find("; no dialog can be shown\nLauncher: no desktop to show the launcher on; starting the game\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(ReadFile(folder_ / "errors.txt").find("cubrix: couldn't load the dialogs (cubrix_dialogs.so): "),
+            std::string::npos);
+
+  game->Signal(SIGTERM);
+  EXPECT_EQ(game->Wait(20), std::optional<int>(0)) << Log();
+  ExpectCleanEnd();
+}
+
 TEST_F(ProgramTest, F12ClosesTheGame) {
   auto game = StartGame();
   ASSERT_TRUE(WaitForText(folder_ / "log.txt", "Main: reached first update...", 30)) << Log();

@@ -44,6 +44,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/instance_lock.h"
+#include "platform/system/shell.h"
 #include "platform/window/window.h"
 #include "render/font_manager.h"
 #include "render/graphics_engine.h"
@@ -190,17 +191,34 @@ void RemoveInterruptedWrites() {
       LogMessage("Main: removed %s, left by a write that was cut short", file.string().c_str());
 }
 
+// The launcher's toolkit, and the desktop libraries it brought, stay mapped to the end of a
+// process. The game plays in a fresh image of the program instead, which keeps the process, its
+// lock and its log, and none of that memory. Returns only when that fails: the game starts here.
+void ReplaceWithGameImage(const platform::InstanceLock& instance) {
+  LogMessage("Main: the game starts in a fresh image of the program");
+  CLog::Instance().Flush();
+  std::fflush(stdout);
+  std::string error;
+  platform::ReplaceProcess(
+      {platform::fs::RunningProgram().string(), kAfterLauncherArgument, std::to_string(instance.handle())},
+      instance.handle(), error);
+  LogMessage("Main: couldn't start the fresh image (%s); the game starts in this one", error.c_str());
+}
+
 // Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
 // Returns the process's exit status.
-int RunStages(platform::InstanceLock& instance) {
-  RemoveInterruptedWrites();
+int RunStages(platform::InstanceLock& instance, bool after_launcher) {
+  if (!after_launcher) RemoveInterruptedWrites();
   CHighScores::Instance()->online_enabled = ReadIniInt(kConfig, "preloader", "enable_online_highscores") != 0;
   CHighScores::Instance()->Load();
-  if (!RunLauncher()) {
-    WriteCleanEnd();
-    CLog::Instance().Flush();
-    instance.Close();
-    return 0;
+  if (!after_launcher) {
+    if (!RunLauncher()) {
+      WriteCleanEnd();
+      CLog::Instance().Flush();
+      instance.Close();
+      return 0;
+    }
+    if (platform::dialogs::ToolkitLoaded()) ReplaceWithGameImage(instance);
   }
   g_startup.in_launcher = false;
   LogMessage("load 0");
@@ -410,10 +428,8 @@ int RecoverFromError(platform::InstanceLock& instance, const char* what) {
   return kExitFailed;
 }
 
-}  // namespace
-
-int RunGame() {
-  platform::InstanceLock instance(kInstanceMutexName);
+int RunGameProgram(bool after_launcher, int inherited_lock) {
+  platform::InstanceLock instance(kInstanceMutexName, inherited_lock);
   if (instance.AlreadyExists()) {
     // Nothing of the running copy's is touched, its log least of all: the terminal hears it.
     std::fprintf(stderr, "cubrix: another copy of the game is running\n");
@@ -429,7 +445,7 @@ int RunGame() {
   platform::dialogs::SetLoadFailureReport([](const std::string& why) { LogMessage("Main: %s", why.c_str()); });
   int status = kExitFailed;
   try {
-    status = RunStages(instance);
+    status = RunStages(instance, after_launcher);
   } catch (const std::exception& error) {
     status = RecoverFromError(instance, error.what());
   } catch (...) {
@@ -438,4 +454,15 @@ int RunGame() {
   ReleaseProcess();
   platform::dialogs::Shutdown();
   return status;
+}
+
+}  // namespace
+
+int RunGame() {
+  return RunGameProgram(false, -1);
+}
+
+int RunGameAfterLauncher(int lock) {
+  CLog::ContinueEarlierImage();
+  return RunGameProgram(true, lock);
 }

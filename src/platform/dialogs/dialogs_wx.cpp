@@ -323,7 +323,7 @@ void WxWindow::Add(const ControlSpec& spec, wxPoint pos, wxSize size) {
 
 WxWindow::WxWindow(const DialogSpec& spec, WxWindow* owner, Dialog& front) : front(front) {
   window = new wxDialog(owner ? owner->window : nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxDEFAULT_DIALOG_STYLE);
+                        wxDEFAULT_DIALOG_STYLE);
   window->SetClientSize(window->ConvertDialogToPixels(wxSize(spec.width, spec.height)));
   wxBitmap icon;
   if (LoadPicture(spec.icon_file, icon)) {
@@ -334,7 +334,7 @@ WxWindow::WxWindow(const DialogSpec& spec, WxWindow* owner, Dialog& front) : fro
   for (const ControlSpec& control : spec.controls) {
     const bool sized = control.rect.width > 0 && control.rect.height > 0;
     Add(control, window->ConvertDialogToPixels(wxPoint(control.rect.x, control.rect.y)),
-               sized ? window->ConvertDialogToPixels(wxSize(control.rect.width, control.rect.height)) : wxDefaultSize);
+        sized ? window->ConvertDialogToPixels(wxSize(control.rect.width, control.rect.height)) : wxDefaultSize);
   }
   const auto command = [this](wxCommandEvent& event) { Command(event); };
   window->Bind(wxEVT_BUTTON, command);
@@ -641,7 +641,7 @@ void WxWindow::Choose(int id, int index) {
   SetSelection(id, index);
   const wxEventType type = kinds.at(id) == ControlKind::kListBox    ? wxEVT_LISTBOX
                            : kinds.at(id) == ControlKind::kComboBox ? wxEVT_COMBOBOX
-                                                                           : wxEVT_CHOICE;
+                                                                    : wxEVT_CHOICE;
   SendCommand(id, type, GetSelection(id));
 }
 

@@ -112,7 +112,8 @@ InstanceLock::InstanceLock(const std::string& name, int inherited) {
   if (fstat(dir, &status) == 0 && IsPrivateFolder(status))
     fd_ = openat(dir, name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   close(dir);
-  struct stat ours {}, held {};
+  struct stat ours {
+  }, held{};
   if (fd_ >= 0 && inherited >= 0 && fstat(fd_, &ours) == 0 && fstat(inherited, &held) == 0 &&
       ours.st_dev == held.st_dev && ours.st_ino == held.st_ino) {
     // The earlier image's open file still holds the lock; it is ours again, closed on exec.

@@ -8,6 +8,8 @@ install(TARGETS cubrix RUNTIME DESTINATION games)
 if(TARGET tell)
   install(TARGETS tell RUNTIME DESTINATION games)
 endif()
+# The dialogs module the programs load from their run path (CMAKE_INSTALL_RPATH).
+install(TARGETS cubrix_dialogs LIBRARY DESTINATION lib/cubrix)
 file(GLOB shipped_settings "${PROJECT_SOURCE_DIR}/data/*.ini")
 install(FILES ${shipped_settings} DESTINATION ${CUBRIX_INSTALL_GAME_FOLDER})
 # From the assembled game folder: the generated data and the built themes. A temporary file left

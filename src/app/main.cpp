@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   // Decided before anything logs: the log is one of the player's files.
   PlayerFolders::Use(PlayerFolders::Decide(PlayerFolders::Sources::OfThisProcess()));
   if (argc == 1) return RunGame();
+  // The launcher's image hands the game over to a fresh one (RunGameAfterLauncher).
+  if (command == kAfterLauncherArgument && argc == 3) return RunGameAfterLauncher(std::atoi(argv[2]));
   // The desktop opens a theme archive with "cubrix --install-theme FILE".
   if (command == "--install-theme" && argc == 3) return RunInstallThemeCommand(argv[2]);
   if (command == "--online-update" && argc == 2) return RunOnlineUpdateCommand(stdout, stderr);

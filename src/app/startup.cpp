@@ -46,6 +46,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/fs/fs.h"
 #include "platform/instance/instance_lock.h"
+#include "platform/system/shell.h"
 #include "platform/window/window.h"
 #include "render/font_manager.h"
 #include "render/graphics_engine.h"
@@ -208,18 +209,35 @@ void StartReplay(const ReplayRequest& request) {
   Main_NewGame();
 }
 
+// The launcher's toolkit, and the desktop libraries it brought, stay mapped to the end of a
+// process. The game plays in a fresh image of the program instead, which keeps the process, its
+// lock and its log, and none of that memory. Returns only when that fails: the game starts here.
+void ReplaceWithGameImage(const platform::InstanceLock& instance) {
+  LogMessage("Main: the game starts in a fresh image of the program");
+  CLog::Instance().Flush();
+  std::fflush(stdout);
+  std::string error;
+  platform::ReplaceProcess(
+      {platform::fs::RunningProgram().string(), kAfterLauncherArgument, std::to_string(instance.handle())},
+      instance.handle(), error);
+  LogMessage("Main: couldn't start the fresh image (%s); the game starts in this one", error.c_str());
+}
+
 // Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
 // Returns the process's exit status.
-int RunStages(platform::InstanceLock& instance, const std::optional<ReplayRequest>& replay) {
-  RemoveInterruptedWrites();
+int RunStages(platform::InstanceLock& instance, bool after_launcher, const std::optional<ReplayRequest>& replay) {
+  if (!after_launcher) RemoveInterruptedWrites();
   CHighScores::Instance()->online_enabled = ReadIniInt(kConfig, "preloader", "enable_online_highscores") != 0;
   CHighScores::Instance()->Load();
   // Watching a replay goes straight to the game.
-  if (!replay && !RunLauncher()) {
-    WriteCleanEnd();
-    CLog::Instance().Flush();
-    instance.Close();
-    return 0;
+  if (!after_launcher && !replay) {
+    if (!RunLauncher()) {
+      WriteCleanEnd();
+      CLog::Instance().Flush();
+      instance.Close();
+      return 0;
+    }
+    if (platform::dialogs::ToolkitLoaded()) ReplaceWithGameImage(instance);
   }
   g_startup.in_launcher = false;
   LogMessage("load 0");
@@ -431,10 +449,8 @@ int RecoverFromError(platform::InstanceLock& instance, const char* what) {
   return kExitFailed;
 }
 
-}  // namespace
-
-int RunGame(const std::optional<ReplayRequest>& replay) {
-  platform::InstanceLock instance(kInstanceMutexName);
+int RunGameProgram(bool after_launcher, int inherited_lock, const std::optional<ReplayRequest>& replay) {
+  platform::InstanceLock instance(kInstanceMutexName, inherited_lock);
   if (instance.AlreadyExists()) {
     // Nothing of the running copy's is touched, its log least of all: the terminal hears it.
     std::fprintf(stderr, "cubrix: another copy of the game is running\n");
@@ -447,9 +463,10 @@ int RunGame(const std::optional<ReplayRequest>& replay) {
   CLog::Instance().Flush();
   player.SeedSettings(std::filesystem::current_path(), kPlayerSettingsFiles);
   SetMessageBoxHandler(platform::ShowSystemMessageBox);
+  platform::dialogs::SetLoadFailureReport([](const std::string& why) { LogMessage("Main: %s", why.c_str()); });
   int status = kExitFailed;
   try {
-    status = RunStages(instance, replay);
+    status = RunStages(instance, after_launcher, replay);
   } catch (const std::exception& error) {
     status = RecoverFromError(instance, error.what());
   } catch (...) {
@@ -458,4 +475,15 @@ int RunGame(const std::optional<ReplayRequest>& replay) {
   ReleaseProcess();
   platform::dialogs::Shutdown();
   return status;
+}
+
+}  // namespace
+
+int RunGame(const std::optional<ReplayRequest>& replay) {
+  return RunGameProgram(false, -1, replay);
+}
+
+int RunGameAfterLauncher(int lock) {
+  CLog::ContinueEarlierImage();
+  return RunGameProgram(true, lock, std::nullopt);
 }

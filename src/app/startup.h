@@ -35,6 +35,14 @@ struct ReplayRequest {
   int speed = 1;
 };
 int RunGame(const std::optional<ReplayRequest>& replay = std::nullopt);
+// The argument that starts the program as the game after the launcher, followed by the
+// descriptor of the instance lock the launcher's image held.
+inline constexpr const char* kAfterLauncherArgument = "--after-launcher";
+// The game in the fresh image of the program that the launcher's image replaced itself with, so
+// that the desktop toolkit's memory is not carried into play: the launcher is not shown again,
+// the log goes on where the launcher left it, and the instance lock held in descriptor |lock| is
+// taken over. Returns the exit status as RunGame does.
+int RunGameAfterLauncher(int lock);
 enum class StartResult {
   kStarted,
   kNoScript,  // the rule script's host could not start

@@ -39,23 +39,35 @@ std::string Header() {
   return long_rule + "\nSystem info: \n\n" + rule + "\n" + system + rule + "\n";
 }
 
+bool& ContinuesEarlierImage() {
+  static bool continued = false;
+  return continued;
+}
+
 }  // namespace
 
 CLog& CLog::Instance() {
   // Never destroyed: a library may end the process with exit() (Xlib does when the display
   // goes away), and the objects that static destruction then deletes still log on their way.
-  static CLog& log = *new CLog([] {
-    if (const stdfs::path& logs = PlayerFolders::Current().logs(); !logs.empty()) return logs;
-    std::error_code ec;
-    return stdfs::current_path(ec);
-  }());
+  static CLog& log = *new CLog(
+      [] {
+        if (const stdfs::path& logs = PlayerFolders::Current().logs(); !logs.empty()) return logs;
+        std::error_code ec;
+        return stdfs::current_path(ec);
+      }(),
+      ContinuesEarlierImage());
   return log;
 }
 
-CLog::CLog(stdfs::path folder) : folder_(std::move(folder)) {
+void CLog::ContinueEarlierImage() {
+  ContinuesEarlierImage() = true;
+}
+
+CLog::CLog(stdfs::path folder, bool continued) : folder_(std::move(folder)) {
+  pending_.reserve(kPendingCapacity);
+  if (continued) return;
   CopyOver(folder_ / "log1.txt", folder_ / "log2.txt");
   CopyOver(folder_ / kLogFile, folder_ / "log1.txt");
-  pending_.reserve(kPendingCapacity);
   if (std::FILE* file = platform::fs::OpenFile(folder_ / kLogFile, "w")) std::fclose(file);
   pending_ = Header();
   Flush();

@@ -15,10 +15,14 @@ class CLog {
   // The process-wide log, created on first use in the player's log folder (PlayerFolders), which
   // is the working folder unless the game is installed.
   static CLog& Instance();
+  // Makes the process-wide log a continued one (see the constructor); before its first line.
+  static void ContinueEarlierImage();
 
   // Rotates log1.txt to log2.txt and log.txt to log1.txt in |folder|, starts an empty log.txt
-  // there and writes the system-information header. Starts buffered.
-  explicit CLog(std::filesystem::path folder);
+  // there and writes the system-information header. Starts buffered. |continued|: the run's
+  // log.txt was begun by the image of this process that this one replaced, and lines go on at
+  // its end, with no rotation and no header.
+  explicit CLog(std::filesystem::path folder, bool continued = false);
   CLog(const CLog&) = delete;
   CLog& operator=(const CLog&) = delete;
 

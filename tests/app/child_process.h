@@ -21,6 +21,7 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   void Signal(int signal) const;
   // The exit code (128 + the signal's number after a signal) once the process has ended within |seconds|.
   std::optional<int> Wait(double seconds);

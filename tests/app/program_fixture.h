@@ -49,10 +49,12 @@ class ProgramFixture : public testing::Test {
 
   // Starts the game on the test's display with |extra| in its environment and |arguments| on
   // its command line; with |errors|, its standard error goes to that file. Its standard output
-  // goes to stdout.txt of the folder.
+  // goes to stdout.txt of the folder. |program|: another copy of the game's program than the
+  // build's.
   std::unique_ptr<testing_support::Process> StartGame(const std::filesystem::path& errors = {},
                                                       const std::vector<std::string>& extra = {},
-                                                      const std::vector<std::string>& arguments = {}) {
+                                                      const std::vector<std::string>& arguments = {},
+                                                      const std::filesystem::path& program = {}) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     const std::filesystem::path output = folder_ / "stdout.txt";
@@ -61,7 +63,8 @@ class ProgramFixture : public testing::Test {
       posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> environment{"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_.path().string()};
     environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<std::string> command{(std::filesystem::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix")};
+    const std::filesystem::path built = std::filesystem::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix";
+    std::vector<std::string> command{(program.empty() ? built : program).string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     auto game = std::make_unique<testing_support::Process>(command, folder_.path(), environment, &files);
     posix_spawn_file_actions_destroy(&files);

@@ -77,13 +77,56 @@ TEST_F(ProgramTest, SecondCopyEndsAtOnceAndSigtermEndsTheGameInTheBackground) {
 
 // The way scripts/run starts the game: the launcher first, here after a run that did not end
 // cleanly (so the recovery dialog comes first and is closed), then its Start into the game. The
-// game's own stand-in presses the buttons and says when the launcher is drawn.
+// game's own stand-in presses the buttons and says when the launcher is drawn. The game plays in
+// a fresh image of the program: the same process, its log carried on, and none of the dialogs'
+// toolkit mapped.
 TEST_F(ProgramTest, LauncherStartLeadsIntoTheGame) {
   InFolder([] { WriteIniInt("config.ini", "general", "show_preloader", 1); });
-  auto game = StartGame({}, {"CUBRIX_LAUNCHER_PRESS_START=1", "CUBRIX_QUIT_AFTER_FIRST_FRAME=1"});
+  auto game = StartGame({}, {"CUBRIX_LAUNCHER_PRESS_START=1"});
   ASSERT_TRUE(game->started());
-  EXPECT_EQ(game->Wait(60), std::optional<int>(0)) << Log();
-  EXPECT_EQ(ReadFile(folder_ / "stdout.txt"), "cubrix: launcher drawn\ncubrix: first interactive frame\n");
+  ASSERT_TRUE(WaitForText(folder_ / "log.txt", "Main: reached first update...", 60)) << Log();
+  const std::string maps = ReadFile("/proc/" + std::to_string(game->pid()) + "/maps");
+  ASSERT_NE(maps.find("/cubrix\n"), std::string::npos) << maps;
+  for (const char* library : {"cubrix_dialogs", "libwx_", "libgtk-3"})
+    EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped in play";
+  const std::string log = Log();
+  // One log from the start of the launcher to the game: one header, nothing rotated.
+  const size_t handed_over = log.find("Main: the game starts in a fresh image of the program\n");
+  ASSERT_NE(handed_over, std::string::npos) << log;
+  EXPECT_NE(log.find("load 0\n", handed_over), std::string::npos) << log;
+  EXPECT_EQ(log.find("System info"), log.rfind("System info")) << log;
+  EXPECT_FALSE(stdfs::exists(folder_ / "log1.txt")) << "the fresh image began a log of its own";
+
+  game->Signal(SIGTERM);
+  EXPECT_EQ(game->Wait(20), std::optional<int>(0)) << Log();
+  EXPECT_EQ(ReadFile(folder_ / "stdout.txt"), "cubrix: launcher drawn\n");
+  ExpectCleanEnd();
+}
+
+// A dialogs module that cannot be loaded (here a damaged one beside a copy of the program) is
+// said in the log and on standard error; there is no launcher then, and the game plays.
+TEST_F(ProgramTest, DamagedDialogsModuleLeavesTheGamePlaying) {
+  InFolder([] { WriteIniInt("config.ini", "general", "show_preloader", 1); });
+  const stdfs::path program = folder_ / "program" / "cubrix";
+  stdfs::create_directories(program.parent_path());
+  std::error_code linked;
+  stdfs::create_hard_link(stdfs::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix", program, linked);
+  if (linked) stdfs::copy_file(stdfs::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix", program);
+  testing_support::WriteFile(program.parent_path() / "cubrix_dialogs.so", "not a library");
+
+  auto game = StartGame(folder_ / "errors.txt", {}, {}, program);
+  ASSERT_TRUE(game->started());
+  ASSERT_TRUE(WaitForText(folder_ / "log.txt", "Main: reached first update...", 30)) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find("Main: couldn't load the dialogs (cubrix_dialogs.so): "), std::string::npos) << log;
+  EXPECT_NE(log.find("; no dialog can be shown\nLauncher: no desktop to show the launcher on; starting the game\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(ReadFile(folder_ / "errors.txt").find("cubrix: couldn't load the dialogs (cubrix_dialogs.so): "),
+            std::string::npos);
+
+  game->Signal(SIGTERM);
+  EXPECT_EQ(game->Wait(20), std::optional<int>(0)) << Log();
   ExpectCleanEnd();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/fs/fs.h"
@@ -46,6 +47,22 @@ TEST(LogTest, ThreeRunsKeepNewestFirst) {
   EXPECT_EQ(Body(ReadFile(dir / "log.txt")), "run third\n");
   EXPECT_EQ(Body(ReadFile(dir / "log1.txt")), "run second\n");
   EXPECT_EQ(Body(ReadFile(dir / "log2.txt")), "run first\n");
+}
+
+// The game's fresh image after the launcher writes on at the end of the launcher's log.txt.
+TEST(LogTest, ContinuedLogNeitherRotatesNorStartsAgain) {
+  ScratchDir dir;
+  {
+    CLog launcher(dir.path());
+    launcher.SetBuffered(false);
+    launcher.Message("Main: the game starts in a fresh image of the program");
+  }
+  const std::string before = ReadFile(dir / "log.txt");
+  CLog game(dir.path(), true);
+  game.SetBuffered(false);
+  game.Message("load 0");
+  EXPECT_EQ(ReadFile(dir / "log.txt"), before + "load 0\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "log1.txt"));
 }
 
 TEST(LogTest, BufferedLinesWaitForFlushUnbufferedLinesDoNot) {

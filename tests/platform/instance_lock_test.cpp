@@ -1,8 +1,9 @@
 #include "platform/instance/instance_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +67,30 @@ TEST(InstanceLockTest, SecondHolderFindsTheFirstUntilItCloses) {
   first.Close();
   InstanceLock third("{lock}");
   EXPECT_FALSE(third.AlreadyExists());
+}
+
+// The game's fresh image after the launcher takes over the lock through the descriptor the
+// launcher's image kept open for it (here a duplicate, which shares the lock as the kept one
+// does); a descriptor of any other file takes nothing over.
+TEST(InstanceLockTest, NewImageTakesOverTheLockItsEarlierImageKept) {
+  ScratchDir dir;
+  EnvGuard runtime("XDG_RUNTIME_DIR", dir.path().c_str());
+  std::optional<InstanceLock> launcher(std::in_place, "{lock}");
+  ASSERT_FALSE(launcher->AlreadyExists());
+  const int kept = dup(launcher->handle());
+  ASSERT_GE(kept, 0);
+  const int other = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  EXPECT_TRUE(InstanceLock("{lock}", other).AlreadyExists());
+  close(other);
+
+  std::optional<InstanceLock> game(std::in_place, "{lock}", kept);
+  EXPECT_FALSE(game->AlreadyExists());
+  EXPECT_EQ(game->handle(), kept);
+  EXPECT_EQ(fcntl(kept, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "the next program would keep the lock";
+  launcher.reset();
+  EXPECT_TRUE(InstanceLock("{lock}").AlreadyExists()) << "the lock went with the earlier image";
+  game.reset();
+  EXPECT_FALSE(InstanceLock("{lock}").AlreadyExists());
 }
 
 // A child forked without starting a new program (SDL shows its message boxes from one) keeps

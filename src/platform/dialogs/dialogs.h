@@ -9,11 +9,16 @@
 #include <vector>
 
 // Desktop dialogs: modal dialogs laid out from tables of controls, message boxes, the beep.
-// The toolkit starts on the first dialog or box (so a run that shows none pays nothing for it)
-// and stays up until Shutdown() at the end of the process; it never touches the game's own
-// window. Texts are the game's
-// Windows-1252 both ways. Main thread only.
+// The toolkit lives in a module of its own beside the programs (cubrix_dialogs), loaded and
+// started on the first dialog, box or beep, so a run that shows none pays nothing for it, not
+// even the memory of the desktop libraries; it stays up until Shutdown() at the end of the
+// process and never touches the game's own window. Without the module every dialog behaves as
+// where no desktop can be reached. Texts are the game's Windows-1252 both ways. Main thread only.
 namespace platform::dialogs {
+
+namespace toolkit {
+class Window;
+}
 
 enum class ControlKind {
   kButton,
@@ -156,11 +161,12 @@ class Dialog {
   // The Escape key pressed in the dialog: it closes the dialog, as the close box does.
   void PressEscape();
 
-  struct Impl;
+  // The toolkit's window of this dialog, null while not valid().
+  toolkit::Window* window() const { return window_.get(); }
 
  private:
-  friend struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::string name_;
+  std::unique_ptr<toolkit::Window> window_;
 };
 
 // A modal message box with |caption|, |text| and |icon|, over |owner| when given. Where no
@@ -186,9 +192,14 @@ struct OpenFileRequest {
 // cancels or no desktop can be reached. The working folder is left as it was.
 std::optional<std::string> AskOpenFile(const OpenFileRequest& request, Dialog* owner = nullptr);
 
-// Whether the toolkit could be started (starts it when needed). Logs nothing: callers say what
-// they could not show.
+// Whether the toolkit could be started (loads and starts it when needed). Logs nothing: callers
+// say what they could not show.
 bool Start();
+// Whether this process has loaded the toolkit's module (its libraries stay mapped to the end).
+bool ToolkitLoaded();
+// |report| hears, once, why the toolkit's module could not be loaded (it is missing, damaged or of
+// another build); the same line goes to standard error. Null: standard error only.
+void SetLoadFailureReport(std::function<void(const std::string&)> report);
 // Shuts the toolkit down, once no dialog is left, at the end of the process; nothing may be
 // shown after it.
 void Shutdown();

@@ -30,22 +30,23 @@
 #include <utility>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/dialogs_toolkit.h"
 #include "platform/fs/fs.h"
 #include "platform/text/cp1252.h"
+#include "plugin_export.h"
 
 namespace platform::dialogs {
 
 namespace {
 
-struct Toolkit {
+struct ToolkitState {
   bool started = false;
   bool failed = false;
-  StandIn* stand_in = nullptr;
 };
 
-Toolkit& State() {
-  static Toolkit toolkit;
-  return toolkit;
+ToolkitState& State() {
+  static ToolkitState state;
+  return state;
 }
 
 class DialogsApp : public wxApp {
@@ -93,10 +94,8 @@ bool LoadPicture(const std::string& file, wxBitmap& out, wxSize fit = wxDefaultS
   return out.IsOk();
 }
 
-}  // namespace
-
-bool Start() {
-  Toolkit& state = State();
+bool StartToolkit() {
+  ToolkitState& state = State();
   if (state.started) return true;
   if (state.failed) return false;
   // The desktop toolkit sets the process's locale from the environment; the game reads and
@@ -123,30 +122,78 @@ bool Start() {
   return true;
 }
 
-void Shutdown() {
-  Toolkit& state = State();
+void ShutdownToolkit() {
+  ToolkitState& state = State();
   if (!state.started) return;
   wxEntryCleanup();
   state.started = false;
   state.failed = true;
 }
 
-void SetStandIn(StandIn* stand_in) {
-  State().stand_in = stand_in;
-}
+// One dialog: the toolkit's window and the controls of its table.
+class WxWindow : public toolkit::Window {
+ public:
+  WxWindow(const DialogSpec& spec, WxWindow* owner, Dialog& front);
+  ~WxWindow() override;
 
-struct Dialog::Impl {
-  Dialog* self = nullptr;
-  std::string name;
+  void OnCommand(int id, std::function<void()> action) override;
+  void OnClose(std::function<void()> action) override;
+  int RunModal(StandIn* stand_in) override;
+  void ShowModeless() override;
+  void Pump() override;
+  void End(int result) override;
+  void SetCaption(const std::string& text) override;
+  std::string GetCaption() const override;
+  void SetText(int id, const std::string& text) override;
+  std::string GetText(int id, size_t limit) const override;
+  void SetTextColour(int id, Colour colour) override;
+  void SetRange(int id, int min, int max) override;
+  void SetValue(int id, int value) override;
+  int GetValue(int id) const override;
+  void SetChecked(int id, bool checked) override;
+  bool IsChecked(int id) const override;
+  void ClearItems(int id) override;
+  void AddItem(int id, const std::string& text) override;
+  void InsertItem(int id, int index, const std::string& text) override;
+  void RemoveItem(int id, int index) override;
+  int ItemCount(int id) const override;
+  std::string GetItem(int id, int index) const override;
+  int GetSelection(int id) const override;
+  void SetSelection(int id, int index) override;
+  void AddColumn(int id, const std::string& title, int width) override;
+  void ClearRows(int id) override;
+  void AddRow(int id, const std::vector<std::string>& cells) override;
+  int RowCount(int id) const override;
+  std::string GetCell(int id, int row, int column) const override;
+  bool SetImage(int id, const std::string& file) override;
+  void Show(int id, bool shown) override;
+  bool IsShown(int id) const override;
+  void Enable(int id, bool enabled) override;
+  bool IsEnabled(int id) const override;
+  void SetFocus(int id) override;
+  bool HasFocus(int id) const override;
+  bool Has(int id) const override;
+  Rect GetRect(int id) const override;
+  void Move(int id, const Rect& pixels) override;
+  void GetSize(int& width, int& height) const override;
+  void SetSize(int width, int height) override;
+  void AddControl(const ControlSpec& pixels) override;
+  void Press(int id) override;
+  void Slide(int id, int value) override;
+  void Choose(int id, int index) override;
+  void Close() override;
+  void PressEscape() override;
+
   wxDialog* window = nullptr;
+
+ private:
+  Dialog& front;
   std::map<int, wxWindow*> controls;
   std::map<int, ControlKind> kinds;
   std::map<int, size_t> limits;  // edits with a length limit
   std::map<int, std::function<void()>> commands;
   std::function<void()> on_close;
   bool has_default = false;
-
-  static wxWindow* WindowOf(Dialog* dialog) { return dialog && dialog->valid() ? dialog->impl_->window : nullptr; }
 
   wxWindow* Control(int id) const {
     const auto found = controls.find(id);
@@ -186,7 +233,7 @@ struct Dialog::Impl {
     stand_in_timer->Stop();
     StandIn* stand_in = stand_in_due;
     stand_in_due = nullptr;
-    stand_in->Shown(*self);
+    stand_in->Shown(front);
   }
   void SendCommand(int id, wxEventType type, int value) {
     wxCommandEvent event(type, id);
@@ -196,7 +243,7 @@ struct Dialog::Impl {
   }
 };
 
-void Dialog::Impl::Add(const ControlSpec& spec, wxPoint pos, wxSize size) {
+void WxWindow::Add(const ControlSpec& spec, wxPoint pos, wxSize size) {
   const wxString text = ToWx(spec.text);
   wxWindow* control = nullptr;
   switch (spec.kind) {
@@ -274,13 +321,9 @@ void Dialog::Impl::Add(const ControlSpec& spec, wxPoint pos, wxSize size) {
   if (spec.max_length > 0) limits[spec.id] = spec.max_length;
 }
 
-Dialog::Dialog(const DialogSpec& spec, Dialog* owner) : impl_(std::make_unique<Impl>()) {
-  impl_->self = this;
-  impl_->name = spec.name;
-  if (!Start()) return;
-  wxDialog* window = new wxDialog(Impl::WindowOf(owner), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxDEFAULT_DIALOG_STYLE);
-  impl_->window = window;
+WxWindow::WxWindow(const DialogSpec& spec, WxWindow* owner, Dialog& front) : front(front) {
+  window = new wxDialog(owner ? owner->window : nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                        wxDEFAULT_DIALOG_STYLE);
   window->SetClientSize(window->ConvertDialogToPixels(wxSize(spec.width, spec.height)));
   wxBitmap icon;
   if (LoadPicture(spec.icon_file, icon)) {
@@ -290,11 +333,10 @@ Dialog::Dialog(const DialogSpec& spec, Dialog* owner) : impl_(std::make_unique<I
   }
   for (const ControlSpec& control : spec.controls) {
     const bool sized = control.rect.width > 0 && control.rect.height > 0;
-    impl_->Add(control, window->ConvertDialogToPixels(wxPoint(control.rect.x, control.rect.y)),
-               sized ? window->ConvertDialogToPixels(wxSize(control.rect.width, control.rect.height)) : wxDefaultSize);
+    Add(control, window->ConvertDialogToPixels(wxPoint(control.rect.x, control.rect.y)),
+        sized ? window->ConvertDialogToPixels(wxSize(control.rect.width, control.rect.height)) : wxDefaultSize);
   }
-  Impl* impl = impl_.get();
-  const auto command = [impl](wxCommandEvent& event) { impl->Command(event); };
+  const auto command = [this](wxCommandEvent& event) { Command(event); };
   window->Bind(wxEVT_BUTTON, command);
   window->Bind(wxEVT_CHECKBOX, command);
   window->Bind(wxEVT_RADIOBUTTON, command);
@@ -304,94 +346,80 @@ Dialog::Dialog(const DialogSpec& spec, Dialog* owner) : impl_(std::make_unique<I
   window->Bind(wxEVT_LISTBOX, command);
   // Escape closes a dialog. The toolkit gives it only to a button with its own cancel id, and
   // the tables keep the ids the dialogs always had.
-  window->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) {
+  window->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_ESCAPE)
       window->Close();
     else
       event.Skip();
   });
-  window->Bind(wxEVT_CLOSE_WINDOW, [impl](wxCloseEvent&) {
-    if (impl->on_close) {
-      const std::function<void()> action = impl->on_close;
+  window->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+    if (on_close) {
+      const std::function<void()> action = on_close;
       action();
     } else {
-      impl->self->End(0);
+      End(0);
     }
   });
 }
 
-Dialog::~Dialog() {
-  impl_->stand_in_timer.reset();
-  if (impl_->window) delete impl_->window;
+WxWindow::~WxWindow() {
+  stand_in_timer.reset();
+  delete window;
 }
 
-bool Dialog::valid() const {
-  return impl_->window != nullptr;
+void WxWindow::OnCommand(int id, std::function<void()> action) {
+  commands[id] = std::move(action);
 }
 
-const char* Dialog::name() const {
-  return impl_->name.c_str();
+void WxWindow::OnClose(std::function<void()> action) {
+  on_close = std::move(action);
 }
 
-void Dialog::OnCommand(int id, std::function<void()> action) {
-  impl_->commands[id] = std::move(action);
-}
-
-void Dialog::OnClose(std::function<void()> action) {
-  impl_->on_close = std::move(action);
-}
-
-int Dialog::RunModal() {
-  if (!valid()) return 0;
-  impl_->stand_in_due = State().stand_in;
-  impl_->outer_loop = wxEventLoopBase::GetActive();
-  if (impl_->stand_in_due) {
-    if (!impl_->stand_in_timer) {
-      impl_->stand_in_timer = std::make_unique<wxTimer>(impl_->window);
-      Impl* impl = impl_.get();
-      impl_->window->Bind(wxEVT_TIMER, [impl](wxTimerEvent&) { impl->OnStandInTimer(); });
+int WxWindow::RunModal(StandIn* stand_in) {
+  stand_in_due = stand_in;
+  outer_loop = wxEventLoopBase::GetActive();
+  if (stand_in_due) {
+    if (!stand_in_timer) {
+      stand_in_timer = std::make_unique<wxTimer>(window);
+      window->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnStandInTimer(); });
     }
-    impl_->stand_in_timer->Start(5);
+    stand_in_timer->Start(5);
   }
-  impl_->window->CentreOnParent();
-  return impl_->window->ShowModal();
+  window->CentreOnParent();
+  return window->ShowModal();
 }
 
-void Dialog::ShowModeless() {
-  if (!valid()) return;
-  impl_->window->CentreOnParent();
-  impl_->window->Show();
+void WxWindow::ShowModeless() {
+  window->CentreOnParent();
+  window->Show();
   Pump();
-  if (StandIn* stand_in = State().stand_in) stand_in->Shown(*this);
 }
 
-void Dialog::Pump() {
-  if (!valid()) return;
-  impl_->window->Update();
+void WxWindow::Pump() {
+  window->Update();
   // Every other window waits meanwhile; this one stays enabled, so it is not painted greyed.
-  wxTheApp->SafeYieldFor(impl_->window, wxEVT_CATEGORY_UI);
-  impl_->window->Update();
+  wxTheApp->SafeYieldFor(window, wxEVT_CATEGORY_UI);
+  window->Update();
 }
 
-void Dialog::End(int result) {
-  if (valid() && impl_->window->IsModal()) impl_->window->EndModal(result);
+void WxWindow::End(int result) {
+  if (window->IsModal()) window->EndModal(result);
 }
 
-void Dialog::SetCaption(const std::string& text) {
-  if (valid()) impl_->window->SetTitle(ToWx(text));
+void WxWindow::SetCaption(const std::string& text) {
+  window->SetTitle(ToWx(text));
 }
 
-std::string Dialog::GetCaption() const {
-  return valid() ? FromWx(impl_->window->GetTitle()) : std::string();
+std::string WxWindow::GetCaption() const {
+  return FromWx(window->GetTitle());
 }
 
-void Dialog::SetText(int id, const std::string& text) {
-  if (!valid()) return;
-  wxWindow* control = impl_->Control(id);
+void WxWindow::SetText(int id, const std::string& text) {
+  wxWindow* control = Control(id);
   if (auto* edit = dynamic_cast<wxTextCtrl*>(control)) {
     // The toolkit refuses a whole text longer than the limit; the limit keeps its beginning.
-    const auto limit = impl_->limits.find(id);
-    edit->ChangeValue(limit == impl_->limits.end() ? ToWx(text) : ToWx(text).Left(limit->second));
+    const auto limit = limits.find(id);
+    edit->ChangeValue(limit == limits.end() ? ToWx(text) : ToWx(text).Left(limit->second));
   } else if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
     combo->SetValue(ToWx(text));
   } else {
@@ -399,9 +427,8 @@ void Dialog::SetText(int id, const std::string& text) {
   }
 }
 
-std::string Dialog::GetText(int id, size_t limit) const {
-  if (!valid()) return {};
-  wxWindow* control = impl_->Control(id);
+std::string WxWindow::GetText(int id, size_t limit) const {
+  wxWindow* control = Control(id);
   wxString text;
   if (auto* edit = dynamic_cast<wxTextCtrl*>(control)) {
     text = edit->GetValue();
@@ -414,91 +441,81 @@ std::string Dialog::GetText(int id, size_t limit) const {
   return FromWx(text);
 }
 
-void Dialog::SetTextColour(int id, Colour colour) {
-  if (!valid()) return;
-  impl_->Control(id)->SetForegroundColour(ToColour(colour));
-  impl_->Control(id)->Refresh();
+void WxWindow::SetTextColour(int id, Colour colour) {
+  Control(id)->SetForegroundColour(ToColour(colour));
+  Control(id)->Refresh();
 }
 
-void Dialog::SetRange(int id, int min, int max) {
-  if (!valid()) return;
-  if (auto* slider = dynamic_cast<wxSlider*>(impl_->Control(id))) {
+void WxWindow::SetRange(int id, int min, int max) {
+  if (auto* slider = dynamic_cast<wxSlider*>(Control(id))) {
     slider->SetRange(min, max);
     return;
   }
   assert(min == 0 && "a progress bar counts from 0");
-  impl_->As<wxGauge>(id)->SetRange(max);
+  As<wxGauge>(id)->SetRange(max);
 }
 
-void Dialog::SetValue(int id, int value) {
-  if (!valid()) return;
-  if (auto* slider = dynamic_cast<wxSlider*>(impl_->Control(id))) {
+void WxWindow::SetValue(int id, int value) {
+  if (auto* slider = dynamic_cast<wxSlider*>(Control(id))) {
     slider->SetValue(value);
     return;
   }
-  impl_->As<wxGauge>(id)->SetValue(value);
+  As<wxGauge>(id)->SetValue(value);
 }
 
-int Dialog::GetValue(int id) const {
-  if (!valid()) return 0;
-  if (auto* slider = dynamic_cast<wxSlider*>(impl_->Control(id))) return slider->GetValue();
-  return impl_->As<wxGauge>(id)->GetValue();
+int WxWindow::GetValue(int id) const {
+  if (auto* slider = dynamic_cast<wxSlider*>(Control(id))) return slider->GetValue();
+  return As<wxGauge>(id)->GetValue();
 }
 
-void Dialog::SetChecked(int id, bool checked) {
-  if (!valid()) return;
-  if (auto* radio = dynamic_cast<wxRadioButton*>(impl_->Control(id))) {
+void WxWindow::SetChecked(int id, bool checked) {
+  if (auto* radio = dynamic_cast<wxRadioButton*>(Control(id))) {
     radio->SetValue(checked);
     return;
   }
-  impl_->As<wxCheckBox>(id)->SetValue(checked);
+  As<wxCheckBox>(id)->SetValue(checked);
 }
 
-bool Dialog::IsChecked(int id) const {
-  if (!valid()) return false;
-  if (auto* radio = dynamic_cast<wxRadioButton*>(impl_->Control(id))) return radio->GetValue();
-  return impl_->As<wxCheckBox>(id)->GetValue();
+bool WxWindow::IsChecked(int id) const {
+  if (auto* radio = dynamic_cast<wxRadioButton*>(Control(id))) return radio->GetValue();
+  return As<wxCheckBox>(id)->GetValue();
 }
 
-void Dialog::ClearItems(int id) {
-  if (valid()) impl_->Items(id)->Clear();
+void WxWindow::ClearItems(int id) {
+  Items(id)->Clear();
 }
 
-void Dialog::AddItem(int id, const std::string& text) {
-  if (valid()) impl_->Items(id)->Append(ToWx(text));
+void WxWindow::AddItem(int id, const std::string& text) {
+  Items(id)->Append(ToWx(text));
 }
 
-void Dialog::InsertItem(int id, int index, const std::string& text) {
-  if (!valid()) return;
-  wxItemContainer* items = impl_->Items(id);
+void WxWindow::InsertItem(int id, int index, const std::string& text) {
+  wxItemContainer* items = Items(id);
   assert(index >= 0 && static_cast<unsigned>(index) <= items->GetCount() && "no such place in the list");
   items->Insert(ToWx(text), static_cast<unsigned>(index));
 }
 
-void Dialog::RemoveItem(int id, int index) {
-  if (!valid()) return;
-  wxItemContainer* items = impl_->Items(id);
+void WxWindow::RemoveItem(int id, int index) {
+  wxItemContainer* items = Items(id);
   assert(index >= 0 && static_cast<unsigned>(index) < items->GetCount() && "no such entry in the list");
   items->Delete(static_cast<unsigned>(index));
 }
 
-int Dialog::ItemCount(int id) const {
-  return valid() ? static_cast<int>(impl_->Items(id)->GetCount()) : 0;
+int WxWindow::ItemCount(int id) const {
+  return static_cast<int>(Items(id)->GetCount());
 }
 
-std::string Dialog::GetItem(int id, int index) const {
-  return valid() ? FromWx(impl_->Items(id)->GetString(static_cast<unsigned>(index))) : std::string();
+std::string WxWindow::GetItem(int id, int index) const {
+  return FromWx(Items(id)->GetString(static_cast<unsigned>(index)));
 }
 
-int Dialog::GetSelection(int id) const {
-  if (!valid()) return -1;
-  const int selection = impl_->Items(id)->GetSelection();
+int WxWindow::GetSelection(int id) const {
+  const int selection = Items(id)->GetSelection();
   return selection == wxNOT_FOUND ? -1 : selection;
 }
 
-void Dialog::SetSelection(int id, int index) {
-  if (!valid()) return;
-  wxItemContainer* items = impl_->Items(id);
+void WxWindow::SetSelection(int id, int index) {
+  wxItemContainer* items = Items(id);
   if (index < 0 || static_cast<unsigned>(index) >= items->GetCount()) {
     // A list box keeps its selection on wxNOT_FOUND; clearing it takes deselecting the line.
     if (auto* list = dynamic_cast<wxListBox*>(items); list && list->GetSelection() != wxNOT_FOUND)
@@ -510,35 +527,33 @@ void Dialog::SetSelection(int id, int index) {
   items->SetSelection(index);
 }
 
-void Dialog::AddColumn(int id, const std::string& title, int width) {
-  if (!valid()) return;
-  auto* list = impl_->As<wxListCtrl>(id);
+void WxWindow::AddColumn(int id, const std::string& title, int width) {
+  auto* list = As<wxListCtrl>(id);
   list->AppendColumn(ToWx(title), wxLIST_FORMAT_LEFT, width);
 }
 
-void Dialog::ClearRows(int id) {
-  if (valid()) impl_->As<wxListCtrl>(id)->DeleteAllItems();
+void WxWindow::ClearRows(int id) {
+  As<wxListCtrl>(id)->DeleteAllItems();
 }
 
-void Dialog::AddRow(int id, const std::vector<std::string>& cells) {
-  if (!valid() || cells.empty()) return;
-  auto* list = impl_->As<wxListCtrl>(id);
+void WxWindow::AddRow(int id, const std::vector<std::string>& cells) {
+  if (cells.empty()) return;
+  auto* list = As<wxListCtrl>(id);
   const long row = list->InsertItem(list->GetItemCount(), ToWx(cells[0]));
   for (size_t column = 1; column < cells.size(); ++column)
     list->SetItem(row, static_cast<int>(column), ToWx(cells[column]));
 }
 
-int Dialog::RowCount(int id) const {
-  return valid() ? impl_->As<wxListCtrl>(id)->GetItemCount() : 0;
+int WxWindow::RowCount(int id) const {
+  return As<wxListCtrl>(id)->GetItemCount();
 }
 
-std::string Dialog::GetCell(int id, int row, int column) const {
-  return valid() ? FromWx(impl_->As<wxListCtrl>(id)->GetItemText(row, column)) : std::string();
+std::string WxWindow::GetCell(int id, int row, int column) const {
+  return FromWx(As<wxListCtrl>(id)->GetItemText(row, column));
 }
 
-bool Dialog::SetImage(int id, const std::string& file) {
-  if (!valid()) return false;
-  auto* control = impl_->As<wxStaticBitmap>(id);
+bool WxWindow::SetImage(int id, const std::string& file) {
+  auto* control = As<wxStaticBitmap>(id);
   wxBitmap picture;
   if (!LoadPicture(file, picture)) {
     control->SetBitmap(wxNullBitmap);
@@ -549,114 +564,122 @@ bool Dialog::SetImage(int id, const std::string& file) {
   return true;
 }
 
-void Dialog::Show(int id, bool shown) {
-  if (valid()) impl_->Control(id)->Show(shown);
+void WxWindow::Show(int id, bool shown) {
+  Control(id)->Show(shown);
 }
 
-bool Dialog::IsShown(int id) const {
-  return valid() && impl_->Control(id)->IsShown();
+bool WxWindow::IsShown(int id) const {
+  return Control(id)->IsShown();
 }
 
-void Dialog::Enable(int id, bool enabled) {
-  if (valid()) impl_->Control(id)->Enable(enabled);
+void WxWindow::Enable(int id, bool enabled) {
+  Control(id)->Enable(enabled);
 }
 
-bool Dialog::IsEnabled(int id) const {
-  return valid() && impl_->Control(id)->IsEnabled();
+bool WxWindow::IsEnabled(int id) const {
+  return Control(id)->IsEnabled();
 }
 
-void Dialog::SetFocus(int id) {
-  if (!valid()) return;
+void WxWindow::SetFocus(int id) {
   // Asked for before the dialog shows, the focus is kept for it: the toolkit gives it to the
   // first control only when none was given.
-  impl_->Control(id)->SetFocus();
+  Control(id)->SetFocus();
 }
 
-bool Dialog::HasFocus(int id) const {
-  return valid() && wxWindow::FindFocus() == impl_->Control(id);
+bool WxWindow::HasFocus(int id) const {
+  return wxWindow::FindFocus() == Control(id);
 }
 
-bool Dialog::Has(int id) const {
-  return impl_->controls.count(id) != 0;
+bool WxWindow::Has(int id) const {
+  return controls.count(id) != 0;
 }
 
-Rect Dialog::GetRect(int id) const {
-  if (!valid()) return {};
-  const wxRect rect = impl_->Control(id)->GetRect();
+Rect WxWindow::GetRect(int id) const {
+  const wxRect rect = Control(id)->GetRect();
   return {rect.x, rect.y, rect.width, rect.height};
 }
 
-void Dialog::Move(int id, const Rect& pixels) {
-  if (valid()) impl_->Control(id)->SetSize(pixels.x, pixels.y, pixels.width, pixels.height);
+void WxWindow::Move(int id, const Rect& pixels) {
+  Control(id)->SetSize(pixels.x, pixels.y, pixels.width, pixels.height);
 }
 
-void Dialog::GetSize(int& width, int& height) const {
+void WxWindow::GetSize(int& width, int& height) const {
   width = height = 0;
-  if (valid()) impl_->window->GetSize(&width, &height);
+  window->GetSize(&width, &height);
 }
 
-void Dialog::SetSize(int width, int height) {
-  if (valid()) impl_->window->SetSize(width, height);
+void WxWindow::SetSize(int width, int height) {
+  window->SetSize(width, height);
 }
 
-void Dialog::AddControl(const ControlSpec& pixels) {
-  if (!valid()) return;
-  impl_->Add(pixels, wxPoint(pixels.rect.x, pixels.rect.y), wxSize(pixels.rect.width, pixels.rect.height));
+void WxWindow::AddControl(const ControlSpec& pixels) {
+  Add(pixels, wxPoint(pixels.rect.x, pixels.rect.y), wxSize(pixels.rect.width, pixels.rect.height));
 }
 
-void Dialog::Press(int id) {
-  if (!valid()) return;
-  switch (impl_->kinds.at(id)) {
+void WxWindow::Press(int id) {
+  switch (kinds.at(id)) {
     case ControlKind::kCheckBox:
       SetChecked(id, !IsChecked(id));
-      impl_->SendCommand(id, wxEVT_CHECKBOX, IsChecked(id) ? 1 : 0);
+      SendCommand(id, wxEVT_CHECKBOX, IsChecked(id) ? 1 : 0);
       break;
     case ControlKind::kRadioButton:
       SetChecked(id, true);
-      impl_->SendCommand(id, wxEVT_RADIOBUTTON, 1);
+      SendCommand(id, wxEVT_RADIOBUTTON, 1);
       break;
     default:
-      impl_->SendCommand(id, wxEVT_BUTTON, 0);
+      SendCommand(id, wxEVT_BUTTON, 0);
       break;
   }
 }
 
-void Dialog::Slide(int id, int value) {
-  if (!valid()) return;
+void WxWindow::Slide(int id, int value) {
   SetValue(id, value);
-  impl_->SendCommand(id, wxEVT_SLIDER, GetValue(id));
+  SendCommand(id, wxEVT_SLIDER, GetValue(id));
 }
 
-void Dialog::Choose(int id, int index) {
-  if (!valid()) return;
+void WxWindow::Choose(int id, int index) {
   SetSelection(id, index);
-  const wxEventType type = impl_->kinds.at(id) == ControlKind::kListBox    ? wxEVT_LISTBOX
-                           : impl_->kinds.at(id) == ControlKind::kComboBox ? wxEVT_COMBOBOX
-                                                                           : wxEVT_CHOICE;
-  impl_->SendCommand(id, type, GetSelection(id));
+  const wxEventType type = kinds.at(id) == ControlKind::kListBox    ? wxEVT_LISTBOX
+                           : kinds.at(id) == ControlKind::kComboBox ? wxEVT_COMBOBOX
+                                                                    : wxEVT_CHOICE;
+  SendCommand(id, type, GetSelection(id));
 }
 
-void Dialog::Close() {
-  if (valid()) impl_->window->Close();
+void WxWindow::Close() {
+  window->Close();
 }
 
-void Dialog::PressEscape() {
-  if (!valid()) return;
+void WxWindow::PressEscape() {
   wxKeyEvent key(wxEVT_CHAR_HOOK);
   key.m_keyCode = WXK_ESCAPE;
-  key.SetEventObject(impl_->window);
-  impl_->window->GetEventHandler()->ProcessEvent(key);
+  key.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(key);
 }
 
-Answer ShowMessage(const char* caption, const char* text, Icon icon, Buttons buttons, Dialog* owner) {
-  if (StandIn* stand_in = State().stand_in) return stand_in->Message(caption, text, icon, buttons);
-  if (!Start()) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    return buttons == Buttons::kOk ? Answer::kOk : Answer::kNo;
+// The window of an owner dialog, null for none.
+wxWindow* OwnerWindow(toolkit::Window* owner) {
+  return owner ? static_cast<WxWindow*>(owner)->window : nullptr;
+}
+
+class WxToolkit : public toolkit::Toolkit {
+ public:
+  bool Start() override { return StartToolkit(); }
+  void Shutdown() override { ShutdownToolkit(); }
+  std::unique_ptr<toolkit::Window> CreateDialogWindow(const DialogSpec& spec, toolkit::Window* owner,
+                                                      Dialog& front) override {
+    return std::make_unique<WxWindow>(spec, static_cast<WxWindow*>(owner), front);
   }
+  Answer ShowMessage(const char* caption, const char* text, Icon icon, Buttons buttons,
+                     toolkit::Window* owner) override;
+  std::optional<std::string> AskOpenFile(const OpenFileRequest& request, toolkit::Window* owner) override;
+  void Beep() override { wxBell(); }
+};
+
+Answer WxToolkit::ShowMessage(const char* caption, const char* text, Icon icon, Buttons buttons,
+                              toolkit::Window* owner) {
   long style = buttons == Buttons::kOk ? wxOK : wxYES_NO;
   style |= icon == Icon::kError ? wxICON_ERROR : icon == Icon::kWarning ? wxICON_WARNING : wxICON_INFORMATION;
-  wxMessageDialog box(Dialog::Impl::WindowOf(owner), ToWx(text), ToWx(caption), style);
+  wxMessageDialog box(OwnerWindow(owner), ToWx(text), ToWx(caption), style);
   switch (box.ShowModal()) {
     case wxID_YES:
       return Answer::kYes;
@@ -667,29 +690,25 @@ Answer ShowMessage(const char* caption, const char* text, Icon icon, Buttons but
   }
 }
 
-std::optional<std::string> AskOpenFile(const OpenFileRequest& request, Dialog* owner) {
-  if (StandIn* stand_in = State().stand_in) return stand_in->OpenFile(request);
-  if (!Start()) return std::nullopt;
+std::optional<std::string> WxToolkit::AskOpenFile(const OpenFileRequest& request, toolkit::Window* owner) {
   wxString wildcard;
   for (const FileFilter& filter : request.filters) {
     if (!wildcard.empty()) wildcard += '|';
     wildcard += ToWx(filter.name) + '|' + ToWx(filter.patterns);
   }
   // Without wxFD_CHANGE_DIR the working folder stays where it was.
-  wxFileDialog box(Dialog::Impl::WindowOf(owner), ToWx(request.caption),
-                   wxString(request.folder.c_str(), *wxConvFileName), wxString(), wildcard,
-                   wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  wxFileDialog box(OwnerWindow(owner), ToWx(request.caption), wxString(request.folder.c_str(), *wxConvFileName),
+                   wxString(), wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (request.filter < request.filters.size()) box.SetFilterIndex(static_cast<int>(request.filter));
   if (box.ShowModal() != wxID_OK) return std::nullopt;
   return std::string(box.GetPath().fn_str());
 }
 
-void Beep(Icon icon) {
-  if (StandIn* stand_in = State().stand_in) {
-    stand_in->Beeped(icon);
-    return;
-  }
-  if (Start()) wxBell();
-}
+}  // namespace
 
 }  // namespace platform::dialogs
+
+CUBRIX_PLUGIN_EXPORT platform::dialogs::toolkit::Toolkit* CubrixDialogsToolkit(int version) {
+  static platform::dialogs::WxToolkit toolkit;
+  return version == platform::dialogs::toolkit::kVersion ? &toolkit : nullptr;
+}

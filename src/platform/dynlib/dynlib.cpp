@@ -73,9 +73,22 @@ bool DynamicLibrary::Open(std::string_view game_name) {
   // dependencies are then looked for beside it first.
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::absolute(fs::ResolvePath(WithPlatformSuffix(game_name)), ec);
-  handle_ = ec ? nullptr : LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (ec) {
+    error_ = ec.message();
+    return false;
+  }
+  return Take(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+}
+
+bool DynamicLibrary::OpenProgramLibrary(const std::string& file) {
+  Close();
+  return Take(LoadLibraryA(file.c_str()));
+}
+
+bool DynamicLibrary::Take(void* handle) {
+  handle_ = handle;
   if (!handle_) {
-    error_ = ec ? ec.message() : SystemMessage(GetLastError());
+    error_ = SystemMessage(GetLastError());
     return false;
   }
   error_.clear();
@@ -97,7 +110,17 @@ bool DynamicLibrary::Open(std::string_view game_name) {
   std::filesystem::path path = fs::ResolvePath(WithPlatformSuffix(game_name));
   // dlopen searches the system's folders for a name without a slash; plug-ins come from ours.
   if (path.is_relative()) path = std::filesystem::path(".") / path;
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return Take(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+}
+
+bool DynamicLibrary::OpenProgramLibrary(const std::string& file) {
+  Close();
+  // Without a slash dlopen searches the calling program's run path, not the working folder.
+  return Take(dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL));
+}
+
+bool DynamicLibrary::Take(void* handle) {
+  handle_ = handle;
   if (!handle_) {
     const char* message = dlerror();
     error_ = message ? message : "unknown error";

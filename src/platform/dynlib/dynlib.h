@@ -20,6 +20,10 @@ class DynamicLibrary {
   // name is taken from the working folder, never from the system's search path.
   // Returns false on failure; error() tells why.
   bool Open(std::string_view game_name);
+  // Loads |file| (a bare file name with this system's suffix) where the system finds the
+  // program's own libraries: the run path the program was linked with ($ORIGIN, beside it, or
+  // the library folder of an installed game); on Windows the program's folder comes first.
+  bool OpenProgramLibrary(const std::string& file);
   void Close();
   bool IsOpen() const { return handle_ != nullptr; }
 
@@ -36,6 +40,9 @@ class DynamicLibrary {
   static std::string WithPlatformSuffix(std::string_view game_name);
 
  private:
+  // Keeps |handle|, or the loader's message when it is null; returns whether it loaded.
+  bool Take(void* handle);
+
   void* handle_ = nullptr;
   std::string error_;
 };

@@ -27,9 +27,16 @@ InstanceLock::InstanceLock(const std::string& name) {
   }
 }
 
+// A new image of the process is a new process on Windows, which holds the mutex anew.
+InstanceLock::InstanceLock(const std::string& name, int /*inherited*/) : InstanceLock(name) {}
+
 void InstanceLock::Close() {
   if (mutex_) CloseHandle(mutex_);
   mutex_ = nullptr;
+}
+
+int InstanceLock::handle() const {
+  return -1;
 }
 
 #else
@@ -90,7 +97,9 @@ std::filesystem::path InstanceLock::FileFor(const std::string& name) {
   return Folder() / name;
 }
 
-InstanceLock::InstanceLock(const std::string& name) {
+InstanceLock::InstanceLock(const std::string& name) : InstanceLock(name, -1) {}
+
+InstanceLock::InstanceLock(const std::string& name, int inherited) {
   const std::filesystem::path folder = Folder();
   // The session makes its runtime folder; the fallback is ours to make (it may exist already).
   if (!RuntimeFolder()) mkdir(folder.c_str(), 0700);
@@ -103,7 +112,15 @@ InstanceLock::InstanceLock(const std::string& name) {
   if (fstat(dir, &status) == 0 && IsPrivateFolder(status))
     fd_ = openat(dir, name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   close(dir);
-  if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  struct stat ours {
+  }, held{};
+  if (fd_ >= 0 && inherited >= 0 && fstat(fd_, &ours) == 0 && fstat(inherited, &held) == 0 &&
+      ours.st_dev == held.st_dev && ours.st_ino == held.st_ino) {
+    // The earlier image's open file still holds the lock; it is ours again, closed on exec.
+    close(fd_);
+    fd_ = inherited;
+    fcntl(fd_, F_SETFD, FD_CLOEXEC);
+  } else if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     exists_ = errno == EWOULDBLOCK;
     Close();
   }
@@ -116,6 +133,10 @@ void InstanceLock::Close() {
     close(fd_);
   }
   fd_ = -1;
+}
+
+int InstanceLock::handle() const {
+  return fd_;
 }
 
 #endif

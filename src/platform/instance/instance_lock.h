@@ -14,6 +14,10 @@ namespace platform {
 class InstanceLock {
  public:
   explicit InstanceLock(const std::string& name);
+  // The lock an earlier image of this process held and kept open across exec() in descriptor
+  // |inherited| (its handle()), taken over as it is; when that descriptor is not |name|'s lock
+  // file (or on Windows), the lock is taken as by the constructor above.
+  InstanceLock(const std::string& name, int inherited);
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
@@ -23,6 +27,9 @@ class InstanceLock {
   bool AlreadyExists() const { return exists_; }
   // Gives the lock up (the clean end of a run).
   void Close();
+  // The descriptor that holds the lock, for a new image of this process to take over; -1 for
+  // none (and on Windows).
+  int handle() const;
 
 #ifdef _WIN32
  private:

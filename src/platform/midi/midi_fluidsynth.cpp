@@ -155,6 +155,10 @@ std::unique_ptr<Output> Output::Open(const PortDesc& port, const SynthOptions& o
   // The software synthesizer's player moves on as its audio is rendered; an ALSA port has no
   // audio here, so its player keeps time by the system clock.
   fluid_settings_setstr(settings.get(), "player.timing-source", port.kind == PortKind::kSynth ? "sample" : "system");
+  // Only the samples of the instruments a song chooses are read into memory (and let go when no
+  // channel plays them any more): a song uses a handful of the General MIDI set's instruments,
+  // and the whole set's samples would be most of the synthesizer's memory.
+  fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
   std::unique_ptr<fluid_synth_t, SynthDeleter> synth(new_fluid_synth(settings.get()));
   if (!synth) return Refuse(error, "couldn't create the synthesizer");
 

@@ -42,6 +42,20 @@ std::vector<char*> ExecArguments(const std::vector<std::string>& argv) {
 
 }  // namespace
 
+bool ReplaceProcess(const std::vector<std::string>& argv, int keep, std::string& error) {
+  // Descriptors the toolkits opened without closing them on exec would outlive their owners.
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    error = std::string("close_range: ") + std::strerror(errno);
+    return false;
+  }
+  if (keep >= 0) fcntl(keep, F_SETFD, 0);
+  std::vector<char*> args = ExecArguments(argv);
+  execv(args[0], args.data());
+  error = argv[0] + ": " + std::strerror(errno);
+  if (keep >= 0) fcntl(keep, F_SETFD, FD_CLOEXEC);
+  return false;
+}
+
 bool StartDetached(const std::vector<std::string>& argv, std::string& error) {
   if (argv.empty()) {
     error = "nothing to start";

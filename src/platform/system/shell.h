@@ -12,6 +12,12 @@ namespace platform {
 // with |error| set when it could not be started.
 bool StartDetached(const std::vector<std::string>& argv, std::string& error);
 
+// Replaces this process's program with |argv| (argv[0] a path): the process keeps its id, its
+// working folder, its environment and standard streams, and of its other descriptors only
+// |keep| (-1 for none); all it has mapped and started goes. Returns only on failure, with |error|
+// set. Windows has no such call: there the launcher's process would start the game's and end.
+bool ReplaceProcess(const std::vector<std::string>& argv, int keep, std::string& error);
+
 // Opens |target| (a file or an address) with the desktop's program for it, through xdg-open.
 bool OpenWithDesktop(const std::string& target, std::string& error);
 

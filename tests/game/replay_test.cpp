@@ -8,11 +8,11 @@
 
 #include "game/figures_manager.h"
 #include "game/game_stat.h"
+#include "game/headless_game.h"
 #include "game/replay.h"
-#include "headless_game.h"
+#include "game/replay_game.h"
 #include "placing_bot.h"
 #include "platform/fs/fs.h"
-#include "replay_game.h"
 #include "test_log.h"
 
 namespace {

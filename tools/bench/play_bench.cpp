@@ -9,9 +9,9 @@
 #include "game/bomb_figure.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game/headless_game.h"
 #include "game/saw_figure.h"
 #include "game_folder.h"
-#include "headless_game.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
-#include "replay_game.h"
+#include "game/replay_game.h"
+
+#include <limits>
 
 #include "common/log.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
-#include "headless_game.h"
+#include "game/headless_game.h"
 #include "platform/input/key_numbers.h"
+#include "platform/system/system.h"
 
 namespace {
 
@@ -72,6 +75,12 @@ bool MatchesGameFolder(const CReplay::Header& header, const char* source) {
 }
 
 CReplay::Result PlayReplay(const CReplay& replay, const GameRules& rules) {
+  return *PlayReplayWithin(replay, rules, std::numeric_limits<double>::infinity());
+}
+
+std::optional<CReplay::Result> PlayReplayWithin(const CReplay& replay, const GameRules& rules, double cpu_seconds) {
+  // The clock is read every so many steps: reading it costs about as much as a step.
+  constexpr uint64_t kStepsBetweenClockReads = 256;
   const CReplay::Header& header = replay.header;
   CManualPlayHost host;
   host.settings.game_type = header.game_type;
@@ -85,11 +94,19 @@ CReplay::Result PlayReplay(const CReplay& replay, const GameRules& rules) {
   host.stat = CGameStat::Instance();
   host.game_time = header.start_time;
   CHeadlessGame game(host);
+  const double deadline = platform::ThreadCpuSeconds() + cpu_seconds;
+  bool out_of_time = false;
+  uint64_t steps = 0;
   game.NewGame(header.seed);
   replay.ForEachStep([&](const ReplayStep& step) {
-    if (!game.running()) return;
+    if (!game.running() || out_of_time) return;
+    if (++steps % kStepsBetweenClockReads == 0 && platform::ThreadCpuSeconds() > deadline) {
+      out_of_time = true;
+      return;
+    }
     ApplyInput(step.input, host);
     game.Step(step.dt);
   });
-  return {host.stat->score, host.stat->lines, host.stat->level};
+  if (out_of_time) return std::nullopt;
+  return CReplay::Result{host.stat->score, host.stat->lines, host.stat->level};
 }

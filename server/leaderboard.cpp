@@ -49,11 +49,18 @@ tr.top1 td.rank span { background: #d8c000; color: #1a1400; }
 tr.top2 td.rank span { background: #b8c8d0; color: #101820; }
 tr.top3 td.rank span { background: #c87830; color: #1a0c00; }
 td.name { color: #fff; overflow-wrap: anywhere; }
+.verified { display: inline-grid; place-items: center; width: 20px; height: 20px; margin-left: 8px;
+            border-radius: 50%; background: #20b040; color: #fff; font-size: 12px; vertical-align: 2px;
+            cursor: help; box-shadow: 0 0 8px rgba(32, 176, 64, 0.7); }
 td.score, th.score { text-align: right; font-variant-numeric: tabular-nums; color: var(--hot); }
 td.when, th.when { text-align: right; color: var(--sea); font-size: 13px; white-space: nowrap; }
 .empty { text-align: center; padding: 36px 18px; color: var(--sea); }
 footer { text-align: center; font-size: 12px; color: rgba(161, 255, 255, 0.55); margin-top: 18px; }
 )css";
+
+// After the name of a row whose replay the server played to its score.
+constexpr const char* kVerifiedMark =
+    "<span class=\"verified\" title=\"Verified: the server replayed this game to its score\">\xE2\x9C\x94</span>";
 
 std::string Utc(int64_t seconds, const char* format) {
   const std::time_t time = static_cast<std::time_t>(seconds);
@@ -98,9 +105,9 @@ std::string RenderLeaderboard(const std::vector<RankedScore>& rows, int64_t now)
       const std::string rank = std::to_string(i + 1);
       page += i < 3 ? "<tr class=\"top" + rank + "\">" : std::string("<tr>");
       page += "<td class=\"rank\"><span>" + rank + "</span></td><td class=\"name\">" + EscapeMarkup(rows[i].name) +
-              "</td><td class=\"score\">" + Grouped(rows[i].score) + "</td><td class=\"when\"><time datetime=\"" +
-              Utc(rows[i].when, "%Y-%m-%dT%H:%M:%SZ") + "\">" + Utc(rows[i].when, "%Y-%m-%d %H:%M") +
-              "</time></td></tr>\n";
+              (rows[i].verified ? kVerifiedMark : "") + "</td><td class=\"score\">" + Grouped(rows[i].score) +
+              "</td><td class=\"when\"><time datetime=\"" + Utc(rows[i].when, "%Y-%m-%dT%H:%M:%SZ") + "\">" +
+              Utc(rows[i].when, "%Y-%m-%d %H:%M") + "</time></td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
   }

@@ -28,6 +28,13 @@ constexpr std::string_view kVersion1 = R"sql(
     sent BOOLEAN NOT NULL DEFAULT FALSE);
 )sql";
 
+// Version 2: rows the server proved by playing the replay sent with them. Rows from before
+// were never proved. The partial index serves the table of proved rows only.
+constexpr std::string_view kVersion2 = R"sql(
+  ALTER TABLE scores ADD COLUMN verified BOOLEAN NOT NULL DEFAULT FALSE;
+  CREATE INDEX scores_verified_rank ON scores (score DESC, id) WHERE verified;
+)sql";
+
 std::string WithRowId(std::string_view sql, std::string_view row_id) {
   constexpr std::string_view kMark = "ROW_ID";
   std::string out;
@@ -43,7 +50,7 @@ std::string WithRowId(std::string_view sql, std::string_view row_id) {
 }  // namespace
 
 std::vector<std::string> SchemaSteps(std::string_view row_id) {
-  return {WithRowId(kVersion1, row_id)};
+  return {WithRowId(kVersion1, row_id), std::string(kVersion2)};
 }
 
 }  // namespace server

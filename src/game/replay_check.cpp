@@ -59,8 +59,12 @@ CReplayCheck::Verdict CReplayCheck::Check(std::string_view bytes, const char* so
   }
   verdict.played = *played;
   verdict.played_through = true;
-  if (verdict.played != verdict.recorded)
-    verdict.refusal = "the replay plays to score " + std::to_string(played->score) + ", not the " +
-                      std::to_string(replay->result.score) + " it records";
+  if (verdict.played != verdict.recorded) {
+    const CReplay::Result& claimed = replay->result;
+    char text[160];
+    std::snprintf(text, sizeof text, "the replay plays to score %d, lines %d, level %d, not the %d, %d, %d it records",
+                  played->score, played->lines, played->level, claimed.score, claimed.lines, claimed.level);
+    verdict.refusal = text;
+  }
   return verdict;
 }

@@ -214,7 +214,7 @@ TEST_F(ServiceTest, RefusesWhatItCannotTake) {
     EXPECT_NE(result->body.find(c.reason), std::string::npos) << c.method << " " << c.path << ": " << result->body;
   }
   // Nothing refused reached the store; what was taken did, once each.
-  EXPECT_EQ(store_->Best(100).size(), 2u);
+  EXPECT_EQ(store_->Best(100, false).size(), 2u);
   EXPECT_EQ(store_->Reports().size(), 1u);
   EXPECT_EQ(store_->Outbox().size(), 1u);
   // A wrong method is told which one is right.
@@ -268,7 +268,7 @@ TEST_F(ServiceTest, RateLimitPerAddressSparesHealthChecks) {
   EXPECT_EQ(refused->get_header_value("Retry-After"), "100");
   EXPECT_EQ(Submit("c", {{"A", 1}})->status, 429);
   EXPECT_EQ(Get("/health")->status, 200);
-  EXPECT_TRUE(store_->Best(10).empty());
+  EXPECT_TRUE(store_->Best(10, false).empty());
 }
 
 TEST_F(ServiceTest, EveryRequestIsLoggedOnce) {

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -25,7 +27,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: cubrix-server [--listen HOST:PORT] [--db ADDRESS] [--smtp smtp://HOST:PORT] [--threads N] [--rate N]\n"
-    "                     [--burst N] [--game-folder DIR [--require-replays]]\n"
+    "                     [--burst N] [--game-folder DIR [--require-replays] [--daily-secret-file FILE]]\n"
     "       cubrix-server reports [--db ADDRESS]   list the problem reports\n"
     "       cubrix-server outbox [--db ADDRESS]    list the tell-a-friend mail\n"
     "  --listen   where to serve (127.0.0.1:8642; port 0 picks a free one)\n"
@@ -39,7 +41,14 @@ constexpr const char* kUsage =
     "             plays to their score are marked verified, rows whose replay does not are refused.\n"
     "             Without it replays are not read and every row stays unverified. The checks log to\n"
     "             log.txt in the folder the server starts in.\n"
-    "  --require-replays  the tables show verified rows only\n";
+    "  --require-replays  the tables show verified rows only\n"
+    "  --daily-secret-file  serve a daily challenge (GET /daily: today's seed, game type and\n"
+    "             difficulty; UTC days) with a table of its verified games beside the all-time one on\n"
+    "             the web page. The seeds come from the day and the secret in FILE (16 bytes or more),\n"
+    "             so nobody can work out tomorrow's; servers sharing a database share the file.\n";
+
+// The shortest secret the daily seeds are taken from.
+constexpr size_t kDailySecretBytes = 16;
 
 struct Options {
   std::string command = "serve";
@@ -51,6 +60,7 @@ struct Options {
   server::Limits limits;
   std::string game_folder;  // empty: replays are not checked
   bool require_replays = false;
+  std::string daily_secret;  // empty: no daily challenge
 };
 
 template <typename Number>
@@ -91,12 +101,23 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (!ParseNumber(value, options.limits.burst) || options.limits.burst < 1) return false;
     } else if (name == "--game-folder") {
       options.game_folder = value;
+    } else if (name == "--daily-secret-file") {
+      std::ifstream file{std::string(value), std::ios::binary};
+      options.daily_secret.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      while (!options.daily_secret.empty() &&
+             (options.daily_secret.back() == '\n' || options.daily_secret.back() == '\r'))
+        options.daily_secret.pop_back();
+      if (options.daily_secret.size() < kDailySecretBytes) {
+        std::cerr << "cubrix-server: the daily secret in " << value << " is missing or shorter than "
+                  << kDailySecretBytes << " bytes\n";
+        return false;
+      }
     } else {
       return false;
     }
   }
-  // Without a check no row could ever be shown.
-  return !options.require_replays || !options.game_folder.empty();
+  // Without a check no row could ever be shown, nor a daily game be proved.
+  return options.game_folder.empty() ? !options.require_replays && options.daily_secret.empty() : true;
 }
 
 // Moves into the game folder, where the game's play finds its files, and runs its rule script.
@@ -180,7 +201,8 @@ void BlockStopSignals() {
 
 int Serve(const Options& options, server::ScoreStore& store, CReplayCheck* check) {
   const sigset_t stop_signals = StopSignals();
-  server::ScoreService service(store, options.limits, std::cout, {check, options.require_replays});
+  server::ScoreService service(store, options.limits, std::cout,
+                               {check, options.require_replays, options.daily_secret});
   httplib::Server http;
   const int threads = options.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };

@@ -5,14 +5,16 @@
 #include <functional>
 #include <mutex>
 #include <ostream>
+#include <string>
+#include <string_view>
 
+#include "game/replay_check.h"
 #include "server/rate_limiter.h"
 #include "server/store.h"
 
 namespace httplib {
 class Server;
 }
-class CReplayCheck;
 
 namespace server {
 
@@ -42,6 +44,8 @@ struct ReplayPolicy {
   CReplayCheck* check = nullptr;
   // The tables show only the rows whose replay the server played to their score.
   bool required = false;
+  // The operator's secret the daily challenge's seeds come from; empty: no daily challenge.
+  std::string daily_secret;
 };
 
 // The server's routes on one store: the score table, reports, tell-a-friend mail, the web
@@ -60,8 +64,11 @@ class ScoreService {
   void OnMail(std::function<void()> mail_arrived) { mail_arrived_ = std::move(mail_arrived); }
 
  private:
-  // Why |encoded|, the replay sent as |field| with |row|, does not prove it; empty when it does.
-  std::string RefuseReplay(const SubmittedScore& row, std::string_view encoded, const std::string& field);
+  // Why |encoded|, the replay sent as |field| with |row|, does not prove it; empty when it does,
+  // and |header| is then the replay's.
+  std::string RefuseReplay(const SubmittedScore& row, std::string_view encoded, const std::string& field,
+                           CReplay::Header& header);
+  bool HasDaily() const { return replays_.check && !replays_.daily_secret.empty(); }
 
   ScoreStore& store_;
   const Limits limits_;

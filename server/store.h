@@ -58,6 +58,12 @@ class ScoreStore {
   // scores the one that arrived first.
   virtual std::vector<RankedScore> Best(int count, bool verified_only) = 0;
 
+  // The daily challenge's table of |day| (as 2026-12-16): adds the rows this client has not
+  // sent for that day before; the best |count| of the day, as Best orders them.
+  virtual void SubmitDaily(std::string_view day, std::string_view client, const std::vector<SubmittedScore>& rows,
+                           int64_t when) = 0;
+  virtual std::vector<RankedScore> BestOfDay(std::string_view day, int count) = 0;
+
   virtual void AddReport(const Report& report) = 0;
   // Every report, oldest first.
   virtual std::vector<Report> Reports() = 0;

@@ -74,6 +74,32 @@ class PostgresStore : public ScoreStore {
     return ranked;
   }
 
+  void SubmitDaily(std::string_view day, std::string_view client, const std::vector<SubmittedScore>& rows,
+                   int64_t when) override {
+    Run([&](pqxx::connection& connection) {
+      pqxx::work work(connection);
+      for (const SubmittedScore& row : rows)
+        work.exec_params0(
+            "INSERT INTO daily_scores (day, client, name, score, copy, created) VALUES ($1, $2, $3, $4, $5, $6) "
+            "ON CONFLICT DO NOTHING",
+            std::string(day), std::string(client), row.name, row.score, row.copy, when);
+      work.commit();
+    });
+  }
+
+  std::vector<RankedScore> BestOfDay(std::string_view day, int count) override {
+    std::vector<RankedScore> ranked;
+    Run([&](pqxx::connection& connection) {
+      pqxx::read_transaction work(connection);
+      for (const pqxx::row& row :
+           work.exec_params("SELECT name, score, created FROM daily_scores WHERE day = $1 ORDER BY score DESC, id "
+                            "LIMIT $2",
+                            std::string(day), count))
+        ranked.push_back({row[0].as<std::string>(), row[1].as<int32_t>(), row[2].as<int64_t>(), true});
+    });
+    return ranked;
+  }
+
   void AddReport(const Report& report) override {
     Run([&](pqxx::connection& connection) {
       pqxx::work work(connection);

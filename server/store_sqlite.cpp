@@ -156,6 +156,30 @@ class SqliteStore : public ScoreStore {
     return {read.rows.begin(), read.rows.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, read.rows.size()))};
   }
 
+  // Daily rows are verified games only, a few a day per player: no group commit for them.
+  void SubmitDaily(std::string_view day, std::string_view client, const std::vector<SubmittedScore>& rows,
+                   int64_t when) override {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(*this);
+    Statement insert(db_,
+                     "INSERT OR IGNORE INTO daily_scores (day, client, name, score, copy, created) "
+                     "VALUES (?, ?, ?, ?, ?, ?)");
+    for (const SubmittedScore& row : rows)
+      insert.Bind(1, day).Bind(2, client).Bind(3, row.name).Bind(4, row.score).Bind(5, row.copy).Bind(6, when).Run();
+    transaction.Commit();
+  }
+
+  std::vector<RankedScore> BestOfDay(std::string_view day, int count) override {
+    std::lock_guard lock(mutex_);
+    std::vector<RankedScore> rows;
+    Statement select(db_,
+                     "SELECT name, score, created FROM daily_scores WHERE day = ? ORDER BY score DESC, id LIMIT ?");
+    select.Bind(1, day).Bind(2, count);
+    while (select.Step())
+      rows.push_back({select.Text(0), static_cast<int32_t>(select.Int(1)), select.Int(2), true});
+    return rows;
+  }
+
   void AddReport(const Report& report) override {
     std::lock_guard lock(mutex_);
     Statement(db_, "INSERT INTO reports (created, myname, email, subject, message) VALUES (?, ?, ?, ?, ?)")

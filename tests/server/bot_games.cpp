@@ -16,8 +16,8 @@ const std::vector<BotGame>& BotGames() {
   static const std::vector<BotGame> games = [] {
     std::vector<BotGame> recorded;
     const std::filesystem::path replays = folder->path() / "replays";
-    const int status = RunToEnd({CUBRIX_SIM_PATH, "--type", "all", "--games", "1", "--seed", "7", "--bonus-every", "10",
-                                 "--max-game-minutes", "3", "--record", replays.string()},
+    const int status = RunToEnd({CUBRIX_SIM_PATH, "--type", "all", "--games", "1", "--seed", "7", "--max-game-minutes",
+                                 "3", "--record", replays.string()},
                                 folder->path() / "sim.txt");
     EXPECT_EQ(status, 0) << testing_support::ReadFile(folder->path() / "sim.txt");
     for (const char* type : {"simple", "color", "pentix"}) {

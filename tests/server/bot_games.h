@@ -6,9 +6,9 @@
 
 #include "game/replay.h"
 
-// Games the placing bot played and sim recorded, one of each game type, for tests that send
-// replays to the server. Bonus figures come every ten seconds, so bombs and bad figures are in
-// them. Recorded once per test program, in a folder of its own.
+// Games the placing bot played and sim recorded by the rule script's rules, one of each game
+// type at the default difficulty, three minutes at most, for tests that send replays to the
+// server. Recorded once per test program, in a folder of its own.
 namespace server_testing {
 
 struct BotGame {

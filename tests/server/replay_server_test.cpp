@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <ctime>
+#include <regex>
+
 #include "bot_games.h"
 #include "processes.h"
 #include "scratch_dir.h"
@@ -81,6 +84,67 @@ TEST_F(ReplayServerTest, TheBotsGamesOfEveryTypeAreVerifiedAndMarked) {
                        Item(3, "sim", games[2].replay.result.score, true) + "\n" + Item(4, "Ann", 1, false)),
             std::string::npos)
       << table;
+  // No daily challenge without the operator's secret.
+  EXPECT_EQ(httplib::Client("127.0.0.1", server.port()).Get("/daily")->status, 404);
+  EXPECT_TRUE(server.Stop()) << server.Output();
+}
+
+// Today's game, played with the seed, game type and difficulty /daily gives, goes to today's
+// table as well as the all-time one; a verified game with another seed goes to the all-time one
+// only.
+TEST_F(ReplayServerTest, TodaysGameGoesToTheDailyTableBesideTheAllTimeOne) {
+  testing_support::WriteFile(scratch_ / "secret", "the operator's own secret, long enough\n");
+  std::vector<std::string> options = Options();
+  options.insert(options.end(), {"--daily-secret-file", (scratch_ / "secret").string()});
+  ServerProcess server("sqlite:" + (scratch_ / "scores.db").string(), scratch_ / "server.log", options);
+  httplib::Client client("127.0.0.1", server.port());
+  const httplib::Result daily = client.Get("/daily");
+  ASSERT_TRUE(daily);
+  ASSERT_EQ(daily->status, 200) << daily->body;
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(
+      daily->body, found,
+      std::regex(R"re(<daily day="(\d{4}-\d\d-\d\d)" seed="(\d+)" type="([012])" difficulty="1"/>)re")))
+      << daily->body;
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char today[16];
+  std::strftime(today, sizeof today, "%Y-%m-%d", &parts);
+  EXPECT_EQ(found[1].str(), today);
+  const std::string seed = found[2].str(), type = found[3].str();
+
+  const std::filesystem::path replays = scratch_ / "today";
+  ASSERT_EQ(RunToEnd({CUBRIX_SIM_PATH, "--type", type, "--difficulty", "1", "--seed", seed, "--games", "1",
+                      "--max-game-minutes", "1", "--record", replays.string()},
+                     scratch_ / "sim.txt"),
+            0);
+  const char* const kTypes[] = {"simple", "color", "pentix"};
+  const std::string file =
+      testing_support::ReadFile(replays / (std::string(kTypes[std::stoi(type)]) + "-d1-" + seed + ".replay"));
+  const std::optional<CReplay> today_game = CReplay::Decode(file, "today");
+  ASSERT_TRUE(today_game);
+  const httplib::Result sent = Submit(server, "c", {{"sim", today_game->result.score, file}, HonestRow(BotGames()[2])});
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->status, 200) << sent->body;
+
+  const std::string page = client.Get("/")->body;
+  const size_t all_time = page.find("<table id=\"scores\">"), today_table = page.find("<table id=\"daily\">");
+  ASSERT_NE(all_time, std::string::npos) << page;
+  ASSERT_NE(today_table, std::string::npos) << page;
+  const auto rows_in = [&](size_t table) {
+    const std::string body = page.substr(table, page.find("</table>", table) - table);
+    int rows = 0;
+    for (size_t at = body.find("<td class=\"rank\">"); at != std::string::npos;
+         at = body.find("<td class=\"rank\">", at + 1))
+      ++rows;
+    return rows;
+  };
+  EXPECT_EQ(rows_in(all_time), 2);
+  EXPECT_EQ(rows_in(today_table), 1);
+  EXPECT_NE(page.find(std::string(today) + " \xC2\xB7 " + (type == "1" ? "colour" : kTypes[std::stoi(type)]) + " game"),
+            std::string::npos)
+      << page;
   EXPECT_TRUE(server.Stop()) << server.Output();
 }
 
@@ -131,6 +195,9 @@ TEST_F(ReplayServerTest, EditedReplaysAreRefusedWithTheirReasonAndTheOtherRowsKe
       {"another rule script",
        {row.name, row.score, edited([](CReplay& replay) { ++replay.header.rules_hash; })},
        "the replay was played with another rule script or well"},
+      {"a shortened bonus period",
+       {row.name, row.score, edited([](CReplay& replay) { replay.header.bonus_time = 10.0f; })},
+       "the replay was played with a shortened bonus period"},
       {"the row claiming one point more", {row.name, row.score + 1, game.bytes}, "not the row's"},
       {"another player's game", {"Eve", row.score, game.bytes}, "the replay was played by another player"},
       {"not base64url", {row.name, row.score, "Zm+v", true}, "the replay is not base64url"},

@@ -31,13 +31,13 @@ TEST(SqliteStoreTest, RefusesWhatItCannotOpen) {
   server::OpenStore("sqlite:" + path.string());
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 3", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 4", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   try {
     server::OpenStore("sqlite:" + path.string());
     ADD_FAILURE() << "opened a newer schema";
   } catch (const server::StoreError& error) {
-    EXPECT_NE(std::string(error.what()).find("newer than this server's 2"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("newer than this server's 3"), std::string::npos) << error.what();
   }
 }
 

@@ -65,6 +65,23 @@ TEST_P(StoreContractTest, RowsBecomeVerifiedOnceAndFormATableOfTheirOwn) {
   EXPECT_TRUE(store->Best(10, false)[1].verified);
 }
 
+// Each day's table holds that day's rows only, best first, each row once per client.
+TEST_P(StoreContractTest, DailyTablesAreKeptApartByDay) {
+  testing_support::ScratchDir scratch;
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
+  EXPECT_TRUE(store->BestOfDay("2026-12-16", 10).empty());
+  store->SubmitDaily("2026-12-16", "one", {{"Ann", 300, 0, true}, {"Ann", 300, 1, true}}, 20);
+  store->SubmitDaily("2026-12-16", "one", {{"Ann", 300, 0, true}}, 21);  // again: nothing new
+  store->SubmitDaily("2026-12-16", "two", {{"Bob", 500, 0, true}}, 22);
+  store->SubmitDaily("2026-12-17", "one", {{"Cid", 900, 0, true}}, 23);
+  using Rows = std::vector<std::pair<std::string, int32_t>>;
+  EXPECT_EQ(NamesAndScores(store->BestOfDay("2026-12-16", 10)), (Rows{{"Bob", 500}, {"Ann", 300}, {"Ann", 300}}));
+  EXPECT_EQ(NamesAndScores(store->BestOfDay("2026-12-16", 1)), (Rows{{"Bob", 500}}));
+  EXPECT_EQ(NamesAndScores(store->BestOfDay("2026-12-17", 10)), (Rows{{"Cid", 900}}));
+  EXPECT_EQ(store->BestOfDay("2026-12-17", 10)[0].when, 23);
+  EXPECT_TRUE(store->Best(10, false).empty());  // the all-time table is its own
+}
+
 TEST_P(StoreContractTest, KeepsReportsAndMailInOrder) {
   testing_support::ScratchDir scratch;
   const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));

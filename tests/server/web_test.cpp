@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "bot_games.h"
@@ -42,12 +43,8 @@ TEST(WebLeaderboardTest, BrowserShowsTheRowsBestFirstAndNamesAsText) {
     table.emplace_back("name" + std::to_string(i + 1), rows[i].first);
     table.emplace_back("score" + std::to_string(i + 1), std::to_string(rows[i].second));
   }
-  // A bot's game sent with its replay: the one row the page marks verified, fourth.
+  // A bot's game sent with its replay: the one row the page marks verified.
   const BotGame& game = BotGames()[2];
-  const int bot_score = game.replay.result.score;
-  ASSERT_TRUE(bot_score > 99 && bot_score < 1200) << bot_score;
-  const std::string bot_grouped =
-      bot_score < 1000 ? std::to_string(bot_score) : "1," + std::to_string(bot_score).substr(1);
   table[1].second = std::to_string(rows.size() + 1);
   table.emplace_back("name5", game.replay.header.player);
   table.emplace_back("score5", std::to_string(game.replay.result.score));
@@ -63,13 +60,22 @@ TEST(WebLeaderboardTest, BrowserShowsTheRowsBestFirstAndNamesAsText) {
   std::vector<std::string> seen;
   for (auto it = std::sregex_iterator(dom.begin(), dom.end(), kRow); it != std::sregex_iterator(); ++it)
     seen.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "1 &lt;b&gt;\"Tom\" &amp; 'Jerry'&lt;/b&gt; 245,358", "2 Ann 1,200", "3 Ren\xC3\xA9 1,200",
-                      "4 sim<span class=\"verified\" title=\"Verified: the server replayed this game to its "
-                      "score\">\xE2\x9C\x94</span> " +
-                          bot_grouped,
-                      "5 Zo\xC3\xAB 99"}))
-      << dom;
+  // The rows best first, of equal scores the first sent first; names as text, scores grouped by
+  // thousands, the bot's row with its mark.
+  std::vector<std::pair<int, std::string>> expected = {
+      {1200, "Ann"}, {245358, "&lt;b&gt;\"Tom\" &amp; 'Jerry'&lt;/b&gt;"}, {99, "Zo\xC3\xAB"}, {1200, "Ren\xC3\xA9"}};
+  expected.emplace_back(game.replay.result.score,
+                        "sim<span class=\"verified\" title=\"Verified: the server replayed this game to its "
+                        "score\">\xE2\x9C\x94</span>");
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> wanted;
+  for (const auto& [score, name] : expected) {
+    std::string grouped = std::to_string(score);
+    for (int at = static_cast<int>(grouped.size()) - 3; at > 0; at -= 3)
+      grouped.insert(static_cast<size_t>(at), ",");
+    wanted.push_back(std::to_string(wanted.size() + 1) + " " + name + " " + grouped);
+  }
+  EXPECT_EQ(seen, wanted) << dom;
   // The name stayed text: no element came of it.
   EXPECT_EQ(dom.find("<b>"), std::string::npos);
 

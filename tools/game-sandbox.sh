@@ -27,10 +27,13 @@ fi
 game_folder=$(dirname "$(realpath "$game")")
 for entry in "$game_folder"/*; do
   case $(basename "$entry") in
-    config.ini | playlist.ini | log*.txt) ;;
+    config.ini | playlist.ini | log*.txt | data) ;;
     *) ln -s "$entry" "$work/" ;;
   esac
 done
+# The game writes its scores and replays under data/: a folder of its own, of links.
+mkdir "$work/data"
+for entry in "$game_folder"/data/*; do ln -s "$entry" "$work/data/"; done
 cp data/config.ini data/playlist.ini "$work/"
 # Unattended: no launcher before the game.
 sed -i "s/^show_preloader=.*/show_preloader=0/" "$work/config.ini"

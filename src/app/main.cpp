@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "app/online_update_command.h"
@@ -15,6 +16,12 @@ int main(int argc, char** argv) {
   // The desktop opens a theme archive with "cubrix --install-theme FILE".
   if (command == "--install-theme" && argc == 3) return RunInstallThemeCommand(argv[2]);
   if (command == "--online-update" && argc == 2) return RunOnlineUpdateCommand(stdout, stderr);
-  std::fprintf(stderr, "usage: cubrix [--install-theme FILE | --online-update]\n");
+  // "cubrix --replay FILE [--speed N]" plays a recorded game back, N times faster.
+  if (command == "--replay" && (argc == 3 || (argc == 5 && std::string_view(argv[3]) == "--speed"))) {
+    ReplayRequest replay{argv[2]};
+    if (argc == 5) replay.speed = std::atoi(argv[4]);
+    if (replay.speed >= 1 && replay.speed <= 64) return RunGame(replay);
+  }
+  std::fprintf(stderr, "usage: cubrix [--install-theme FILE | --online-update | --replay FILE [--speed 1..64]]\n");
   return 2;
 }

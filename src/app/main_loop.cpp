@@ -13,6 +13,7 @@
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_flow.h"
+#include "game/game_replay.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
 #include "game/states.h"
@@ -147,10 +148,14 @@ bool OnKeyDown(WindowHandle window, uintptr_t key) {
         menu->HandleKey(kMenuEnter);
       break;
     case kVkPause:
-      DoPause();
+      if (!CGameReplay::Instance()->replayed()) DoPause();
       break;
     case kVkEscape:
-      if (CStates::Instance()->menu == CStates::kMenuHidden && !g_flow.paused) {
+      if (CGameReplay::Instance()->replayed() && CStates::Instance()->game == CStates::kGameInProgress) {
+        // The game played back pauses as it was paused; Escape ends it instead.
+        CGameReplay::Instance()->Abandon();
+        Main_GameOver();
+      } else if (CStates::Instance()->menu == CStates::kMenuHidden && !g_flow.paused) {
         ActivateMenu();
         Pause();
       } else {
@@ -327,6 +332,10 @@ void Main_Update() {
   CAnimatedObjectsManager::Instance()->Update();
   trace("Update First: CSoundEngine::MusicBoxUpdate ");
   CSoundEngine::Instance()->MusicBoxUpdate();
+  if (states->game == CStates::kGameInProgress) {
+    CGameReplay::Instance()->StepBegins(g_flow.bounce_bomb_launched);
+    g_flow.bounce_bomb_launched = false;
+  }
   if (!g_flow.paused) {
     trace("Update First: CGameStat::Update");
     CGameStat::Instance()->Update();

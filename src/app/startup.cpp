@@ -26,6 +26,7 @@
 #include "game/figures_manager.h"
 #include "game/game_flow.h"
 #include "game/game_play_host.h"
+#include "game/game_replay.h"
 #include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
@@ -190,13 +191,30 @@ void RemoveInterruptedWrites() {
       LogMessage("Main: removed %s, left by a write that was cut short", file.string().c_str());
 }
 
+// Plays |request|'s replay as the first game; a file that cannot be played is said and the
+// menu stays.
+void StartReplay(const ReplayRequest& request) {
+  const std::string name = request.file.string();
+  std::optional<CReplay> replay = CReplay::Load(request.file);
+  if (!replay || !MatchesGameFolder(replay->header, name.c_str())) {
+    ShowMessageBox("Error", ("Couldn't play the replay " + name + ".\n See log.txt for details.").c_str(),
+                   MessageIcon::kStop);
+    return;
+  }
+  LogMessage("Replay: playing %s at %d times the speed", name.c_str(), request.speed);
+  CGameReplay::Instance()->StartPlayback(std::move(*replay), request.speed);
+  CMenuManager::Instance()->Close();
+  Main_NewGame();
+}
+
 // Steps after the single-instance check; an error escaping them ends in the handler of RunGame.
 // Returns the process's exit status.
-int RunStages(platform::InstanceLock& instance) {
+int RunStages(platform::InstanceLock& instance, const std::optional<ReplayRequest>& replay) {
   RemoveInterruptedWrites();
   CHighScores::Instance()->online_enabled = ReadIniInt(kConfig, "preloader", "enable_online_highscores") != 0;
   CHighScores::Instance()->Load();
-  if (!RunLauncher()) {
+  // Watching a replay goes straight to the game.
+  if (!replay && !RunLauncher()) {
     WriteCleanEnd();
     CLog::Instance().Flush();
     instance.Close();
@@ -224,6 +242,7 @@ int RunStages(platform::InstanceLock& instance) {
     case StartResult::kStopped:
       return kExitFailed;
   }
+  if (replay) StartReplay(*replay);
   Main_ProcessMessages(*CGraphicsEngine::Instance()->messages());
   if (CGraphicsEngine* still_there = CGraphicsEngine::Existing()) still_there->DropUpdateCallback();
   ScriptHost::Instance()->Close();
@@ -412,7 +431,7 @@ int RecoverFromError(platform::InstanceLock& instance, const char* what) {
 
 }  // namespace
 
-int RunGame() {
+int RunGame(const std::optional<ReplayRequest>& replay) {
   platform::InstanceLock instance(kInstanceMutexName);
   if (instance.AlreadyExists()) {
     // Nothing of the running copy's is touched, its log least of all: the terminal hears it.
@@ -428,7 +447,7 @@ int RunGame() {
   SetMessageBoxHandler(platform::ShowSystemMessageBox);
   int status = kExitFailed;
   try {
-    status = RunStages(instance);
+    status = RunStages(instance, replay);
   } catch (const std::exception& error) {
     status = RecoverFromError(instance, error.what());
   } catch (...) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 class CGraphicsEngine;
@@ -26,7 +28,13 @@ inline constexpr const char* kInstanceMutexName = "{FA531CC1-0497-11d3-A180-0010
 // player asked (the launcher closed included); 1 when another copy runs (said on standard
 // error, nothing else touched), when a start-up step failed (its message shown) and after an
 // error reached the outermost handler.
-int RunGame();
+// A recorded game to play back instead of the launcher and the menu: the file and how many
+// times faster than it was played.
+struct ReplayRequest {
+  std::filesystem::path file;
+  int speed = 1;
+};
+int RunGame(const std::optional<ReplayRequest>& replay = std::nullopt);
 enum class StartResult {
   kStarted,
   kNoScript,  // the rule script's host could not start

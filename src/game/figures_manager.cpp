@@ -65,6 +65,9 @@ std::unique_ptr<CFigure> CFiguresManager::CreateFigure(NextKind kind) {
 }
 
 void CFiguresManager::Restart() {
+  // Each game's clock starts at nought, so that a game played back runs on the clock it was
+  // recorded on, whatever ran in the process before it.
+  play_time_ = 0.0;
   next_.reset();
   current_.reset();
   services_.current = nullptr;

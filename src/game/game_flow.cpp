@@ -8,6 +8,7 @@
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/game_random.h"
+#include "game/game_replay.h"
 #include "game/game_rules.h"
 #include "game/game_settings.h"
 #include "game/game_stat.h"
@@ -116,9 +117,12 @@ void Main_NewGame1() {
   LogMessage("Main: Main_NewGame1");
   const float started = Now();
   CStates::Instance()->game = CStates::kGameInProgress;
+  // Before the rules: a game played back takes the recorded game type and difficulty.
+  const uint32_t seed = CGameReplay::Instance()->GameStarts(g_flow.seed ? *g_flow.seed : FreshGameSeed());
   g_game_rules = LoadGameRules(*ScriptHost::Instance(), g_game_settings.game_type, g_game_settings.difficulty);
   g_flow.bounce_bombs_left = g_game_rules.bounce_bombs;
-  GameRandom().Seed(g_flow.seed ? *g_flow.seed : FreshGameSeed());
+  g_flow.bounce_bomb_launched = false;
+  GameRandom().Seed(seed);
   ResetGameObjects();
   LogMessage("Time = %.2f", Now() - started);
 }
@@ -128,6 +132,8 @@ void Main_GameOver() {
   CStates* states = CStates::Instance();
   states->field_state = CStates::kFieldOutro;
   states->game = CStates::kNoGame;
+  const CGameStat& stat = *CGameStat::Instance();
+  CGameReplay::Instance()->GameEnds({stat.score, stat.lines, stat.level});
   ShowGameOverTexts();
   CSoundEngine::Instance()->PlaySample(gameover_sample, CSoundEngine::kGame);
   CField::Instance()->StartOutro();
@@ -136,7 +142,9 @@ void Main_GameOver() {
 void Main_GameOver1() {
   LogMessage("Main: Main_GameOver1");
   ActivateMenu();
-  const int row = CHighScores::Instance()->TryAdd(CGameStat::Instance()->score);
+  // A game played back is not the player's to enter.
+  const int row =
+      CGameReplay::Instance()->replayed() ? -1 : CHighScores::Instance()->TryAdd(CGameStat::Instance()->score);
   ShowHighScorePage();
   LogMessage("Menu: SetupHighScores");
   MenuPort().FillHighScores();
@@ -187,6 +195,7 @@ void EndEditHS() {
                                : g_flow.hs_name.substr(first, g_flow.hs_name.find_last_not_of(' ') - first + 1);
   SetRowName(table->local[g_flow.hs_row], name.c_str());
   table->Save();
+  CGameReplay::Instance()->KeepForTable(table->local[g_flow.hs_row].name, table->local);
   for (int i = 0; i < CHighScores::kLocalRows; ++i) {
     LogMessage("item %i", i);
     LogMessage(" name %s", table->local[i].name);
@@ -237,6 +246,10 @@ void DoPause() {
 }
 
 void LaunchBounceBomb() {
+  if (!CGameReplay::Instance()->replayed()) TryLaunchBounceBomb();
+}
+
+void TryLaunchBounceBomb() {
   const CStates* states = CStates::Instance();
   CFiguresManager* figures = CFiguresManager::Instance();
   if (g_flow.edit_hs || states->game != CStates::kGameInProgress || states->menu != CStates::kMenuHidden ||
@@ -247,6 +260,7 @@ void LaunchBounceBomb() {
     return;
   }
   figures->RequestBounceBomb();
+  g_flow.bounce_bomb_launched = true;
   --g_flow.bounce_bombs_left;
   constexpr float kSize = 0.04f;
   PlayHost().ShowFlyingText(CentredFlyingText(

@@ -15,6 +15,7 @@ struct GameFlow {
   float pause_start = 0;   // engine time the pause began
   bool bMustExit = false;  // the program is to end; the main loop runs Main_Exit
   int bounce_bombs_left = 0;
+  bool bounce_bomb_launched = false;  // since the last update step; a replay records it
   // The seed of the games to come; each takes a fresh one from the system when unset.
   std::optional<uint32_t> seed;
   // Name entry into the high-score table.
@@ -38,7 +39,10 @@ void ActivateMenu();
 void Pause();
 void Resume();
 void DoPause();
+// The player launches a bounce bomb (not in a game played back).
 void LaunchBounceBomb();
+// Launches a bounce bomb when the game allows one, or plays the empty sound.
+void TryLaunchBounceBomb();
 // Starts entering a name for row |row| of the high-score table (the end of Main_GameOver1).
 void StartNameEntry(int row);
 void AppendNameChar(char c);

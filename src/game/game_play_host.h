@@ -5,7 +5,7 @@
 
 // The play host of the running game: the engine's clock, the game-state record, the settings
 // and rules of the game, the statistics, the keyboard and mouse, and the game-over flow.
-class CGamePlayHost final : public CPlayHost {
+class CGamePlayHost : public CPlayHost {
  public:
   float GameTime() const override;
   float FrameTime() const override;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/script_host.h"
+#include "game/game_replay.h"
 #include "game/game_stat.h"
 #include "game/play_host.h"
 #include "platform/gfx/sprite.h"
@@ -78,6 +79,14 @@ void CGameStat::DrawTexts(const CPlayHost& host, bool menu_hidden) const {
   else
     std::snprintf(value, sizeof(value), "n/a");
   Text(0.15f, 0.64f, 0.04f, Argb(scheme.level_value_color), value);
+  // A game played back says so, and how fast it runs.
+  if (const CGameReplay* replay = CGameReplay::Existing(); replay && replay->replayed()) {
+    if (replay->speed() > 1)
+      std::snprintf(value, sizeof(value), "replay x%d", replay->speed());
+    else
+      std::snprintf(value, sizeof(value), "replay");
+    Text(0.05f, 0.70f, 0.04f, Argb(scheme.next_color), value);
+  }
   if (!menu_hidden) return;
 
   const std::time_t now = std::time(nullptr);

@@ -5,6 +5,7 @@
 #include "game/game_random.h"
 
 CHeadlessGame::CHeadlessGame(CManualPlayHost& host) : host_(host) {
+  host_.figures_clock = true;
   SetPlayHost(&host_);
 }
 
@@ -34,12 +35,20 @@ void CHeadlessGame::NewGame(uint32_t seed) {
   host_.game = kGameInProgress;
   bonuses_ = {};
   CField::Instance()->PrepareForNewGame();
+  CField::Instance()->Update();
   CFiguresManager::Instance()->Restart();
-  if (host_.stat) host_.stat->Reset();
+  if (host_.stat) {
+    host_.stat->Reset();
+    host_.stat->Update();
+  }
 }
 
-void CHeadlessGame::Step(float dt) {
+void CHeadlessGame::Step(float dt, bool paused) {
   host_.Advance(dt);
+  if (paused) {
+    CField::Instance()->Update();
+    return;
+  }
   if (host_.stat) {
     CField& field = *CField::Instance();
     const CFiguresManager::Pending before = CFiguresManager::Instance()->pending();

@@ -17,8 +17,8 @@ class CHeadlessGame {
     int flips = 0;
   };
 
-  // Installs |host| as the play host for the life of the object; the well and the figures
-  // manager are deleted with it.
+  // Installs |host| as the play host for the life of the object, with the figures on their own
+  // clock as in the running game; the well and the figures manager are deleted with it.
   explicit CHeadlessGame(CManualPlayHost& host);
   ~CHeadlessGame();
   CHeadlessGame(const CHeadlessGame&) = delete;
@@ -28,10 +28,11 @@ class CHeadlessGame {
   static GameRules DefaultRules();
 
   // Starts a game with the host's settings and rules, the game's random sequence seeded with
-  // |seed|: a fresh well, the first figures.
+  // |seed|: a fresh well, the first figures, in the running game's order.
   void NewGame(uint32_t seed);
   // One update step of |dt| seconds in the main loop's order: statistics, figures, the well.
-  void Step(float dt);
+  // While |paused| the statistics and the figures stand.
+  void Step(float dt, bool paused = false);
   bool running() const { return host_.game == kGameInProgress; }
   const Bonuses& bonuses() const { return bonuses_; }
 

@@ -63,8 +63,10 @@ class CManualPlayHost : public CPlayHost {
 
   float GameTime() const override { return game_time; }
   float FrameTime() const override { return frame_time; }
-  // Driven by hand: the figures run on the game time.
-  float PlayTime() const override { return game_time; }
+  // Driven by hand the figures run on the game time; with |figures_clock| on their own clock,
+  // which stands while they do not run, as in the running game.
+  bool figures_clock = false;
+  float PlayTime() const override;
   int GameState() const override { return game; }
   int MenuState() const override { return menu; }
   const PlaySettings& Settings() const override { return settings; }

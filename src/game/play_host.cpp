@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "game/figures_manager.h"
 #include "game/game_play_host.h"
+#include "game/manual_play_host.h"
 #include "render/font_manager.h"
 
 namespace {
@@ -39,4 +41,8 @@ CPlayHost& PlayHost() {
 
 void SetPlayHost(CPlayHost* host) {
   g_host = host;
+}
+
+float CManualPlayHost::PlayTime() const {
+  return figures_clock ? CFiguresManager::Instance()->play_time() : game_time;
 }

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "common/log.h"
+#include "game/field.h"
+#include "game/play_host.h"
+#include "platform/compress/compress.h"
 #include "platform/fs/fs.h"
+#include "platform/input/key_numbers.h"
 
 namespace {
 
@@ -125,17 +129,18 @@ std::string CReplay::Encode() const {
   PutFloat(body, header.bonus_time);
   PutFixed(body, header.seed, 4);
   PutFloat(body, header.start_time);
+  PutVarint(body, header.start_milliseconds);
   PutVarint(body, header.player.size());
   body += header.player;
 
   ReplayStep before;
   for (const Run& run : runs_) {
     PutVarint(body, run.count);
-    const uint8_t flags = (run.step.dt != before.dt ? kNewDt : 0) |
+    const uint8_t flags = (run.step.milliseconds != before.milliseconds ? kNewDt : 0) |
                           (run.step.input.keys != before.input.keys ? kNewKeys : 0) |
                           (run.step.input.mouse_dx != before.input.mouse_dx ? kNewMouse : 0);
     body += static_cast<char>(flags);
-    if (flags & kNewDt) PutFloat(body, run.step.dt);
+    if (flags & kNewDt) PutVarint(body, run.step.milliseconds);
     if (flags & kNewKeys) PutVarint(body, run.step.input.keys);
     if (flags & kNewMouse) PutFloat(body, run.step.input.mouse_dx);
     before = run.step;
@@ -144,17 +149,18 @@ std::string CReplay::Encode() const {
   for (const int value : {result.score, result.lines, result.level})
     PutVarint(body, static_cast<uint64_t>(value));
 
+  const std::string deflated = platform::compress::Deflate(body);
   std::string out(kMagic);
   PutVarint(out, kVersion);
-  PutFixed(out, body.size(), kLengthSize);
-  out += body;
+  PutFixed(out, deflated.size(), kLengthSize);
+  out += deflated;
   PutFixed(out, Hash(out), kChecksumSize);
   return out;
 }
 
 std::optional<CReplay> CReplay::Decode(std::string_view bytes, const char* source) {
   Reader outer(bytes);
-  std::string_view magic, body;
+  std::string_view magic, deflated;
   uint64_t version = 0, length = 0, checksum = 0;
   if (!outer.Take(kMagic.size(), magic) || magic != kMagic) {
     LogMessage("Replay %s refused: not a replay file", source);
@@ -170,21 +176,29 @@ std::optional<CReplay> CReplay::Decode(std::string_view bytes, const char* sourc
     return std::nullopt;
   }
   const size_t checked = outer.pos() + length;
-  if (outer.left() > length + kChecksumSize || !outer.Take(length, body) || !outer.Fixed(checksum, kChecksumSize) ||
+  if (outer.left() > length + kChecksumSize || !outer.Take(length, deflated) || !outer.Fixed(checksum, kChecksumSize) ||
       checksum != Hash(bytes.substr(0, checked))) {
     LogMessage("Replay %s refused: the file was altered (its checksum does not match)", source);
+    return std::nullopt;
+  }
+  const std::optional<std::string> body = platform::compress::Inflate(deflated, kMaxBodySize);
+  if (!body) {
+    LogMessage("Replay %s refused: its steps do not unpack", source);
     return std::nullopt;
   }
 
   CReplay replay;
   Header& h = replay.header;
-  Reader in(body);
+  Reader in(*body);
   bool ok = in.Fixed(h.rules_hash, 8) && in.Fixed(h.well_hash, 8) && in.Int(h.game_type, 0, 2) &&
             in.Int(h.difficulty, 0, 3) && in.Int(h.fall_type, 0, 1) && in.Int(h.control_device, 0, 1) &&
             in.Float(h.mouse_sen) && in.Float(h.bonus_time) && h.bonus_time >= 0.0f;
   uint64_t seed = 0;
-  ok = ok && in.Fixed(seed, 4) && in.Float(h.start_time) && in.Text(h.player, kMaxNameLength);
+  int start_milliseconds = 0;
+  ok = ok && in.Fixed(seed, 4) && in.Float(h.start_time) &&
+       in.Int(start_milliseconds, 0, ReplayStep::kMaxMilliseconds) && in.Text(h.player, kMaxNameLength);
   h.seed = static_cast<uint32_t>(seed);
+  h.start_milliseconds = static_cast<uint16_t>(start_milliseconds);
   ReplayStep step;
   for (;;) {
     uint64_t count = 0;
@@ -194,12 +208,14 @@ std::optional<CReplay> CReplay::Decode(std::string_view bytes, const char* sourc
       break;
     }
     uint64_t flags = 0, keys = step.input.keys;
-    ok = in.Fixed(flags, 1) && flags != 0 && flags <= (kNewDt | kNewKeys | kNewMouse) &&
-         (!(flags & kNewDt) || (in.Float(step.dt) && step.dt > 0.0f && step.dt <= 1.0f)) &&
+    int milliseconds = step.milliseconds;
+    // Only the first run may change nothing: it starts from a step of no time and no keys.
+    ok = in.Fixed(flags, 1) && (flags != 0 || replay.runs_.empty()) && flags <= (kNewDt | kNewKeys | kNewMouse) &&
+         (!(flags & kNewDt) || in.Int(milliseconds, 0, ReplayStep::kMaxMilliseconds)) &&
          (!(flags & kNewKeys) || (in.Varint(keys) && keys <= ReplayInput::kAll)) &&
          (!(flags & kNewMouse) || in.Float(step.input.mouse_dx));
+    step.milliseconds = static_cast<uint16_t>(milliseconds);
     step.input.keys = static_cast<uint16_t>(keys);
-    if (ok && step.dt <= 0.0f) ok = false;  // the first run gives the step's length
     if (!ok) break;
     // A run that repeats the one before (a file not written by this game) joins it, so that the
     // replay writes back as this game would have written it.
@@ -237,4 +253,29 @@ std::optional<CReplay> CReplay::Load(const std::filesystem::path& path) {
     return std::nullopt;
   }
   return Decode(bytes, name.c_str());
+}
+
+ReplayInput ReadInput(const CPlayHost& host) {
+  ReplayInput input;
+  for (int slot = kActionLeft; slot <= kActionDrop; ++slot) {
+    if (host.ActionFired(slot)) input.keys |= ReplayInput::ActionBit(slot);
+  }
+  if (host.KeyDown(platform::input::kKeySpace)) input.keys |= ReplayInput::kSpaceHeld;
+  if (host.KeyDown(platform::input::kKeyDown)) input.keys |= ReplayInput::kDownHeld;
+  if (host.MouseButton(0)) input.keys |= ReplayInput::kMouseLeft;
+  if (host.MouseButton(1)) input.keys |= ReplayInput::kMouseRight;
+  input.mouse_dx = host.MouseDx();
+  return input;
+}
+
+bool MatchesGameFolder(const CReplay::Header& header, const char* source) {
+  if (header.rules_hash != CReplay::FileHash(CReplay::kRuleScript)) {
+    LogMessage("Replay %s refused: it was played with another rule script", source);
+    return false;
+  }
+  if (header.well_hash != CReplay::FileHash(CField::kMatrixFile)) {
+    LogMessage("Replay %s refused: it was played in another well", source);
+    return false;
+  }
+  return true;
 }

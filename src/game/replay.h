@@ -7,15 +7,21 @@
 #include <string_view>
 #include <vector>
 
+class CPlayHost;
+
 // The game keys of one update step, as the game logic reads them.
 struct ReplayInput {
   // Bits of |keys|: the five keyboard actions fired this step (left, right, rotate, down,
   // drop), the space and down keys held (the landing lockout reads them), the left and right
-  // mouse buttons held, and a bounce bomb launched.
+  // mouse buttons held, and a bounce bomb launched. Then what the player did to the game
+  // itself: paused it (the statistics and the figures stand, the well goes on) or opened the
+  // menu over it (the well stands too).
   static constexpr uint16_t kLeft = 1 << 0, kRight = 1 << 1, kRotate = 1 << 2, kDown = 1 << 3, kDrop = 1 << 4,
                             kSpaceHeld = 1 << 5, kDownHeld = 1 << 6, kMouseLeft = 1 << 7, kMouseRight = 1 << 8,
-                            kBounceBomb = 1 << 9;
-  static constexpr uint16_t kAll = (1 << 10) - 1;
+                            kBounceBomb = 1 << 9, kPaused = 1 << 10, kMenuOpen = 1 << 11;
+  static constexpr uint16_t kAll = (1 << 12) - 1;
+  // The bit of keyboard action slot |slot| (1 left .. 5 drop).
+  static constexpr uint16_t ActionBit(int slot) { return static_cast<uint16_t>(1 << (slot - 1)); }
 
   uint16_t keys = 0;
   float mouse_dx = 0.0f;  // read only with mouse control on
@@ -23,11 +29,15 @@ struct ReplayInput {
   bool operator==(const ReplayInput&) const = default;
 };
 
-// One update step: its length in seconds and the keys.
+// One update step: its length in whole milliseconds (the game's clock runs in them, so that a
+// step replays to the same float the game used) and the keys.
 struct ReplayStep {
-  float dt = 0.0f;
+  static constexpr uint16_t kMaxMilliseconds = 1000;
+
+  uint16_t milliseconds = 0;
   ReplayInput input;
 
+  float dt() const { return static_cast<float>(milliseconds) / 1000.0f; }
   bool operator==(const ReplayStep&) const = default;
 };
 
@@ -36,12 +46,17 @@ struct ReplayStep {
 // the steps decide the game whole, so playing the steps again must come to the same result.
 //
 // The file is small: after a header, the steps go as runs of equal steps, each run written as
-// its length and what changed since the run before (a step's length only when it changed), so a
-// game played at a steady step costs a few bytes per key press. A checksum closes the file.
+// its length and what changed since the run before (a step's length only when it changed), and
+// all of it deflated, which takes the frame-to-frame wobble of the step lengths down to a bit or
+// two a step. A checksum closes the file.
 class CReplay {
  public:
-  static constexpr uint32_t kVersion = 1;
+  static constexpr uint32_t kVersion = 2;
+  // The rule script every game runs, in the game folder.
+  static constexpr const char* kRuleScript = "data\\scripts\\general\\init.txt";
   static constexpr size_t kMaxFileSize = 4 << 20;
+  // What the deflated part may unpack to at most.
+  static constexpr size_t kMaxBodySize = 64 << 20;
   static constexpr size_t kMaxNameLength = 255;
   // More steps than ten hours at a thousand steps a second are taken as a broken file.
   static constexpr uint64_t kMaxSteps = 36'000'000;
@@ -56,7 +71,9 @@ class CReplay {
     float mouse_sen = 0.5f;
     float bonus_time = 0.0f;  // the bonus period when a tool shortened it; 0: the rule script's
     uint32_t seed = 0;
-    float start_time = 0.0f;  // the game clock at the first step
+    float start_time = 0.0f;  // the game clock when the game started
+    // The length of the step the game started in: the figures take their first step with it.
+    uint16_t start_milliseconds = 0;
     std::string player;
 
     bool operator==(const Header&) const = default;
@@ -107,3 +124,11 @@ class CReplay {
   std::vector<Run> runs_;
   uint64_t step_count_ = 0;
 };
+
+// The game keys |host| holds and fired this step, as a replay keeps them. The caller adds what
+// the host does not know: a bounce bomb launched, the game paused, the menu open.
+ReplayInput ReadInput(const CPlayHost& host);
+
+// Whether |header| names the game folder's rule script and well; logs the refusal of the replay
+// |source| when not.
+bool MatchesGameFolder(const CReplay::Header& header, const char* source);

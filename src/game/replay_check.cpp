@@ -14,7 +14,7 @@ CReplayCheck::~CReplayCheck() {
 
 bool CReplayCheck::Open() {
   ScriptHost& script = *ScriptHost::Instance();
-  open_ = script.Open() && script.Register() && script.RunFile(kRuleScript);
+  open_ = script.Open() && script.Register() && script.RunFile(CReplay::kRuleScript);
   if (!open_ && script.IsOpen()) script.Close();
   return open_;
 }

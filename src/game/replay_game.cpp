@@ -1,43 +1,17 @@
 #include "game/replay_game.h"
 
+#include <cmath>
 #include <limits>
 
-#include "common/log.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
 #include "game/headless_game.h"
 #include "platform/input/key_numbers.h"
 #include "platform/system/system.h"
 
-namespace {
-
-constexpr struct {
-  int slot;
-  uint16_t bit;
-} kActions[] = {{kActionLeft, ReplayInput::kLeft},
-                {kActionRight, ReplayInput::kRight},
-                {kActionRotate, ReplayInput::kRotate},
-                {kActionDown, ReplayInput::kDown},
-                {kActionDrop, ReplayInput::kDrop}};
-
-}  // namespace
-
-ReplayInput ReadInput(const CManualPlayHost& host) {
-  ReplayInput input;
-  for (const auto& action : kActions) {
-    if (host.fired[static_cast<size_t>(action.slot)]) input.keys |= action.bit;
-  }
-  if (host.keys[platform::input::kKeySpace]) input.keys |= ReplayInput::kSpaceHeld;
-  if (host.keys[platform::input::kKeyDown]) input.keys |= ReplayInput::kDownHeld;
-  if (host.mouse_buttons[0]) input.keys |= ReplayInput::kMouseLeft;
-  if (host.mouse_buttons[1]) input.keys |= ReplayInput::kMouseRight;
-  input.mouse_dx = host.mouse_dx;
-  return input;
-}
-
 void ApplyInput(const ReplayInput& input, CManualPlayHost& host) {
-  for (const auto& action : kActions)
-    host.fired[static_cast<size_t>(action.slot)] = (input.keys & action.bit) != 0;
+  for (int slot = kActionLeft; slot <= kActionDrop; ++slot)
+    host.fired[static_cast<size_t>(slot)] = (input.keys & ReplayInput::ActionBit(slot)) != 0;
   host.keys.fill(false);
   host.keys[platform::input::kKeySpace] = (input.keys & ReplayInput::kSpaceHeld) != 0;
   host.keys[platform::input::kKeyDown] = (input.keys & ReplayInput::kDownHeld) != 0;
@@ -49,7 +23,7 @@ void ApplyInput(const ReplayInput& input, CManualPlayHost& host) {
 
 CReplay::Header ReplayHeader(const CManualPlayHost& host, uint32_t seed, float bonus_time) {
   CReplay::Header header;
-  header.rules_hash = CReplay::FileHash(kRuleScript);
+  header.rules_hash = CReplay::FileHash(CReplay::kRuleScript);
   header.well_hash = CReplay::FileHash(CField::kMatrixFile);
   header.game_type = host.settings.game_type;
   header.difficulty = host.settings.difficulty;
@@ -59,19 +33,8 @@ CReplay::Header ReplayHeader(const CManualPlayHost& host, uint32_t seed, float b
   header.bonus_time = bonus_time;
   header.seed = seed;
   header.start_time = host.game_time;
+  header.start_milliseconds = static_cast<uint16_t>(std::lround(host.frame_time * 1000.0f));
   return header;
-}
-
-bool MatchesGameFolder(const CReplay::Header& header, const char* source) {
-  if (header.rules_hash != CReplay::FileHash(kRuleScript)) {
-    LogMessage("Replay %s refused: it was played with another rule script", source);
-    return false;
-  }
-  if (header.well_hash != CReplay::FileHash(CField::kMatrixFile)) {
-    LogMessage("Replay %s refused: it was played in another well", source);
-    return false;
-  }
-  return true;
 }
 
 CReplay::Result PlayReplay(const CReplay& replay, const GameRules& rules) {
@@ -93,19 +56,28 @@ std::optional<CReplay::Result> PlayReplayWithin(const CReplay& replay, const Gam
   host.bounce_bombs_left = host.rules.bounce_bombs;
   host.stat = CGameStat::Instance();
   host.game_time = header.start_time;
+  host.frame_time = header.start_milliseconds / 1000.0f;
   CHeadlessGame game(host);
   const double deadline = platform::ThreadCpuSeconds() + cpu_seconds;
   bool out_of_time = false;
   uint64_t steps = 0;
   game.NewGame(header.seed);
+  // The game pauses and resumes between steps, on the clock the step before left.
+  bool paused = false;
+  float pause_start = 0.0f;
   replay.ForEachStep([&](const ReplayStep& step) {
     if (!game.running() || out_of_time) return;
     if (++steps % kStepsBetweenClockReads == 0 && platform::ThreadCpuSeconds() > deadline) {
       out_of_time = true;
       return;
     }
+    const bool pause = (step.input.keys & ReplayInput::kPaused) != 0;
+    if (pause && !paused) pause_start = host.game_time;
+    if (!pause && paused) host.stat->SkipPause(host.game_time - pause_start);
+    paused = pause;
+    host.menu = step.input.keys & ReplayInput::kMenuOpen ? CStates::kMenuShown : CStates::kMenuHidden;
     ApplyInput(step.input, host);
-    game.Step(step.dt);
+    game.Step(step.dt(), paused);
   });
   if (out_of_time) return std::nullopt;
   return CReplay::Result{host.stat->score, host.stat->lines, host.stat->level};

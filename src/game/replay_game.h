@@ -9,21 +9,12 @@
 // Replays on a hand-driven host: the keys of a step as a replay keeps them and back, the header
 // of a game about to be recorded, and a whole replay played headless.
 
-// The rule script every game runs, in the game folder.
-inline constexpr const char* kRuleScript = "data\\scripts\\general\\init.txt";
-
-// The keys |host| holds and fired this step.
-ReplayInput ReadInput(const CManualPlayHost& host);
 // Sets |host|'s keys from |input|; a launched bounce bomb is asked of the figures manager.
 void ApplyInput(const ReplayInput& input, CManualPlayHost& host);
 
 // The header of a game with |host|'s settings and |seed| starting now, with the hashes of the
 // game folder's rule script and well; |bonus_time| a tool's shortened bonus period or 0.
 CReplay::Header ReplayHeader(const CManualPlayHost& host, uint32_t seed, float bonus_time);
-
-// Whether |header| names the game folder's rule script and well; logs the refusal of the
-// replay |source| when not.
-bool MatchesGameFolder(const CReplay::Header& header, const char* source);
 
 // Plays |replay| headless from the game folder with |rules| (the rule script's for its game
 // type and difficulty, its bonus period applied) and returns what it came to.

@@ -1,5 +1,7 @@
 #include "render/graphics_engine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/log.h"
@@ -160,20 +162,39 @@ bool CGraphicsEngine::ChangeWindowStyle(const GeneralParams* params) {
 
 void CGraphicsEngine::UpdateTime() {
   if (time_paused_) return;
+  // The clock moves in whole milliseconds and carries what is left to the next call: a step's
+  // length is then a small whole number that a replay keeps exactly, and the floats the game
+  // adds up in playback are the ones it added up in play.
   const double now = clock_->Seconds();
-  auto elapsed = static_cast<float>(now - previous_time_);
-  previous_time_ = now;
-  const float step = params_.max_time_step;
+  // (A hair added: 0.05 s read off a clock in doubles may come to 49.99999 ms.)
+  auto elapsed = static_cast<int64_t>(std::floor((now - previous_time_) * 1000.0 + 1e-6));
+  if (elapsed < 0) elapsed = 0;  // a clock that went back runs a step of nothing
+  previous_time_ += static_cast<double>(elapsed) / 1000.0;
+  const int64_t step = std::lround(params_.max_time_step * 1000.0f);
+  const auto run = [this](int64_t milliseconds) {
+    frame_time_ = static_cast<float>(milliseconds) / 1000.0f;
+    game_time_ += frame_time_;
+    if (params_.update_callback) params_.update_callback();
+  };
+  if (recorded_steps_ && recorded_steps_() >= 0) {
+    // A turn runs what fell due, and no more than a few seconds' worth, so that a stall does
+    // not freeze the picture while thousands of steps catch up.
+    recorded_budget_ = std::min<int64_t>(recorded_budget_ + elapsed * recorded_speed_, 3000);
+    constexpr int kMostStepsInATurn = 2000;
+    int next = recorded_steps_();
+    for (int count = 0; next >= 0 && next <= recorded_budget_ && count < kMostStepsInATurn; ++count) {
+      recorded_budget_ -= next;
+      run(next);
+      next = recorded_steps_();
+    }
+    return;
+  }
   // A step of 0 or less would never end the loop; such a record runs one step per turn.
   while (step > 0 && elapsed >= step) {
-    frame_time_ = step;
-    game_time_ += step;
+    run(step);
     elapsed -= step;
-    if (params_.update_callback) params_.update_callback();
   }
-  game_time_ += elapsed;
-  frame_time_ = elapsed;
-  if (params_.update_callback) params_.update_callback();
+  run(elapsed);
 }
 
 void CGraphicsEngine::ResumeTime() {

@@ -45,11 +45,26 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine, SingletonLifetime::kDe
   // restart). False, with log lines, on failure.
   bool Init(const GeneralParams* params);
 
-  // Cuts the real time since the previous call into steps of at most max_time_step and runs
-  // the update callback for each, then once more for the remainder (also when it is 0).
+  // Cuts the real time since the previous call, in whole milliseconds, into steps of at most
+  // max_time_step and runs the update callback for each, then once more for the remainder
+  // (also when it is 0). Less than a millisecond waits for the next call.
   // Does nothing while the clock is paused.
   void UpdateTime();
   void PauseTime() { time_paused_ = true; }
+  // Sets the game's clock to |game_time|, in a step |frame_time| long: a game played back
+  // starts on the clock it was recorded on.
+  void SetGameClock(float game_time, float frame_time) {
+    game_time_ = game_time;
+    frame_time_ = frame_time;
+  }
+  // Playback: while |next_step| names a step (its length in milliseconds; -1 when it has none),
+  // the clock runs the steps it names, |speed| of them in each one's own length of real time,
+  // instead of cutting the real time. Empty |next_step| ends it.
+  void SetRecordedSteps(std::function<int()> next_step, int speed) {
+    recorded_steps_ = std::move(next_step);
+    recorded_speed_ = speed;
+    recorded_budget_ = 0;
+  }
   // Restarts the clock at the present moment: the time while paused is not played.
   void ResumeTime();
   void DropUpdateCallback() { params_.update_callback = nullptr; }
@@ -121,6 +136,9 @@ class CGraphicsEngine : public Singleton<CGraphicsEngine, SingletonLifetime::kDe
   std::unique_ptr<CGraphicsDevice> graphics_;  // made in the constructor, never null
   std::unique_ptr<FrameClock> clock_;
   double previous_time_ = 0;
+  std::function<int()> recorded_steps_;
+  int recorded_speed_ = 1;
+  int64_t recorded_budget_ = 0;  // milliseconds of recorded steps due
   bool time_paused_ = false;
   float frame_time_ = 0;
   float game_time_ = 0;

@@ -15,16 +15,8 @@
 
 namespace {
 
-using testing_support::WaitForText;
-
 class MenuProgramTest : public ProgramFixture {
  protected:
-  // Presses the keys of |keys| one after another.
-  void Press(std::initializer_list<const char*> keys) {
-    for (const char* key : keys)
-      ASSERT_TRUE(PressXKey(display_, key)) << key;
-  }
-  bool WaitForLog(const std::string& text) { return WaitForText(folder_ / "log.txt", text, 30); }
   // Starts the game and waits until the menu has slid in (mouse input reaches only an open menu).
   std::unique_ptr<testing_support::Process> StartWithMenuOpen() {
     auto game = StartGame();
@@ -41,12 +33,7 @@ class MenuProgramTest : public ProgramFixture {
 };
 
 TEST_F(MenuProgramTest, AGameStartedFromTheMenuIsPausedResumedAndLeft) {
-  auto game = StartGame();
-  ASSERT_TRUE(WaitForLog("Main: reached first update...")) << Log();
-  Press({"Return"});  // "new game"
-  ASSERT_TRUE(WaitForLog("Menu: SetupValuesForNewGame:")) << Log();
-  Press({"Return"});  // "start"
-  ASSERT_TRUE(WaitForLog("Main: Main_NewGame1")) << Log();
+  auto game = StartPlaying();
   Press({"Escape"});
   ASSERT_TRUE(WaitForLog("Main: Activate menu\nMain: Pause\n")) << Log();
   Press({"Escape"});  // "return to game"

@@ -16,6 +16,7 @@
 #include "common/config.h"
 #include "platform/fs/fs.h"
 #include "scratch_dir.h"
+#include "x_key_press.h"
 
 // A game folder with the shipped settings, marked as a run not yet ended cleanly (as the
 // launcher marks it), its own runtime folder and its own X server, so that no other test takes
@@ -46,10 +47,12 @@ class ProgramFixture : public testing::Test {
     action();
   }
 
-  // Starts the game on the test's display with |extra| in its environment; with |errors|, its
-  // standard error goes to that file. Its standard output goes to stdout.txt of the folder.
+  // Starts the game on the test's display with |extra| in its environment and |arguments| on
+  // its command line; with |errors|, its standard error goes to that file. Its standard output
+  // goes to stdout.txt of the folder.
   std::unique_ptr<testing_support::Process> StartGame(const std::filesystem::path& errors = {},
-                                                      const std::vector<std::string>& extra = {}) {
+                                                      const std::vector<std::string>& extra = {},
+                                                      const std::vector<std::string>& arguments = {}) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     const std::filesystem::path output = folder_ / "stdout.txt";
@@ -58,14 +61,32 @@ class ProgramFixture : public testing::Test {
       posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> environment{"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_.path().string()};
     environment.insert(environment.end(), extra.begin(), extra.end());
-    auto game = std::make_unique<testing_support::Process>(
-        std::vector<std::string>{(std::filesystem::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix")}, folder_.path(),
-        environment, &files);
+    std::vector<std::string> command{(std::filesystem::path(std::getenv("CUBRIX_GAME_DIR")) / "cubrix")};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    auto game = std::make_unique<testing_support::Process>(command, folder_.path(), environment, &files);
     posix_spawn_file_actions_destroy(&files);
     return game;
   }
 
   std::string Log() const { return testing_support::ReadFile(folder_ / "log.txt"); }
+  bool WaitForLog(const std::string& text, double seconds = 30) const {
+    return testing_support::WaitForText(folder_ / "log.txt", text, seconds);
+  }
+  // Presses the keys of |keys| one after another.
+  void Press(std::initializer_list<const char*> keys) const {
+    for (const char* key : keys)
+      ASSERT_TRUE(PressXKey(display_, key)) << key;
+  }
+  // Starts the game and a game in it from the menu with the keys.
+  std::unique_ptr<testing_support::Process> StartPlaying() {
+    auto game = StartGame();
+    EXPECT_TRUE(WaitForLog("Main: reached first update...")) << Log();
+    Press({"Return"});  // "new game"
+    EXPECT_TRUE(WaitForLog("Menu: SetupValuesForNewGame:")) << Log();
+    Press({"Return"});  // "start"
+    EXPECT_TRUE(WaitForLog("Main: Main_NewGame1")) << Log();
+    return game;
+  }
 
   // The end of a clean run: Main_Exit with the engine's release lines, was_error back to 0.
   void ExpectCleanEnd() {

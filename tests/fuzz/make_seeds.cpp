@@ -111,7 +111,8 @@ void WriteReplay(const stdfs::path& folder) {
   replay.header.seed = 7;
   replay.header.player = "Player";
   for (int i = 0; i < 200; ++i)
-    replay.AddStep({i == 150 ? 0.05f : 0.02f, {static_cast<uint16_t>(i % 7 == 0 ? ReplayInput::kRotate : 0), 0.0f}});
+    replay.AddStep({static_cast<uint16_t>(i == 150 ? 50 : 20),
+                    {static_cast<uint16_t>(i % 7 == 0 ? ReplayInput::kRotate : 0), 0.0f}});
   replay.result = {1500, 5, 2};
   Write(folder / "game.replay", Bytes(replay.Encode()));
 }

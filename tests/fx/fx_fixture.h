@@ -44,8 +44,8 @@ class FxFixture : public testing::Test {
 
   // Moves game time on by |seconds| (exact for binary fractions).
   void Advance(double seconds) {
-    engine_.clock->Advance(seconds);
-    CGraphicsEngine::Instance()->UpdateTime();
+    const auto step = static_cast<float>(seconds);
+    CGraphicsEngine::Instance()->SetGameClock(Now() + step, step);
   }
   static float Now() { return CGraphicsEngine::Instance()->game_time(); }
 

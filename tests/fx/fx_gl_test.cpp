@@ -27,9 +27,8 @@ class FxGlTest : public testing::Test {
  protected:
   void SetUp() override {
     CGraphicsEngine* clock_engine = CGraphicsEngine::Instance();
-    auto clock = std::make_unique<testing_support::ManualClock>();
-    clock_ = clock.get();
-    clock_engine->SetClock(std::move(clock));
+    // The tests set the game clock themselves.
+    clock_engine->SetClock(std::make_unique<testing_support::ManualClock>());
     clock_engine->SetUpdateDriver(nullptr, 1000.0f);
     platform::gfx::PresentParams params{false, 1024, 768, false, 32};
     ASSERT_TRUE(device_.Init(nullptr, params));
@@ -47,13 +46,13 @@ class FxGlTest : public testing::Test {
     CGraphicsEngine::Delete();
   }
   void Advance(double seconds) {
-    clock_->Advance(seconds);
-    CGraphicsEngine::Instance()->UpdateTime();
+    CGraphicsEngine* engine = CGraphicsEngine::Instance();
+    const auto step = static_cast<float>(seconds);
+    engine->SetGameClock(engine->game_time() + step, step);
   }
 
   CGraphicsDevice device_;
   CFont* font_ = nullptr;
-  testing_support::ManualClock* clock_ = nullptr;
 };
 
 // Line praise as the game shows it, half-way out to the right: the text, and behind it (to its

@@ -20,7 +20,15 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr uint16_t kStepMilliseconds = 20;
+
+// Step lengths as a game drawn at about sixty frames a second sees them: 17, 17, 16, and now
+// and then a frame that came late.
+uint16_t DrawnStepLength(int step) {
+  if (step % 97 == 0) return 25;
+  if (step % 97 == 1) return 9;
+  return step % 3 == 2 ? 16 : 17;
+}
 
 GameRules TestRules() {
   GameRules rules = CHeadlessGame::DefaultRules();
@@ -30,8 +38,11 @@ GameRules TestRules() {
   return rules;
 }
 
-// The bot plays game |type| for at most |steps| steps with |rules|, recorded as the tools record it.
-CReplay RecordBotGame(int type, uint32_t seed, int steps, const GameRules& rules = TestRules()) {
+// The bot plays game |type| for at most |steps| steps with |rules|, recorded as the tools record
+// it; each step |step_length(step)| milliseconds long.
+CReplay RecordBotGame(
+    int type, uint32_t seed, int steps, uint16_t (*step_length)(int) = [](int) { return kStepMilliseconds; },
+    const GameRules& rules = TestRules()) {
   CManualPlayHost host;
   host.settings.game_type = type;
   host.rules = rules;
@@ -44,8 +55,9 @@ CReplay RecordBotGame(int type, uint32_t seed, int steps, const GameRules& rules
   game.NewGame(seed);
   for (int step = 0; step < steps && game.running(); ++step) {
     bot.Act(host);
-    replay.AddStep({kStep, ReadInput(host)});
-    game.Step(kStep);
+    const ReplayStep recorded{step_length(step), ReadInput(host)};
+    replay.AddStep(recorded);
+    game.Step(recorded.dt());
   }
   replay.result = {host.stat->score, host.stat->lines, host.stat->level};
   return replay;
@@ -62,7 +74,7 @@ class ReplayTest : public ::testing::Test {
 TEST_F(ReplayTest, ARecordedBotGamePlaysBackToTheSameResultInEveryGameType) {
   for (const int type : {0, 1, 2}) {
     SCOPED_TRACE(type);
-    const CReplay recorded = RecordBotGame(type, 20 + static_cast<uint32_t>(type), 6000);
+    const CReplay recorded = RecordBotGame(type, 20 + static_cast<uint32_t>(type), 6000, DrawnStepLength);
     EXPECT_GT(recorded.result.score, 0);
     const std::optional<CReplay> loaded = CReplay::Decode(recorded.Encode(), "test");
     ASSERT_TRUE(loaded);
@@ -81,7 +93,7 @@ TEST_F(ReplayTest, AReplayWithOneKeyMovedComesToAnotherResult) {
   bool shifted = false;
   recorded.ForEachStep([&](const ReplayStep& step) {
     if (!shifted && step.input.keys != 0) {
-      moved.AddStep({step.dt, {}});  // the first press comes one step late
+      moved.AddStep({step.milliseconds, {}});  // the first press comes one step late
       shifted = true;
     }
     moved.AddStep(step);
@@ -93,7 +105,7 @@ TEST_F(ReplayTest, DamagedFilesAndOtherRuleScriptsAreRefusedWithTheirLogLine) {
   CReplay replay;
   replay.header = ReplayHeader(CManualPlayHost(), 1, 0.0f);
   for (int i = 0; i < 100; ++i)
-    replay.AddStep({kStep, {static_cast<uint16_t>(i % 3 == 0 ? ReplayInput::kLeft : 0), 0.0f}});
+    replay.AddStep({kStepMilliseconds, {static_cast<uint16_t>(i % 3 == 0 ? ReplayInput::kLeft : 0), 0.0f}});
   replay.result = {1200, 4, 2};
   const std::string good = replay.Encode();
   ASSERT_TRUE(CReplay::Decode(good, "good"));
@@ -102,7 +114,7 @@ TEST_F(ReplayTest, DamagedFilesAndOtherRuleScriptsAreRefusedWithTheirLogLine) {
   std::string flipped = good;
   flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
   std::string version = good;
-  version[4] = 2;  // the format version follows the four letters
+  version[4] = 1;  // the format version follows the four letters
   const struct {
     const char* what;
     std::string bytes;
@@ -112,7 +124,7 @@ TEST_F(ReplayTest, DamagedFilesAndOtherRuleScriptsAreRefusedWithTheirLogLine) {
       {"cut in the header", good.substr(0, 6), "Replay cut refused: the file is cut short"},
       {"a byte flipped", flipped, "Replay cut refused: the file was altered (its checksum does not match)"},
       {"a byte more", good + "x", "Replay cut refused: the file was altered (its checksum does not match)"},
-      {"another version", version, "Replay cut refused: format version 2, this game reads version 1"},
+      {"another version", version, "Replay cut refused: format version 1, this game reads version 2"},
       {"no replay at all", "[game]\n", "Replay cut refused: not a replay file"},
   };
   for (const auto& c : cases) {
@@ -129,11 +141,20 @@ TEST_F(ReplayTest, DamagedFilesAndOtherRuleScriptsAreRefusedWithTheirLogLine) {
 }
 
 TEST_F(ReplayTest, ATenMinuteGameMakesAFileWellUnderFiftyKilobytes) {
-  const CReplay replay = RecordBotGame(1, 9, 30000);  // the colour game's bot outlives ten minutes
-  ASSERT_EQ(replay.step_count(), 30000u);
-  const size_t size = replay.Encode().size();
-  EXPECT_LT(size, 50u * 1024u);
-  RecordProperty("bytes", static_cast<int>(size));
+  // Ten minutes at a steady step, and ten minutes of steps that wobble from frame to frame.
+  const struct {
+    const char* what;
+    int steps;
+    uint16_t (*length)(int);
+  } cases[] = {{"steady", 30000, [](int) { return kStepMilliseconds; }}, {"drawn", 36000, DrawnStepLength}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CReplay replay = RecordBotGame(1, 9, c.steps, c.length);  // the colour game's bot outlives ten minutes
+    ASSERT_EQ(replay.step_count(), static_cast<uint64_t>(c.steps));
+    const size_t size = replay.Encode().size();
+    EXPECT_LT(size, 50u * 1024u);
+    RecordProperty(c.what, static_cast<int>(size));
+  }
 }
 
 // The checker's budget at its exact edges: a replay of just the bytes and steps allowed is
@@ -141,7 +162,8 @@ TEST_F(ReplayTest, ATenMinuteGameMakesAFileWellUnderFiftyKilobytes) {
 TEST_F(ReplayTest, TheCheckRefusesReplaysPastItsBudgetAtTheExactEdge) {
   CReplayCheck check;
   ASSERT_TRUE(check.Open());
-  const CReplay replay = RecordBotGame(0, 5, 1000, LoadGameRules(*ScriptHost::Instance(), 0, 0));
+  const CReplay replay = RecordBotGame(
+      0, 5, 1000, [](int) { return kStepMilliseconds; }, LoadGameRules(*ScriptHost::Instance(), 0, 0));
   const std::string bytes = replay.Encode();
   ASSERT_EQ(replay.step_count(), 1000u);
   const struct {

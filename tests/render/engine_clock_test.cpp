@@ -49,6 +49,24 @@ TEST_F(EngineClockTest, CutsElapsedTimeIntoBoundedStepsAndAlwaysRunsTheRemainder
   }
 }
 
+// The clock runs in whole milliseconds: what is left over waits for the next turn, and the
+// steps add up to the real time all the same.
+TEST_F(EngineClockTest, StepsAreWholeMillisecondsAndTheRestCarriesOver) {
+  const struct {
+    double elapsed;
+    float step;
+  } turns[] = {{0.0165, 0.016f}, {0.0165, 0.017f}, {0.0004, 0.0f}, {0.0006, 0.001f}, {0.0169, 0.016f}};
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.elapsed);
+    steps_.clear();
+    clock_->Advance(turn.elapsed);
+    engine_->UpdateTime();
+    ASSERT_EQ(steps_.size(), 1u);
+    EXPECT_EQ(steps_[0], turn.step);
+  }
+  EXPECT_NEAR(engine_->game_time(), 0.050f, 1e-6f);
+}
+
 TEST_F(EngineClockTest, LongStallCatchesUpInBoundedSteps) {
   clock_->Advance(3.0);
   engine_->UpdateTime();

@@ -58,9 +58,8 @@ class GlDeviceTest : public testing::Test {
  protected:
   void SetUp() override {
     CGraphicsEngine* engine = CGraphicsEngine::Instance();
-    auto clock = std::make_unique<testing_support::ManualClock>();
-    clock_ = clock.get();
-    engine->SetClock(std::move(clock));
+    // The tests set the game clock themselves.
+    engine->SetClock(std::make_unique<testing_support::ManualClock>());
     engine->SetUpdateDriver(nullptr, 1000.0f);
     CSoundEngine::SetDeviceFactory([] { return std::make_unique<testing_support::RecordingDevice>(); });
     platform::gfx::PresentParams params{false, 1024, 768, false, 32};
@@ -75,12 +74,11 @@ class GlDeviceTest : public testing::Test {
   }
   // Sets the game clock to |time|, forward or back.
   void SetTime(double time) {
-    clock_->Advance(time - CGraphicsEngine::Instance()->game_time());
-    CGraphicsEngine::Instance()->UpdateTime();
+    CGraphicsEngine* engine = CGraphicsEngine::Instance();
+    engine->SetGameClock(static_cast<float>(time), static_cast<float>(time) - engine->game_time());
   }
 
   CGraphicsDevice device_;
-  testing_support::ManualClock* clock_ = nullptr;
 };
 
 // The layers of a world whose slow layers are one colour that the test changes, drawn as a

@@ -121,10 +121,10 @@ void BM_UpdateStepBombExplodes(benchmark::State& state) {
 BENCHMARK(BM_UpdateStepBombExplodes)->UseManualTime()->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The server's check of the replay of a ten-minute colour game played by the bot at 60 steps a
-// second, by the rule script's rules: reading the file, the game folder's hashes, playing it
-// through. The figure to read is the CPU time per check.
+// second (of 17, 17 and 16 ms, as the game's clock counts a 60 Hz display's frames), by the rule
+// script's rules: reading the file, the game folder's hashes, playing it through. The figure to
+// read is the CPU time per check.
 void BM_CheckTenMinuteReplay(benchmark::State& state) {
-  constexpr float kStep = 1.0f / 60.0f;
   constexpr int kSteps = 10 * 60 * 60;
   CReplayCheck check;
   if (!check.Open()) {
@@ -147,8 +147,9 @@ void BM_CheckTenMinuteReplay(benchmark::State& state) {
     game.NewGame(9);
     for (int step = 0; step < kSteps && game.running(); ++step) {
       bot.Act(host);
-      replay.AddStep({kStep, ReadInput(host)});
-      game.Step(kStep);
+      const uint16_t milliseconds = step % 3 == 2 ? 16 : 17;
+      replay.AddStep({milliseconds, ReadInput(host)});
+      game.Step(static_cast<float>(milliseconds) / 1000.0f);
     }
     if (!game.running()) {
       state.SkipWithError("the bot's game ended before ten minutes");

@@ -16,6 +16,7 @@
 // with 1 when that is not what the replay recorded (or the replay is refused: see log.txt).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +85,8 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (arg == "--reaction") {
       o.reaction = static_cast<float>(std::atof(value));
     } else if (arg == "--step") {
-      o.step = static_cast<float>(std::atof(value));
+      // The game's clock runs in whole milliseconds, and so do the bot's steps.
+      o.step = static_cast<float>(std::lround(std::atof(value) * 1000.0)) / 1000.0f;
     } else if (arg == "--max-game-minutes") {
       o.max_game_minutes = static_cast<float>(std::atof(value));
     } else if (arg == "--bonus-every") {
@@ -139,7 +141,8 @@ Totals Play(const Options& options, int type, int difficulty, const GameRules& r
       if (options.minutes > 0.0f && host.game_time >= total_limit) break;
       if (host.game_time - game_start >= options.max_game_minutes * 60.0f) break;
       bot.Act(host);
-      if (!options.record.empty()) replay.AddStep({options.step, ReadInput(host)});
+      if (!options.record.empty())
+        replay.AddStep({static_cast<uint16_t>(std::lround(options.step * 1000.0f)), ReadInput(host)});
       game.Step(options.step);
       host.samples.clear();
       host.texts.clear();
@@ -226,7 +229,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   script.Register();
-  if (!script.RunFile(kRuleScript)) {
+  if (!script.RunFile(CReplay::kRuleScript)) {
     std::fprintf(stderr, "sim: the rule script did not run (see log.txt in the game folder)\n");
     return 1;
   }

@@ -200,6 +200,11 @@ TEST_F(ReplayServerTest, EditedReplaysAreRefusedWithTheirReasonAndTheOtherRowsKe
        "the replay was played with a shortened bonus period"},
       {"the row claiming one point more", {row.name, row.score + 1, game.bytes}, "not the row's"},
       {"another player's game", {"Eve", row.score, game.bytes}, "the replay was played by another player"},
+      // The size limit exactly: the largest file allowed is read (and is no replay), one byte more is not.
+      {"256 KB of noise", {row.name, row.score, std::string(256 * 1024, 'x')}, "not a replay this game reads"},
+      {"a byte more",
+       {row.name, row.score, std::string(256 * 1024 + 1, 'x')},
+       "the replay is larger than 262144 bytes"},
       {"not base64url", {row.name, row.score, "Zm+v", true}, "the replay is not base64url"},
   };
   ServerProcess server("sqlite:" + (scratch_ / "scores.db").string(), scratch_ / "server.log", Options());

@@ -23,6 +23,11 @@ body {
     radial-gradient(ellipse at 50% -10%, #12506a 0%, #0a2536 45%, #04101c 100%);
 }
 main { max-width: 760px; margin: 0 auto; padding: 40px 20px 56px; }
+main.with-daily { max-width: 1180px; }
+.boards { display: grid; grid-template-columns: 3fr 2fr; gap: 28px; align-items: start; }
+@media (max-width: 900px) { .boards { grid-template-columns: 1fr; } }
+h2 { font-size: 13px; color: var(--hot); letter-spacing: 0.25em; text-transform: uppercase; margin: 0 0 10px 4px; }
+h2 small { display: block; margin-top: 4px; color: var(--sea); letter-spacing: 0.1em; font-size: 11px; }
 h1 { display: flex; gap: 6px; justify-content: center; margin: 0 0 10px; font-size: 34px; }
 h1 span {
   width: 52px; height: 52px; display: grid; place-items: center; border-radius: 6px;
@@ -49,11 +54,18 @@ tr.top1 td.rank span { background: #d8c000; color: #1a1400; }
 tr.top2 td.rank span { background: #b8c8d0; color: #101820; }
 tr.top3 td.rank span { background: #c87830; color: #1a0c00; }
 td.name { color: #fff; overflow-wrap: anywhere; }
+.verified { display: inline-grid; place-items: center; width: 20px; height: 20px; margin-left: 8px;
+            border-radius: 50%; background: #20b040; color: #fff; font-size: 12px; vertical-align: 2px;
+            cursor: help; box-shadow: 0 0 8px rgba(32, 176, 64, 0.7); }
 td.score, th.score { text-align: right; font-variant-numeric: tabular-nums; color: var(--hot); }
 td.when, th.when { text-align: right; color: var(--sea); font-size: 13px; white-space: nowrap; }
 .empty { text-align: center; padding: 36px 18px; color: var(--sea); }
 footer { text-align: center; font-size: 12px; color: rgba(161, 255, 255, 0.55); margin-top: 18px; }
 )css";
+
+// After the name of a row whose replay the server played to its score.
+constexpr const char* kVerifiedMark =
+    "<span class=\"verified\" title=\"Verified: the server replayed this game to its score\">\xE2\x9C\x94</span>";
 
 std::string Utc(int64_t seconds, const char* format) {
   const std::time_t time = static_cast<std::time_t>(seconds);
@@ -75,36 +87,54 @@ std::string Grouped(int32_t score) {
   return out;
 }
 
+// One table of |rows|, ranked, with the time each arrived when |with_when|; |empty| when none.
+std::string RenderTable(const std::vector<RankedScore>& rows, const char* id, bool with_when, const char* empty) {
+  if (rows.empty()) return std::string("<p class=\"empty\">") + empty + "</p>\n";
+  std::string table = std::string("<table id=\"") + id +
+                      "\">\n<thead><tr><th>#</th><th>Name</th><th class=\"score\">Score</th>" +
+                      (with_when ? "<th class=\"when\">When (UTC)</th>" : "") + "</tr></thead>\n<tbody>\n";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string rank = std::to_string(i + 1);
+    table += i < 3 ? "<tr class=\"top" + rank + "\">" : std::string("<tr>");
+    table += "<td class=\"rank\"><span>" + rank + "</span></td><td class=\"name\">" + EscapeMarkup(rows[i].name) +
+             (rows[i].verified && with_when ? kVerifiedMark : "") + "</td><td class=\"score\">" +
+             Grouped(rows[i].score) + "</td>";
+    if (with_when)
+      table += "<td class=\"when\"><time datetime=\"" + Utc(rows[i].when, "%Y-%m-%dT%H:%M:%SZ") + "\">" +
+               Utc(rows[i].when, "%Y-%m-%d %H:%M") + "</time></td>";
+    table += "</tr>\n";
+  }
+  return table + "</tbody>\n</table>\n";
+}
+
 }  // namespace
 
-std::string RenderLeaderboard(const std::vector<RankedScore>& rows, int64_t now) {
+std::string RenderLeaderboard(const std::vector<RankedScore>& rows, const DailyBoard* daily, int64_t now) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta http-equiv=\"refresh\" content=\"60\">\n<title>cubrix \xE2\x80\x94 high scores</title>\n<style>";
   page += kStyle;
-  page += "</style>\n</head>\n<body>\n<main>\n<h1 aria-label=\"cubrix\">";
+  page += daily ? "</style>\n</head>\n<body>\n<main class=\"with-daily\">\n<h1 aria-label=\"cubrix\">"
+                : "</style>\n</head>\n<body>\n<main>\n<h1 aria-label=\"cubrix\">";
   constexpr std::string_view kTitle = "CUBRIX";
   for (size_t i = 0; i < kTitle.size(); ++i)
     page += "<span class=\"b" + std::to_string(i % 6) + "\">" + kTitle[i] + "</span>";
-  page += "</h1>\n<p class=\"subtitle\">Global high scores</p>\n<div class=\"panel\">\n";
-  if (rows.empty()) {
-    page += "<p class=\"empty\">No scores yet. Finish a game and send your table from the online scores.</p>\n";
-  } else {
-    page +=
-        "<table id=\"scores\">\n<thead><tr><th>#</th><th>Name</th><th class=\"score\">Score</th>"
-        "<th class=\"when\">When (UTC)</th></tr></thead>\n<tbody>\n";
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const std::string rank = std::to_string(i + 1);
-      page += i < 3 ? "<tr class=\"top" + rank + "\">" : std::string("<tr>");
-      page += "<td class=\"rank\"><span>" + rank + "</span></td><td class=\"name\">" + EscapeMarkup(rows[i].name) +
-              "</td><td class=\"score\">" + Grouped(rows[i].score) + "</td><td class=\"when\"><time datetime=\"" +
-              Utc(rows[i].when, "%Y-%m-%dT%H:%M:%SZ") + "\">" + Utc(rows[i].when, "%Y-%m-%d %H:%M") +
-              "</time></td></tr>\n";
-    }
-    page += "</tbody>\n</table>\n";
+  page += "</h1>\n<p class=\"subtitle\">Global high scores</p>\n";
+  if (daily) page += "<div class=\"boards\">\n<section>\n<h2>All time</h2>\n";
+  page +=
+      "<div class=\"panel\">\n" +
+      RenderTable(rows, "scores", true, "No scores yet. Finish a game and send your table from the online scores.") +
+      "</div>\n";
+  if (daily) {
+    constexpr const char* kTypes[] = {"simple", "colour", "pentix"};
+    const DailyChallenge& challenge = daily->challenge;
+    page += "</section>\n<section>\n<h2>Today\xE2\x80\x99s challenge<small>" + challenge.day + " \xC2\xB7 " +
+            kTypes[challenge.game_type] + " game \xC2\xB7 verified games only</small></h2>\n<div class=\"panel\">\n" +
+            RenderTable(daily->rows, "daily", false, "Nobody has played today\xE2\x80\x99s game yet.") +
+            "</div>\n</section>\n</div>\n";
   }
-  page += "</div>\n<footer>The best " + std::to_string(rows.size()) + " \xC2\xB7 made " + Utc(now, "%Y-%m-%d %H:%M") +
+  page += "<footer>The best " + std::to_string(rows.size()) + " \xC2\xB7 made " + Utc(now, "%Y-%m-%d %H:%M") +
           " UTC</footer>\n</main>\n</body>\n</html>\n";
   return page;
 }

@@ -9,11 +9,16 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "common/log.h"
+#include "game/replay_check.h"
 #include "server/mail_relay.h"
 #include "server/service.h"
 #include "server/store.h"
@@ -22,7 +27,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: cubrix-server [--listen HOST:PORT] [--db ADDRESS] [--smtp smtp://HOST:PORT] [--threads N] [--rate N]\n"
-    "                     [--burst N]\n"
+    "                     [--burst N] [--game-folder DIR [--require-replays] [--daily-secret-file FILE]]\n"
     "       cubrix-server reports [--db ADDRESS]   list the problem reports\n"
     "       cubrix-server outbox [--db ADDRESS]    list the tell-a-friend mail\n"
     "  --listen   where to serve (127.0.0.1:8642; port 0 picks a free one)\n"
@@ -30,7 +35,20 @@ constexpr const char* kUsage =
     "  --smtp     relay tell-a-friend mail through this mail server (without it, mail waits in the outbox)\n"
     "  --threads  request threads (32)\n"
     "  --rate     requests per second and client address (2; 0 for no limit)\n"
-    "  --burst    requests a client address may make at once (20)\n";
+    "  --burst    requests a client address may make at once (20)\n"
+    "  --game-folder  check the replays sent with scores by playing them with the game in DIR (a game\n"
+    "             folder of the same build: its rule script, well and figure plug-in); rows whose replay\n"
+    "             plays to their score are marked verified, rows whose replay does not are refused.\n"
+    "             Without it replays are not read and every row stays unverified. The checks log to\n"
+    "             log.txt in the folder the server starts in.\n"
+    "  --require-replays  the tables show verified rows only\n"
+    "  --daily-secret-file  serve a daily challenge (GET /daily: today's seed, game type and\n"
+    "             difficulty; UTC days) with a table of its verified games beside the all-time one on\n"
+    "             the web page. The seeds come from the day and the secret in FILE (16 bytes or more),\n"
+    "             so nobody can work out tomorrow's; servers sharing a database share the file.\n";
+
+// The shortest secret the daily seeds are taken from.
+constexpr size_t kDailySecretBytes = 16;
 
 struct Options {
   std::string command = "serve";
@@ -40,6 +58,9 @@ struct Options {
   std::string smtp;
   int threads = 32;
   server::Limits limits;
+  std::string game_folder;  // empty: replays are not checked
+  bool require_replays = false;
+  std::string daily_secret;  // empty: no daily challenge
 };
 
 template <typename Number>
@@ -54,6 +75,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   if (options.command != "serve" && options.command != "reports" && options.command != "outbox") return false;
   for (; i < argc; ++i) {
     const std::string_view name = argv[i];
+    if (name == "--require-replays") {
+      options.require_replays = true;
+      continue;
+    }
     if (i + 1 == argc) return false;
     const std::string_view value = argv[++i];
     if (name == "--listen") {
@@ -74,9 +99,46 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         return false;
     } else if (name == "--burst") {
       if (!ParseNumber(value, options.limits.burst) || options.limits.burst < 1) return false;
+    } else if (name == "--game-folder") {
+      options.game_folder = value;
+    } else if (name == "--daily-secret-file") {
+      std::ifstream file{std::string(value), std::ios::binary};
+      options.daily_secret.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      while (!options.daily_secret.empty() &&
+             (options.daily_secret.back() == '\n' || options.daily_secret.back() == '\r'))
+        options.daily_secret.pop_back();
+      if (options.daily_secret.size() < kDailySecretBytes) {
+        std::cerr << "cubrix-server: the daily secret in " << value << " is missing or shorter than "
+                  << kDailySecretBytes << " bytes\n";
+        return false;
+      }
     } else {
       return false;
     }
+  }
+  // Without a check no row could ever be shown, nor a daily game be proved.
+  return options.game_folder.empty() ? !options.require_replays && options.daily_secret.empty() : true;
+}
+
+// Moves into the game folder, where the game's play finds its files, and runs its rule script.
+// A SQLite database named relative to the starting folder stays where it was named.
+bool EnterGameFolder(Options& options, CReplayCheck& check) {
+  constexpr std::string_view kSqlite = "sqlite:";
+  if (options.db.starts_with(kSqlite))
+    options.db = std::string(kSqlite) + std::filesystem::absolute(options.db.substr(kSqlite.size())).string();
+  // The game logs what it makes of each replay; a server runs for long, so lines go out at once.
+  CLog::Instance().SetBuffered(false);
+  std::error_code error;
+  std::filesystem::current_path(options.game_folder, error);
+  if (error) {
+    std::cerr << "cubrix-server: cannot enter the game folder " << options.game_folder << ": " << error.message()
+              << "\n";
+    return false;
+  }
+  if (!check.Open()) {
+    std::cerr << "cubrix-server: the rule script of the game folder " << options.game_folder
+              << " did not run (see log.txt)\n";
+    return false;
   }
   return true;
 }
@@ -137,9 +199,10 @@ void BlockStopSignals() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-int Serve(const Options& options, server::ScoreStore& store) {
+int Serve(const Options& options, server::ScoreStore& store, CReplayCheck* check) {
   const sigset_t stop_signals = StopSignals();
-  server::ScoreService service(store, options.limits, std::cout);
+  server::ScoreService service(store, options.limits, std::cout,
+                               {check, options.require_replays, options.daily_secret});
   httplib::Server http;
   const int threads = options.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -178,7 +241,8 @@ int Serve(const Options& options, server::ScoreStore& store) {
     http.stop();
   });
   service.Log("cubrix-server: listening on http://" + options.host + ":" + std::to_string(port) + "/ with " +
-              (options.db.starts_with("sqlite:") ? options.db : std::string("postgresql")));
+              (options.db.starts_with("sqlite:") ? options.db : std::string("postgresql")) +
+              (check ? std::string(", checking replays") + (options.require_replays ? " (required)" : "") : ""));
   const bool served = http.listen_after_bind();
   if (!served) kill(getpid(), SIGTERM);  // wakes the stopper, which has nothing left to stop
   stopper.join();
@@ -200,6 +264,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.command == "serve") BlockStopSignals();
+  CReplayCheck check;
+  if (options.command == "serve" && !options.game_folder.empty() && !EnterGameFolder(options, check)) return 1;
   try {
     std::unique_ptr<server::ScoreStore> store = server::OpenStore(options.db);
     if (options.command == "reports") {
@@ -210,7 +276,7 @@ int main(int argc, char** argv) {
       ListOutbox(*store);
       return 0;
     }
-    return Serve(options, *store);
+    return Serve(options, *store, options.game_folder.empty() ? nullptr : &check);
   } catch (const server::StoreError& error) {
     std::cerr << "cubrix-server: " << error.what() << "\n";
     return 1;

@@ -11,6 +11,8 @@
 #include <exception>
 #include <optional>
 
+#include "game/replay_check.h"
+#include "server/daily.h"
 #include "server/leaderboard.h"
 #include "server/text.h"
 
@@ -37,6 +39,7 @@ constexpr Route kRoutes[] = {
     {"/", "GET", nullptr},
     {"/health", "GET", nullptr},
     {"/scores/table.xml", "GET", nullptr},
+    {"/daily", "GET", nullptr},
     {"/scores/submit", "POST", &Limits::submit_bytes},
     {"/report", "POST", &Limits::report_bytes},
     {"/tell", "POST", &Limits::tell_bytes},
@@ -140,8 +143,37 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-ScoreService::ScoreService(ScoreStore& store, const Limits& limits, std::ostream& log)
-    : store_(store), limits_(limits), limiter_(limits.requests_per_second, limits.burst), log_(log) {}
+ScoreService::ScoreService(ScoreStore& store, const Limits& limits, std::ostream& log, ReplayPolicy replays)
+    : store_(store),
+      limits_(limits),
+      replays_(replays),
+      limiter_(limits.requests_per_second, limits.burst),
+      log_(log) {}
+
+std::string ScoreService::RefuseReplay(const SubmittedScore& row, std::string_view encoded, const std::string& field,
+                                       CReplay::Header& header) {
+  // Four characters carry three bytes; anything longer is refused before it is decoded.
+  if (encoded.size() > limits_.replay_bytes / 3 * 4 + 4)
+    return "the replay is larger than " + std::to_string(limits_.replay_bytes) + " bytes";
+  const std::optional<std::string> bytes = platform::http::DecodeBase64Url(encoded);
+  if (!bytes) return "the replay is not base64url";
+  const CReplayCheck::Budget budget{limits_.replay_bytes, limits_.replay_steps, limits_.replay_cpu_seconds};
+  CReplayCheck::Verdict verdict;
+  {
+    std::lock_guard lock(replay_mutex_);
+    verdict = replays_.check->Check(*bytes, field.c_str(), budget);
+  }
+  // sim shortens the bonus period to put the bonus figures through their paces: not the game
+  // everybody else plays, whatever it plays to.
+  if (verdict.header.bonus_time != 0.0f) return "the replay was played with a shortened bonus period";
+  if (!verdict.verified()) return verdict.refusal;
+  if (verdict.played.score != row.score)
+    return "the replay plays to score " + std::to_string(verdict.played.score) + ", not the row's " +
+           std::to_string(row.score);
+  if (PlayerName(verdict.header.player) != row.name) return "the replay was played by another player";
+  header = verdict.header;
+  return {};
+}
 
 void ScoreService::Log(const std::string& line) {
   std::lock_guard lock(log_mutex_);
@@ -211,7 +243,28 @@ void ScoreService::Install(httplib::Server& server) {
   server.Get("/health", [](const httplib::Request&, httplib::Response& res) { Reply(res, 200, "ok"); });
 
   server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_content(RenderLeaderboard(store_.Best(limits_.page_rows), Now()), "text/html; charset=utf-8");
+    const int64_t now = Now();
+    std::optional<DailyBoard> daily;
+    if (HasDaily()) {
+      daily.emplace();
+      daily->challenge = DailyChallengeOf(replays_.daily_secret, now);
+      daily->rows = store_.BestOfDay(daily->challenge.day, limits_.page_rows);
+    }
+    res.set_content(
+        RenderLeaderboard(store_.Best(limits_.page_rows, replays_.required), daily ? &*daily : nullptr, now),
+        "text/html; charset=utf-8");
+  });
+
+  server.Get("/daily", [this](const httplib::Request&, httplib::Response& res) {
+    if (!HasDaily()) {
+      Reply(res, 404, "no daily challenge on this server");
+      return;
+    }
+    const DailyChallenge daily = DailyChallengeOf(replays_.daily_secret, Now());
+    res.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<daily day=\"" + daily.day + "\" seed=\"" +
+                        std::to_string(daily.seed) + "\" type=\"" + std::to_string(daily.game_type) +
+                        "\" difficulty=\"" + std::to_string(daily.difficulty) + "\"/>\n",
+                    "application/xml; charset=utf-8");
   });
 
   server.Get("/scores/table.xml", [this](const httplib::Request& req, httplib::Response& res) {
@@ -220,12 +273,13 @@ void ScoreService::Install(httplib::Server& server) {
       Reply(res, 400, "count must be a whole number from 0 to " + std::to_string(limits_.table_rows));
       return;
     }
-    const std::vector<RankedScore> rows = store_.Best(static_cast<int>(*count));
+    const std::vector<RankedScore> rows = store_.Best(static_cast<int>(*count), replays_.required);
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<highscores count=\"" + std::to_string(rows.size()) + "\">\n";
+    // Proved rows carry an attribute of their own, which the game's reader passes over.
     for (size_t i = 0; i < rows.size(); ++i)
       xml += "<item pos=\"" + std::to_string(i + 1) + "\" name=\"" + EscapeMarkup(rows[i].name) + "\" score=\"" +
-             std::to_string(rows[i].score) + "\"/>\n";
+             std::to_string(rows[i].score) + (rows[i].verified ? "\" verified=\"1\"/>\n" : "\"/>\n");
     xml += "</highscores>\n";
     res.set_content(xml, "application/xml; charset=utf-8");
   });
@@ -246,7 +300,14 @@ void ScoreService::Install(httplib::Server& server) {
       Reply(res, 400, "count must be a whole number from 0 to " + std::to_string(kLocalRows));
       return;
     }
-    std::vector<SubmittedScore> rows;
+    // Every row is numbered among its equals before any is refused, so that a refused row does not
+    // renumber the rows after it. A row whose replay is refused is left out and the others are
+    // kept: one damaged file does not cost a player the rest of the table.
+    std::vector<SubmittedScore> numbered, rows, daily_rows;
+    std::string refusal;
+    const int64_t now = Now();
+    const std::optional<DailyChallenge> daily =
+        HasDaily() ? std::optional(DailyChallengeOf(replays_.daily_secret, now)) : std::nullopt;
     for (int i = 1; i <= *count; ++i) {
       const std::string index = std::to_string(i);
       const auto name = form->find("name" + index);
@@ -262,11 +323,33 @@ void ScoreService::Install(httplib::Server& server) {
       }
       SubmittedScore row{PlayerName(name->second), static_cast<int32_t>(*score), 0};
       if (row.name == kDefaultName && row.score == 0) continue;
-      for (const SubmittedScore& before : rows)
+      for (const SubmittedScore& before : numbered)
         if (before.name == row.name && before.score == row.score) ++row.copy;
+      numbered.push_back(row);
+      const std::string field = "replay" + index;
+      const auto replay = form->find(field);
+      if (replay != form->end() && replays_.check) {
+        CReplay::Header header;
+        const std::string why = RefuseReplay(row, replay->second, field, header);
+        if (!why.empty()) {
+          Log(req.remote_addr + " " + field + " refused: " + why);
+          if (refusal.empty()) refusal = field + " refused: " + why;
+          continue;
+        }
+        row.verified = true;
+        // Today's game: today's seed, game type and difficulty.
+        if (daily && header.seed == daily->seed && header.game_type == daily->game_type &&
+            header.difficulty == daily->difficulty)
+          daily_rows.push_back(row);
+      }
       rows.push_back(std::move(row));
     }
-    store_.Submit(client->second, rows, Now());
+    store_.Submit(client->second, rows, now);
+    if (!daily_rows.empty()) store_.SubmitDaily(daily->day, client->second, daily_rows, now);
+    if (!refusal.empty()) {
+      Reply(res, 400, refusal + " (the other rows were taken)");
+      return;
+    }
     Reply(res, 200, "ok");
   });
 

@@ -14,17 +14,20 @@ namespace server {
 
 // One row of a client's local table. |copy| tells apart rows of one table with the same name
 // and score (0 for the first, 1 for the next, ...), so that such rows stay separate while the
-// same table sent again adds nothing.
+// same table sent again adds nothing. |verified| when the server played the game's replay to
+// this score.
 struct SubmittedScore {
   std::string name;
   int32_t score = 0;
   int copy = 0;
+  bool verified = false;
 };
 
 struct RankedScore {
   std::string name;
   int32_t score = 0;
   int64_t when = 0;  // seconds since 1970, when the row first arrived
+  bool verified = false;
 };
 
 struct Report {
@@ -48,10 +51,18 @@ class ScoreStore {
  public:
   virtual ~ScoreStore() = default;
 
-  // Adds the rows this client has not sent before.
+  // Adds the rows this client has not sent before; a row sent before unverified becomes
+  // verified when it comes verified (it keeps its first arrival time), never the other way.
   virtual void Submit(std::string_view client, const std::vector<SubmittedScore>& rows, int64_t when) = 0;
-  // The best |count| rows, best first; of equal scores the one that arrived first.
-  virtual std::vector<RankedScore> Best(int count) = 0;
+  // The best |count| rows (only verified ones when |verified_only|), best first; of equal
+  // scores the one that arrived first.
+  virtual std::vector<RankedScore> Best(int count, bool verified_only) = 0;
+
+  // The daily challenge's table of |day| (as 2026-12-16): adds the rows this client has not
+  // sent for that day before; the best |count| of the day, as Best orders them.
+  virtual void SubmitDaily(std::string_view day, std::string_view client, const std::vector<SubmittedScore>& rows,
+                           int64_t when) = 0;
+  virtual std::vector<RankedScore> BestOfDay(std::string_view day, int count) = 0;
 
   virtual void AddReport(const Report& report) = 0;
   // Every report, oldest first.

@@ -43,30 +43,59 @@ class PostgresStore : public ScoreStore {
     if (rows.empty()) return;
     // One statement for the whole table, on its own as atomic as a transaction and one round
     // trip to the database instead of a dozen.
-    std::string sql = "INSERT INTO scores (client, name, score, copy, created) VALUES ";
+    std::string sql = "INSERT INTO scores (client, name, score, copy, created, verified) VALUES ";
     std::vector<std::string> values = {std::string(client), std::to_string(when)};
     for (const SubmittedScore& row : rows) {
       const size_t at = values.size();
       if (at > 2) sql += ", ";
-      sql +=
-          "($1, $" + std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ", $" + std::to_string(at + 3) + ", $2)";
+      sql += "($1, $" + std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ", $" + std::to_string(at + 3) +
+             ", $2, $" + std::to_string(at + 4) + ")";
       values.push_back(row.name);
       values.push_back(std::to_string(row.score));
       values.push_back(std::to_string(row.copy));
+      values.push_back(row.verified ? "true" : "false");
     }
-    sql += " ON CONFLICT DO NOTHING";
+    sql +=
+        " ON CONFLICT (client, name, score, copy) DO UPDATE SET verified = TRUE "
+        "WHERE EXCLUDED.verified AND NOT scores.verified";
     Run([&](pqxx::connection& connection) {
       pqxx::nontransaction work(connection);
       work.exec_params0(sql, pqxx::prepare::make_dynamic_params(values));
     });
   }
 
-  std::vector<RankedScore> Best(int count) override {
+  std::vector<RankedScore> Best(int count, bool verified_only) override {
     std::vector<RankedScore> ranked;
     Run([&](pqxx::connection& connection) {
       pqxx::read_transaction work(connection);
-      for (const pqxx::row& row : work.exec_prepared("best", count))
-        ranked.push_back({row[0].as<std::string>(), row[1].as<int32_t>(), row[2].as<int64_t>()});
+      for (const pqxx::row& row : work.exec_prepared(verified_only ? "best_verified" : "best", count))
+        ranked.push_back({row[0].as<std::string>(), row[1].as<int32_t>(), row[2].as<int64_t>(), row[3].as<bool>()});
+    });
+    return ranked;
+  }
+
+  void SubmitDaily(std::string_view day, std::string_view client, const std::vector<SubmittedScore>& rows,
+                   int64_t when) override {
+    Run([&](pqxx::connection& connection) {
+      pqxx::work work(connection);
+      for (const SubmittedScore& row : rows)
+        work.exec_params0(
+            "INSERT INTO daily_scores (day, client, name, score, copy, created) VALUES ($1, $2, $3, $4, $5, $6) "
+            "ON CONFLICT DO NOTHING",
+            std::string(day), std::string(client), row.name, row.score, row.copy, when);
+      work.commit();
+    });
+  }
+
+  std::vector<RankedScore> BestOfDay(std::string_view day, int count) override {
+    std::vector<RankedScore> ranked;
+    Run([&](pqxx::connection& connection) {
+      pqxx::read_transaction work(connection);
+      for (const pqxx::row& row :
+           work.exec_params("SELECT name, score, created FROM daily_scores WHERE day = $1 ORDER BY score DESC, id "
+                            "LIMIT $2",
+                            std::string(day), count))
+        ranked.push_back({row[0].as<std::string>(), row[1].as<int32_t>(), row[2].as<int64_t>(), true});
     });
     return ranked;
   }
@@ -146,7 +175,11 @@ class PostgresStore : public ScoreStore {
       }
       if (!connection_) {
         connection_ = std::make_unique<pqxx::connection>(store_.address_);
-        connection_->prepare("best", "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT $1");
+        connection_->prepare("best",
+                             "SELECT name, score, created, verified FROM scores ORDER BY score DESC, id LIMIT $1");
+        connection_->prepare(
+            "best_verified",
+            "SELECT name, score, created, verified FROM scores WHERE verified ORDER BY score DESC, id LIMIT $1");
       }
     }
     ~Lease() {

@@ -86,9 +86,14 @@ class SqliteStore : public ScoreStore {
       Execute("PRAGMA wal_autocheckpoint = 0");
       Upgrade();
       insert_score_ = std::make_unique<Statement>(
-          db_, "INSERT OR IGNORE INTO scores (client, name, score, copy, created) VALUES (?, ?, ?, ?, ?)");
-      best_ =
-          std::make_unique<Statement>(db_, "SELECT name, score, created FROM scores ORDER BY score DESC, id LIMIT ?");
+          db_,
+          "INSERT INTO scores (client, name, score, copy, created, verified) VALUES (?, ?, ?, ?, ?, ?) "
+          "ON CONFLICT (client, name, score, copy) DO UPDATE SET verified = TRUE "
+          "WHERE excluded.verified AND NOT scores.verified");
+      best_[0] = std::make_unique<Statement>(
+          db_, "SELECT name, score, created, verified FROM scores ORDER BY score DESC, id LIMIT ?");
+      best_[1] = std::make_unique<Statement>(
+          db_, "SELECT name, score, created, verified FROM scores WHERE verified ORDER BY score DESC, id LIMIT ?");
       checkpointer_db_ = Open(path, SQLITE_OPEN_READWRITE);
       checkpointer_ = std::thread([this] { Checkpoint(); });
     } catch (...) {
@@ -134,19 +139,45 @@ class SqliteStore : public ScoreStore {
 
   // The table is read far more often than it changes between two commits, so the last rows
   // read are kept until the next commit.
-  std::vector<RankedScore> Best(int count) override {
+  std::vector<RankedScore> Best(int count, bool verified_only) override {
     std::lock_guard lock(mutex_);
     const auto wanted = static_cast<size_t>(count);
-    if (!best_known_ || (best_rows_.size() < wanted && best_count_ < count)) {
-      best_rows_.clear();
-      best_->Bind(1, count);
-      while (best_->Step())
-        best_rows_.push_back({best_->Text(0), static_cast<int32_t>(best_->Int(1)), best_->Int(2)});
-      best_->Reset();
-      best_count_ = count;
-      best_known_ = true;
+    Statement& best = *best_[verified_only];
+    BestRead& read = best_read_[verified_only];
+    if (!read.known || (read.rows.size() < wanted && read.count < count)) {
+      read.rows.clear();
+      best.Bind(1, count);
+      while (best.Step())
+        read.rows.push_back({best.Text(0), static_cast<int32_t>(best.Int(1)), best.Int(2), best.Int(3) != 0});
+      best.Reset();
+      read.count = count;
+      read.known = true;
     }
-    return {best_rows_.begin(), best_rows_.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, best_rows_.size()))};
+    return {read.rows.begin(), read.rows.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, read.rows.size()))};
+  }
+
+  // Daily rows are verified games only, a few a day per player: no group commit for them.
+  void SubmitDaily(std::string_view day, std::string_view client, const std::vector<SubmittedScore>& rows,
+                   int64_t when) override {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(*this);
+    Statement insert(db_,
+                     "INSERT OR IGNORE INTO daily_scores (day, client, name, score, copy, created) "
+                     "VALUES (?, ?, ?, ?, ?, ?)");
+    for (const SubmittedScore& row : rows)
+      insert.Bind(1, day).Bind(2, client).Bind(3, row.name).Bind(4, row.score).Bind(5, row.copy).Bind(6, when).Run();
+    transaction.Commit();
+  }
+
+  std::vector<RankedScore> BestOfDay(std::string_view day, int count) override {
+    std::lock_guard lock(mutex_);
+    std::vector<RankedScore> rows;
+    Statement select(db_,
+                     "SELECT name, score, created FROM daily_scores WHERE day = ? ORDER BY score DESC, id LIMIT ?");
+    select.Bind(1, day).Bind(2, count);
+    while (select.Step())
+      rows.push_back({select.Text(0), static_cast<int32_t>(select.Int(1)), select.Int(2), true});
+    return rows;
   }
 
   void AddReport(const Report& report) override {
@@ -245,8 +276,10 @@ class SqliteStore : public ScoreStore {
             .Bind(3, row.score)
             .Bind(4, row.copy)
             .Bind(5, waiting->when)
+            .Bind(6, row.verified ? 1 : 0)
             .Run();
-    best_known_ = false;
+    for (BestRead& read : best_read_)
+      read.known = false;
     transaction.Commit();
   }
 
@@ -305,7 +338,8 @@ class SqliteStore : public ScoreStore {
     }
     sqlite3_close(checkpointer_db_);
     insert_score_.reset();
-    best_.reset();
+    for (auto& best : best_)
+      best.reset();
     sqlite3_close(db_);
   }
 
@@ -335,12 +369,17 @@ class SqliteStore : public ScoreStore {
   std::mutex checkpoint_mutex_;
   std::condition_variable checkpoint_wanted_;
   bool closing_ = false;
-  std::unique_ptr<Statement> insert_score_, best_;
+  std::unique_ptr<Statement> insert_score_;
+  std::unique_ptr<Statement> best_[2];  // of all rows, of verified rows
 
-  // The rows the last table read gave for |best_count_| asked, while no commit came since.
-  std::vector<RankedScore> best_rows_;
-  int best_count_ = 0;
-  bool best_known_ = false;
+  // The rows the last table read gave for |count| asked, while no commit came since; one for
+  // each statement of |best_|.
+  struct BestRead {
+    std::vector<RankedScore> rows;
+    int count = 0;
+    bool known = false;
+  };
+  BestRead best_read_[2];
 
   // Submissions waiting for the next transaction, and whether one is being written.
   std::mutex queue_mutex_;

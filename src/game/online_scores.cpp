@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "common/post_form.h"
+#include "game/high_scores.h"
+#include "game/replay_shelf.h"
 #include "platform/text/cp1252.h"
 
 namespace {
@@ -98,10 +101,22 @@ HS_RESULT UpdateHighscoresWithin(const platform::http::Timeouts& timeouts, const
   // sent left of it, so that the whole exchange (and the box the player waits at) ends in time.
   const auto deadline = std::chrono::steady_clock::now() + timeouts.total;
   platform::http::FormFields fields = {{"client", ClientId()}, {"count", std::to_string(item_count)}};
+  // A row goes with the replay of its game when the player's shelf keeps it, so that the server
+  // can prove the score by playing it.
+  const CReplayShelf shelf = CReplayShelf::Players();
+  unsigned long replays = 0;
   for (unsigned long i = 0; i < item_count; ++i) {
     const std::string n = std::to_string(i + 1);
-    fields.emplace_back("name" + n, platform::text::Cp1252ToUtf8(ItemName(items[i].name, sizeof(items[i].name))));
+    const std::string name = ItemName(items[i].name, sizeof(items[i].name));
+    fields.emplace_back("name" + n, platform::text::Cp1252ToUtf8(name));
     fields.emplace_back("score" + n, std::to_string(items[i].score));
+    HighScoreRow row{};
+    SetRowName(row, name.c_str());
+    row.score = items[i].score;
+    if (const std::optional<CReplay> replay = shelf.ForRow(row)) {
+      fields.emplace_back("replay" + n, platform::http::EncodeBase64Url(replay->Encode()));
+      ++replays;
+    }
   }
   const platform::http::Reply sent = platform::http::Post(submit->Url(), platform::http::kFormContentType,
                                                           platform::http::EncodeForm(fields), timeouts);
@@ -125,7 +140,7 @@ HS_RESULT UpdateHighscoresWithin(const platform::http::Timeouts& timeouts, const
     result[k] = ITEM{};
     std::strcpy(result[k].name, "Empty");
   }
-  LogMessage("Online scores: sent %lu rows to %s, received %lu of %lu", item_count, submit->host.c_str(), rows,
-             result_count);
+  LogMessage("Online scores: sent %lu rows (%lu with their replay) to %s, received %lu of %lu", item_count, replays,
+             submit->host.c_str(), rows, result_count);
   return kOnlineDone;
 }

@@ -11,9 +11,9 @@
 
 #include "game/bounce_bomb_figure.h"
 #include "game/game_random.h"
+#include "game/headless_game.h"
 #include "game/saw_figure.h"
 #include "game_harness.h"
-#include "headless_game.h"
 #include "placing_bot.h"
 #include "platform/fs/fs.h"
 #include "play_fixture.h"

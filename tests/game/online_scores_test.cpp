@@ -10,7 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "bot_games.h"
 #include "common/config.h"
+#include "game/high_scores.h"
+#include "game/replay_shelf.h"
 #include "platform/fs/fs.h"
 #include "processes.h"
 #include "scratch_dir.h"
@@ -75,6 +78,31 @@ TEST_F(OnlineScoresServerTest, TablesGoUpAndTheMergedTableComesBack) {
   ASSERT_EQ(Update(server_.url(), first, 2), kOnlineDone);
   ASSERT_EQ(result_.size(), 2u);
   EXPECT_EQ(result_[1].score, 500) << "the first player's table again changes nothing";
+}
+
+// A row whose game the player's shelf keeps goes up with its replay, and a server that checks
+// replays marks it verified; a row without one goes up as before.
+TEST_F(OnlineScoresTest, ARowGoesUpWithItsReplayAndTheServerProvesIt) {
+  server_testing::ServerProcess server("sqlite:" + (dir_ / "server.db").string(), dir_ / "server.log",
+                                       {"--rate", "0", "--game-folder", server_testing::GameFolder()});
+  const server_testing::BotGame& game = server_testing::BotGames().at(2);
+  const int32_t score = game.replay.result.score;
+  HighScoreRow row{};
+  SetRowName(row, game.replay.header.player.c_str());
+  row.score = score;
+  const CReplayShelf shelf = CReplayShelf::Players();
+  std::filesystem::create_directories(shelf.folder());
+  shelf.KeepForTable(game.replay, {&row, 1});
+  ASSERT_EQ(Update(server.url(), {Item("Ann", score + 1), Item(row.name, score), Item("Bob", score)}, 3), kOnlineDone);
+  const httplib::Result table = httplib::Client("127.0.0.1", server.port()).Get("/scores/table.xml?count=3");
+  ASSERT_TRUE(table);
+  const std::string s = std::to_string(score);
+  EXPECT_NE(table->body.find("<item pos=\"1\" name=\"Ann\" score=\"" + std::to_string(score + 1) + "\"/>\n" +
+                             "<item pos=\"2\" name=\"sim\" score=\"" + s + "\" verified=\"1\"/>\n" +
+                             "<item pos=\"3\" name=\"Bob\" score=\"" + s + "\"/>\n"),
+            std::string::npos)
+      << table->body;
+  EXPECT_TRUE(server.Stop()) << server.Output();
 }
 
 TEST_F(OnlineScoresServerTest, ARefusalIsErrorThree) {

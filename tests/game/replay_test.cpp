@@ -1,18 +1,21 @@
 // Replays: a bot's game recorded step by step plays back headless to the same result in every
 // game type; damaged files and replays of another rule script are refused with their log line;
-// a long game makes a small file.
+// a long game makes a small file; the check of replays from others keeps to its budget.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "common/script_host.h"
 #include "game/figures_manager.h"
+#include "game/game_rules.h"
 #include "game/game_stat.h"
+#include "game/headless_game.h"
 #include "game/replay.h"
-#include "headless_game.h"
+#include "game/replay_check.h"
+#include "game/replay_game.h"
 #include "placing_bot.h"
 #include "platform/fs/fs.h"
-#include "replay_game.h"
 #include "test_log.h"
 
 namespace {
@@ -35,13 +38,14 @@ GameRules TestRules() {
   return rules;
 }
 
-// The bot plays game |type| for at most |steps| steps, recorded as the tools record it; each
-// step |step_length(step)| milliseconds long.
+// The bot plays game |type| for at most |steps| steps with |rules|, recorded as the tools record
+// it; each step |step_length(step)| milliseconds long.
 CReplay RecordBotGame(
-    int type, uint32_t seed, int steps, uint16_t (*step_length)(int) = [](int) { return kStepMilliseconds; }) {
+    int type, uint32_t seed, int steps, uint16_t (*step_length)(int) = [](int) { return kStepMilliseconds; },
+    const GameRules& rules = TestRules()) {
   CManualPlayHost host;
   host.settings.game_type = type;
-  host.rules = TestRules();
+  host.rules = rules;
   host.stat = CGameStat::Instance();
   CHeadlessGame game(host);
   CPlacingBot bot(seed, 0.9f);
@@ -150,6 +154,37 @@ TEST_F(ReplayTest, ATenMinuteGameMakesAFileWellUnderFiftyKilobytes) {
     const size_t size = replay.Encode().size();
     EXPECT_LT(size, 50u * 1024u);
     RecordProperty(c.what, static_cast<int>(size));
+  }
+}
+
+// The checker's budget at its exact edges: a replay of just the bytes and steps allowed is
+// played, one byte or step more is refused unplayed; no processor time at all gives up on it.
+TEST_F(ReplayTest, TheCheckRefusesReplaysPastItsBudgetAtTheExactEdge) {
+  CReplayCheck check;
+  ASSERT_TRUE(check.Open());
+  const CReplay replay = RecordBotGame(
+      0, 5, 1000, [](int) { return kStepMilliseconds; }, LoadGameRules(*ScriptHost::Instance(), 0, 0));
+  const std::string bytes = replay.Encode();
+  ASSERT_EQ(replay.step_count(), 1000u);
+  const struct {
+    const char* what;
+    CReplayCheck::Budget budget;
+    const char* refusal;  // empty: verified
+  } cases[] = {
+      {"bytes and steps at the limit", {bytes.size(), 1000, 60.0}, ""},
+      {"one byte over", {bytes.size() - 1, 1000, 60.0}, "larger than"},
+      {"one step over", {bytes.size(), 999, 60.0}, "the replay is longer than 999 steps"},
+      {"no time", {bytes.size(), 1000, 0.0}, "the replay took longer than 0 s to play"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CReplayCheck::Verdict verdict = check.Check(bytes, "test", c.budget);
+    if (*c.refusal == '\0') {
+      EXPECT_TRUE(verdict.verified()) << verdict.refusal;
+      EXPECT_EQ(verdict.played, replay.result);
+    } else {
+      EXPECT_NE(verdict.refusal.find(c.refusal), std::string::npos) << verdict.refusal;
+    }
   }
 }
 

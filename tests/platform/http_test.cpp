@@ -29,6 +29,28 @@ TEST(HttpFormTest, EncodesEveryByteButTheUnreservedOnes) {
   EXPECT_EQ(platform::http::EncodeForm({}), "");
 }
 
+TEST(HttpFormTest, Base64UrlRoundTripsEveryByteAndRefusesOtherText) {
+  struct Case {
+    std::string bytes, text;
+  };
+  // Each length modulo three (the last group's 0, 2 and 3 characters), and the two characters
+  // that differ from standard base64 at the alphabet's end.
+  const Case cases[] = {{"", ""}, {"f", "Zg"}, {"fo", "Zm8"}, {"foo", "Zm9v"}, {"\xFB\xFF", "-_8"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::http::EncodeBase64Url(c.bytes), c.text);
+    EXPECT_EQ(platform::http::DecodeBase64Url(c.text), c.bytes) << c.text;
+  }
+  EXPECT_EQ(platform::http::DecodeBase64Url("Zg=="), "f");  // padding as standard base64 writes it
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b)
+    every_byte += static_cast<char>(b);
+  const std::string text = platform::http::EncodeBase64Url(every_byte);
+  EXPECT_EQ(platform::http::EncodeForm({{"r", text}}), "r=" + text);  // nothing to escape in a form
+  EXPECT_EQ(platform::http::DecodeBase64Url(text), every_byte);
+  for (const char* bad : {"Z", "Zm9vZ", "Zm+v", "Zm/v", "Zm9v!", "Zg=A", "Z m9v"})
+    EXPECT_EQ(platform::http::DecodeBase64Url(bad), std::nullopt) << bad;
+}
+
 class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <pqxx/pqxx>
+
 #include "processes.h"
 #include "scratch_dir.h"
+#include "server/schema.h"
+#include "server/store.h"
 #include "server/text.h"
 #include "store_contract.h"
 
@@ -33,6 +37,28 @@ INSTANTIATE_TEST_SUITE_P(Postgres, StoreContractTest,
                          StoreKindName);
 
 namespace {
+
+// A database of the first schema, from before rows were verified, keeps its rows unverified.
+TEST(PostgresStoreTest, UpgradingKeepsTheRowsOfTheFirstSchema) {
+  const std::string db = cluster->CreateDatabase();
+  {
+    pqxx::connection connection(db);
+    pqxx::work work(connection);
+    work.exec0(server::SchemaSteps("BIGSERIAL PRIMARY KEY")[0]);
+    work.exec0("CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (1)");
+    work.exec0("INSERT INTO scores (client, name, score, copy, created) VALUES ('c', 'Ann', 700, 0, 5)");
+    work.commit();
+  }
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(db);
+  const std::vector<server::RankedScore> rows = store->Best(10, false);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].name, "Ann");
+  EXPECT_EQ(rows[0].when, 5);
+  EXPECT_FALSE(rows[0].verified);
+  EXPECT_TRUE(store->Best(10, true).empty());
+  store->Submit("c", {{"Ann", 700, 0, true}}, 6);
+  EXPECT_TRUE(store->Best(10, true).at(0).verified);
+}
 
 TEST(PostgresServersTest, TwoServersShareOneTable) {
   testing_support::ScratchDir scratch;

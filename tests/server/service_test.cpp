@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "scratch_dir.h"
+#include "server/daily.h"
 #include "server/service.h"
 #include "server/store.h"
 #include "server/text.h"
@@ -214,7 +215,7 @@ TEST_F(ServiceTest, RefusesWhatItCannotTake) {
     EXPECT_NE(result->body.find(c.reason), std::string::npos) << c.method << " " << c.path << ": " << result->body;
   }
   // Nothing refused reached the store; what was taken did, once each.
-  EXPECT_EQ(store_->Best(100).size(), 2u);
+  EXPECT_EQ(store_->Best(100, false).size(), 2u);
   EXPECT_EQ(store_->Reports().size(), 1u);
   EXPECT_EQ(store_->Outbox().size(), 1u);
   // A wrong method is told which one is right.
@@ -268,7 +269,7 @@ TEST_F(ServiceTest, RateLimitPerAddressSparesHealthChecks) {
   EXPECT_EQ(refused->get_header_value("Retry-After"), "100");
   EXPECT_EQ(Submit("c", {{"A", 1}})->status, 429);
   EXPECT_EQ(Get("/health")->status, 200);
-  EXPECT_TRUE(store_->Best(10).empty());
+  EXPECT_TRUE(store_->Best(10, false).empty());
 }
 
 TEST_F(ServiceTest, EveryRequestIsLoggedOnce) {
@@ -280,6 +281,26 @@ TEST_F(ServiceTest, EveryRequestIsLoggedOnce) {
   EXPECT_NE(log.find("127.0.0.1 GET /health 200 "), std::string::npos) << log;
   EXPECT_NE(log.find("127.0.0.1 GET /missing 404 "), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+}
+
+// The daily seed depends on the secret and the UTC day, the same all day; the game type goes
+// round by day.
+TEST(DailyChallengeTest, OneSeedADayThatTheSecretDecides) {
+  constexpr int64_t kMidnight = 1797379200;  // 2026-12-16 00:00:00 UTC
+  const server::DailyChallenge first = server::DailyChallengeOf("secret one", kMidnight);
+  EXPECT_EQ(first.day, "2026-12-16");
+  EXPECT_EQ(first.difficulty, 1);
+  const server::DailyChallenge last = server::DailyChallengeOf("secret one", kMidnight + 86399);
+  EXPECT_EQ(last.day, first.day);
+  EXPECT_EQ(last.seed, first.seed);
+  EXPECT_EQ(last.game_type, first.game_type);
+  const server::DailyChallenge next = server::DailyChallengeOf("secret one", kMidnight + 86400);
+  EXPECT_EQ(next.day, "2026-12-17");
+  EXPECT_NE(next.seed, first.seed);
+  EXPECT_EQ(next.game_type, (first.game_type + 1) % 3);
+  EXPECT_EQ(server::DailyChallengeOf("secret one", kMidnight - 1).day, "2026-12-15");
+  EXPECT_EQ(server::DailyChallengeOf("secret one", kMidnight - 1).game_type, (first.game_type + 2) % 3);
+  EXPECT_NE(server::DailyChallengeOf("secret two", kMidnight).seed, first.seed);
 }
 
 }  // namespace

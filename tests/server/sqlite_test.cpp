@@ -5,6 +5,7 @@
 
 #include "processes.h"
 #include "scratch_dir.h"
+#include "server/schema.h"
 #include "server/store.h"
 #include "server/text.h"
 #include "store_contract.h"
@@ -30,14 +31,36 @@ TEST(SqliteStoreTest, RefusesWhatItCannotOpen) {
   server::OpenStore("sqlite:" + path.string());
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 4", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   try {
     server::OpenStore("sqlite:" + path.string());
     ADD_FAILURE() << "opened a newer schema";
   } catch (const server::StoreError& error) {
-    EXPECT_NE(std::string(error.what()).find("newer than this server's 1"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("newer than this server's 3"), std::string::npos) << error.what();
   }
+}
+
+// A database of the first schema, from before rows were verified, keeps its rows unverified.
+TEST(SqliteStoreTest, UpgradingKeepsTheRowsOfTheFirstSchema) {
+  testing_support::ScratchDir scratch;
+  const std::filesystem::path path = scratch / "old.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string first = server::SchemaSteps("INTEGER PRIMARY KEY")[0] +
+                            "INSERT INTO scores (client, name, score, copy, created) VALUES ('c', 'Ann', 700, 0, 5);"
+                            "PRAGMA user_version = 1;";
+  ASSERT_EQ(sqlite3_exec(db, first.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore("sqlite:" + path.string());
+  const std::vector<server::RankedScore> rows = store->Best(10, false);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].name, "Ann");
+  EXPECT_EQ(rows[0].when, 5);
+  EXPECT_FALSE(rows[0].verified);
+  EXPECT_TRUE(store->Best(10, true).empty());
+  store->Submit("c", {{"Ann", 700, 0, true}}, 6);
+  EXPECT_TRUE(store->Best(10, true).at(0).verified);
 }
 
 // The program itself: it serves, logs, stops cleanly on SIGTERM, and a restart keeps what came.

@@ -26,21 +26,60 @@ std::vector<std::pair<std::string, int32_t>> NamesAndScores(const std::vector<Ra
 TEST_P(StoreContractTest, MergesTablesBestFirstWithoutDuplicates) {
   testing_support::ScratchDir scratch;
   const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
-  EXPECT_TRUE(store->Best(10).empty());
+  EXPECT_TRUE(store->Best(10, false).empty());
   const std::vector<SubmittedScore> first = {{"Ann", 300, 0}, {"Ann", 300, 1}, {"Bob", 100, 0}};
   store->Submit("one", first, 1000);
   store->Submit("two", {{"Cid", 300, 0}, {"Dee", 2147483647, 0}}, 1001);
   store->Submit("one", first, 1002);                             // sent again: nothing new
   store->Submit("one", {{"Ann", 300, 0}, {"Eve", 0, 0}}, 1003);  // one row new
   using Rows = std::vector<std::pair<std::string, int32_t>>;
-  EXPECT_EQ(NamesAndScores(store->Best(100)),
+  EXPECT_EQ(NamesAndScores(store->Best(100, false)),
             (Rows{{"Dee", 2147483647}, {"Ann", 300}, {"Ann", 300}, {"Cid", 300}, {"Bob", 100}, {"Eve", 0}}));
-  EXPECT_EQ(NamesAndScores(store->Best(2)), (Rows{{"Dee", 2147483647}, {"Ann", 300}}));
-  EXPECT_EQ(store->Best(7).size(), 6u);  // more than the last read asked for: all there are
-  EXPECT_TRUE(store->Best(0).empty());
+  EXPECT_EQ(NamesAndScores(store->Best(2, false)), (Rows{{"Dee", 2147483647}, {"Ann", 300}}));
+  EXPECT_EQ(store->Best(7, false).size(), 6u);  // more than the last read asked for: all there are
+  EXPECT_TRUE(store->Best(0, false).empty());
   // A row keeps the time it first arrived.
-  EXPECT_EQ(store->Best(1)[0].when, 1001);
-  EXPECT_EQ(store->Best(6)[5].when, 1003);
+  EXPECT_EQ(store->Best(1, false)[0].when, 1001);
+  EXPECT_EQ(store->Best(6, false)[5].when, 1003);
+}
+
+// A row sent again with its replay proved becomes verified and keeps its first arrival; sent
+// again without, it stays verified. The verified table leaves the other rows out.
+TEST_P(StoreContractTest, RowsBecomeVerifiedOnceAndFormATableOfTheirOwn) {
+  testing_support::ScratchDir scratch;
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
+  store->Submit("one", {{"Ann", 500, 0, false}, {"Bob", 400, 0, true}, {"Cid", 300, 0, false}}, 10);
+  store->Submit("one", {{"Ann", 500, 0, true}, {"Bob", 400, 0, false}, {"Cid", 300, 0, false}}, 11);
+  store->Submit("two", {{"Ann", 500, 0, false}}, 12);  // another client's row of its own
+  const std::vector<RankedScore> all = store->Best(10, false);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ((std::vector<bool>{all[0].verified, all[1].verified, all[2].verified, all[3].verified}),
+            (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(all[0].when, 10);
+  using Rows = std::vector<std::pair<std::string, int32_t>>;
+  EXPECT_EQ(NamesAndScores(store->Best(10, true)), (Rows{{"Ann", 500}, {"Bob", 400}}));
+  EXPECT_EQ(NamesAndScores(store->Best(1, true)), (Rows{{"Ann", 500}}));
+  // Both tables are read afresh after a commit.
+  store->Submit("two", {{"Ann", 500, 0, true}}, 13);
+  EXPECT_EQ(store->Best(10, true).size(), 3u);
+  EXPECT_TRUE(store->Best(10, false)[1].verified);
+}
+
+// Each day's table holds that day's rows only, best first, each row once per client.
+TEST_P(StoreContractTest, DailyTablesAreKeptApartByDay) {
+  testing_support::ScratchDir scratch;
+  const std::unique_ptr<server::ScoreStore> store = server::OpenStore(GetParam().fresh(scratch.path()));
+  EXPECT_TRUE(store->BestOfDay("2026-12-16", 10).empty());
+  store->SubmitDaily("2026-12-16", "one", {{"Ann", 300, 0, true}, {"Ann", 300, 1, true}}, 20);
+  store->SubmitDaily("2026-12-16", "one", {{"Ann", 300, 0, true}}, 21);  // again: nothing new
+  store->SubmitDaily("2026-12-16", "two", {{"Bob", 500, 0, true}}, 22);
+  store->SubmitDaily("2026-12-17", "one", {{"Cid", 900, 0, true}}, 23);
+  using Rows = std::vector<std::pair<std::string, int32_t>>;
+  EXPECT_EQ(NamesAndScores(store->BestOfDay("2026-12-16", 10)), (Rows{{"Bob", 500}, {"Ann", 300}, {"Ann", 300}}));
+  EXPECT_EQ(NamesAndScores(store->BestOfDay("2026-12-16", 1)), (Rows{{"Bob", 500}}));
+  EXPECT_EQ(NamesAndScores(store->BestOfDay("2026-12-17", 10)), (Rows{{"Cid", 900}}));
+  EXPECT_EQ(store->BestOfDay("2026-12-17", 10)[0].when, 23);
+  EXPECT_TRUE(store->Best(10, false).empty());  // the all-time table is its own
 }
 
 TEST_P(StoreContractTest, KeepsReportsAndMailInOrder) {
@@ -97,8 +136,8 @@ TEST_P(StoreContractTest, ReopeningKeepsEverything) {
   }
   const std::unique_ptr<server::ScoreStore> store = server::OpenStore(address);
   store->Submit("one", {{"Ann", 5, 0}}, 4);  // still known after the restart
-  ASSERT_EQ(store->Best(10).size(), 1u);
-  EXPECT_EQ(store->Best(10)[0].when, 1);
+  ASSERT_EQ(store->Best(10, false).size(), 1u);
+  EXPECT_EQ(store->Best(10, false)[0].when, 1);
   EXPECT_EQ(store->Reports().size(), 1u);
   EXPECT_EQ(store->Outbox().size(), 1u);
 }
@@ -114,12 +153,12 @@ TEST_P(StoreContractTest, ManyThreadsAtOnceLoseNothing) {
         const std::string client = "c" + std::to_string(t) + "-" + std::to_string(k);
         store->Submit(client, {{"P", t * 100 + k, 0}, {"P", t * 100 + k, 1}}, 1);
         store->Submit(client, {{"P", t * 100 + k, 0}}, 2);  // again, from the same client
-        store->Best(5);
+        store->Best(5, false);
       }
     });
   for (std::thread& thread : threads)
     thread.join();
-  const std::vector<RankedScore> rows = store->Best(10000);
+  const std::vector<RankedScore> rows = store->Best(10000, false);
   ASSERT_EQ(rows.size(), static_cast<size_t>(kThreads * kTables * 2));
   EXPECT_EQ(rows.front().score, (kThreads - 1) * 100 + kTables - 1);
   EXPECT_EQ(rows.back().score, 0);

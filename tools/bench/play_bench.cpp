@@ -1,19 +1,25 @@
 // One update step of play (figures manager, then field) with a nearly full well and a falling
-// figure, with a saw cutting through the full well, and with a bomb exploding in it; and what recording
-// the game adds to a step. It plays
-// from the game folder of its build: build/release/tools/bench/bench_play
+// figure, with a saw cutting through the full well, and with a bomb exploding in it; what
+// recording the game adds to a step; and the score server's check of a ten-minute game's
+// replay. It plays from the game folder of its build: build/release/tools/bench/bench_play
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "common/script_host.h"
 #include "game/bomb_figure.h"
 #include "game/field.h"
 #include "game/figures_manager.h"
+#include "game/game_rules.h"
+#include "game/game_stat.h"
+#include "game/headless_game.h"
 #include "game/replay.h"
+#include "game/replay_check.h"
+#include "game/replay_game.h"
 #include "game/saw_figure.h"
 #include "game_folder.h"
-#include "headless_game.h"
+#include "placing_bot.h"
 #include "platform/input/key_numbers.h"
 
 namespace {
@@ -131,6 +137,55 @@ void BM_UpdateStepBombExplodes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UpdateStepBombExplodes)->UseManualTime()->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The server's check of the replay of a ten-minute colour game played by the bot at 60 steps a
+// second (of 17, 17 and 16 ms, as the game's clock counts a 60 Hz display's frames), by the rule
+// script's rules: reading the file, the game folder's hashes, playing it through. The figure to
+// read is the CPU time per check.
+void BM_CheckTenMinuteReplay(benchmark::State& state) {
+  constexpr int kSteps = 10 * 60 * 60;
+  CReplayCheck check;
+  if (!check.Open()) {
+    state.SkipWithError("the rule script did not run");
+    return;
+  }
+  std::string bytes;
+  {
+    CManualPlayHost host;
+    host.settings.game_type = 1;
+    host.settings.difficulty = 1;
+    host.rules = LoadGameRules(*ScriptHost::Instance(), 1, 1);
+    host.bounce_bombs_left = host.rules.bounce_bombs;
+    host.stat = CGameStat::Instance();
+    CHeadlessGame game(host);
+    CPlacingBot bot(9, 0.9f);
+    CReplay replay;
+    replay.header = ReplayHeader(host, 9, 0.0f);
+    replay.header.player = "bench";
+    game.NewGame(9);
+    for (int step = 0; step < kSteps && game.running(); ++step) {
+      bot.Act(host);
+      const uint16_t milliseconds = step % 3 == 2 ? 16 : 17;
+      replay.AddStep({milliseconds, ReadInput(host)});
+      game.Step(static_cast<float>(milliseconds) / 1000.0f);
+    }
+    if (!game.running()) {
+      state.SkipWithError("the bot's game ended before ten minutes");
+      return;
+    }
+    replay.result = {host.stat->score, host.stat->lines, host.stat->level};
+    bytes = replay.Encode();
+  }
+  for (auto _ : state) {
+    const CReplayCheck::Verdict verdict = check.Check(bytes, "bench", {});
+    if (!verdict.verified()) {
+      state.SkipWithError(verdict.refusal.c_str());
+      break;
+    }
+  }
+  state.counters["replay_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_CheckTenMinuteReplay)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 }  // namespace
 

@@ -22,7 +22,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +31,12 @@
 #include "game/figures_manager.h"
 #include "game/game_rules.h"
 #include "game/game_stat.h"
+#include "game/headless_game.h"
+#include "game/replay_check.h"
+#include "game/replay_game.h"
 #include "game_folder.h"
-#include "headless_game.h"
 #include "placing_bot.h"
-#include "replay_game.h"
+#include "platform/fs/fs.h"
 
 namespace {
 
@@ -181,32 +182,29 @@ Totals Play(const Options& options, int type, int difficulty, const GameRules& r
 
 // Plays the replay |path| headless and prints what it came to: 0 when that is what it
 // recorded, 1 when not or when the replay is refused.
-int CheckReplay(ScriptHost& script, const std::string& path) {
-  const std::optional<CReplay> replay = CReplay::Load(path);
-  if (!replay) {
-    std::fprintf(stderr, "sim: %s refused (see log.txt in the game folder)\n", path.c_str());
+int CheckReplay(const std::string& path) {
+  std::string bytes;
+  if (platform::fs::ReadRegularFile(path, CReplay::kMaxFileSize, bytes) != platform::fs::ReadStatus::kRead) {
+    std::fprintf(stderr, "sim: %s cannot be read (missing, not a file, or over %zu bytes)\n", path.c_str(),
+                 CReplay::kMaxFileSize);
     return 1;
   }
-  const CReplay::Header& header = replay->header;
-  if (!MatchesGameFolder(header, path.c_str())) {
-    std::fprintf(stderr, "sim: %s was played with another rule script or well\n", path.c_str());
+  CReplayCheck check;
+  if (!check.Open()) {
+    std::fprintf(stderr, "sim: the rule script did not run (see log.txt in the game folder)\n");
     return 1;
   }
-  GameRules rules;
-  try {
-    rules = LoadGameRules(script, header.game_type, header.difficulty);
-  } catch (const ScriptError& error) {
-    std::fprintf(stderr, "sim: %s in the rule script (see log.txt)\n", error.what());
-    return 1;
-  }
-  const CReplay::Result result = PlayReplay(*replay, rules);
-  const CReplay::Result& recorded = replay->result;
-  std::printf("%s: %s d%d, %llu steps: score %d, lines %d, level %d (recorded: score %d, lines %d, level %d)\n",
-              path.c_str(), kTypeNames[header.game_type], header.difficulty,
-              static_cast<unsigned long long>(replay->step_count()), result.score, result.lines, result.level,
-              recorded.score, recorded.lines, recorded.level);
-  if (result == recorded) return 0;
-  std::printf("%s: the result differs from the recorded one\n", path.c_str());
+  const CReplayCheck::Verdict verdict = check.Check(bytes, path.c_str(), {});
+  const CReplay::Header& header = verdict.header;
+  const CReplay::Result& result = verdict.played;
+  const CReplay::Result& recorded = verdict.recorded;
+  if (verdict.played_through)
+    std::printf("%s: %s d%d, %llu steps: score %d, lines %d, level %d (recorded: score %d, lines %d, level %d)\n",
+                path.c_str(), kTypeNames[header.game_type], header.difficulty,
+                static_cast<unsigned long long>(verdict.steps), result.score, result.lines, result.level,
+                recorded.score, recorded.lines, recorded.level);
+  if (verdict.verified()) return 0;
+  std::printf("%s: %s\n", path.c_str(), verdict.refusal.c_str());
   return 1;
 }
 
@@ -224,6 +222,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!EnterGameFolder()) return 1;
+  if (!options.replay.empty()) return CheckReplay(options.replay);
   ScriptHost& script = *ScriptHost::Instance();
   if (!script.Open()) {
     std::fprintf(stderr, "sim: no script state\n");
@@ -233,12 +232,6 @@ int main(int argc, char** argv) {
   if (!script.RunFile(CReplay::kRuleScript)) {
     std::fprintf(stderr, "sim: the rule script did not run (see log.txt in the game folder)\n");
     return 1;
-  }
-
-  if (!options.replay.empty()) {
-    const int status = CheckReplay(script, options.replay);
-    script.Close();
-    return status;
   }
 
   struct Row {

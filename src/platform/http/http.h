@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,13 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 // and "-._~" percent-encoded, so that '&', '=', '+', '%' and line breaks in a value reach the
 // server as they were. Bytes are encoded as given; the caller chooses the character set.
 std::string EncodeForm(const FormFields& fields);
+
+// |bytes| in base64url (RFC 4648's URL and file name alphabet, without padding): letters,
+// digits, '-' and '_' only, which a form carries without a single escape. How binary fields
+// such as a score's replay travel in a form.
+std::string EncodeBase64Url(std::string_view bytes);
+// The bytes of base64url |text| (padding allowed, nothing else); nullopt for anything else.
+std::optional<std::string> DecodeBase64Url(std::string_view text);
 
 inline constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
 

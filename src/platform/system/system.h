@@ -25,4 +25,8 @@ void ParseMemInfo(const std::string& meminfo, SystemInfo& info);
 // otherwise (after start-up has decoded its pictures and dropped the scratch copies).
 void ReturnFreedMemory();
 
+// The processor time the calling thread has used so far, in seconds: what a budget of work
+// done for others is counted in (a busy machine slows the wall clock, not this).
+double ThreadCpuSeconds();
+
 }  // namespace platform

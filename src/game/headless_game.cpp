@@ -1,4 +1,4 @@
-#include "headless_game.h"
+#include "game/headless_game.h"
 
 #include "game/field.h"
 #include "game/figures_manager.h"

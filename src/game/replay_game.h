@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "game/manual_play_host.h"
 #include "game/replay.h"
@@ -18,3 +19,6 @@ CReplay::Header ReplayHeader(const CManualPlayHost& host, uint32_t seed, float b
 // Plays |replay| headless from the game folder with |rules| (the rule script's for its game
 // type and difficulty, its bonus period applied) and returns what it came to.
 CReplay::Result PlayReplay(const CReplay& replay, const GameRules& rules);
+// As PlayReplay, but gives up once the calling thread has spent |cpu_seconds| of processor time
+// on it (a replay from others must not hold whoever checks it): nullopt then.
+std::optional<CReplay::Result> PlayReplayWithin(const CReplay& replay, const GameRules& rules, double cpu_seconds);

@@ -1,11 +1,13 @@
-#include "replay_game.h"
+#include "game/replay_game.h"
 
 #include <cmath>
+#include <limits>
 
 #include "game/field.h"
 #include "game/figures_manager.h"
-#include "headless_game.h"
+#include "game/headless_game.h"
 #include "platform/input/key_numbers.h"
+#include "platform/system/system.h"
 
 void ApplyInput(const ReplayInput& input, CManualPlayHost& host) {
   for (int slot = kActionLeft; slot <= kActionDrop; ++slot)
@@ -36,6 +38,12 @@ CReplay::Header ReplayHeader(const CManualPlayHost& host, uint32_t seed, float b
 }
 
 CReplay::Result PlayReplay(const CReplay& replay, const GameRules& rules) {
+  return *PlayReplayWithin(replay, rules, std::numeric_limits<double>::infinity());
+}
+
+std::optional<CReplay::Result> PlayReplayWithin(const CReplay& replay, const GameRules& rules, double cpu_seconds) {
+  // The clock is read every so many steps: reading it costs about as much as a step.
+  constexpr uint64_t kStepsBetweenClockReads = 256;
   const CReplay::Header& header = replay.header;
   CManualPlayHost host;
   host.settings.game_type = header.game_type;
@@ -50,12 +58,19 @@ CReplay::Result PlayReplay(const CReplay& replay, const GameRules& rules) {
   host.game_time = header.start_time;
   host.frame_time = header.start_milliseconds / 1000.0f;
   CHeadlessGame game(host);
+  const double deadline = platform::ThreadCpuSeconds() + cpu_seconds;
+  bool out_of_time = false;
+  uint64_t steps = 0;
   game.NewGame(header.seed);
   // The game pauses and resumes between steps, on the clock the step before left.
   bool paused = false;
   float pause_start = 0.0f;
   replay.ForEachStep([&](const ReplayStep& step) {
-    if (!game.running()) return;
+    if (!game.running() || out_of_time) return;
+    if (++steps % kStepsBetweenClockReads == 0 && platform::ThreadCpuSeconds() > deadline) {
+      out_of_time = true;
+      return;
+    }
     const bool pause = (step.input.keys & ReplayInput::kPaused) != 0;
     if (pause && !paused) pause_start = host.game_time;
     if (!pause && paused) host.stat->SkipPause(host.game_time - pause_start);
@@ -64,5 +79,6 @@ CReplay::Result PlayReplay(const CReplay& replay, const GameRules& rules) {
     ApplyInput(step.input, host);
     game.Step(step.dt(), paused);
   });
-  return {host.stat->score, host.stat->lines, host.stat->level};
+  if (out_of_time) return std::nullopt;
+  return CReplay::Result{host.stat->score, host.stat->lines, host.stat->level};
 }

@@ -146,7 +146,7 @@ std::string OneLine(std::string text) {
 ScoreService::ScoreService(ScoreStore& store, const Limits& limits, std::ostream& log, ReplayPolicy replays)
     : store_(store),
       limits_(limits),
-      replays_(replays),
+      replays_(std::move(replays)),
       limiter_(limits.requests_per_second, limits.burst),
       log_(log) {}
 
@@ -332,8 +332,10 @@ void ScoreService::Install(httplib::Server& server) {
         CReplay::Header header;
         const std::string why = RefuseReplay(row, replay->second, field, header);
         if (!why.empty()) {
-          Log(req.remote_addr + " " + field + " refused: " + why);
-          if (refusal.empty()) refusal = field + " refused: " + why;
+          std::string line = field;
+          line.append(" refused: ").append(why);
+          if (refusal.empty()) refusal = line;
+          Log(req.remote_addr + " " + line);
           continue;
         }
         row.verified = true;

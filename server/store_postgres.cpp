@@ -53,7 +53,7 @@ class PostgresStore : public ScoreStore {
       values.push_back(row.name);
       values.push_back(std::to_string(row.score));
       values.push_back(std::to_string(row.copy));
-      values.push_back(row.verified ? "true" : "false");
+      values.emplace_back(row.verified ? "true" : "false");
     }
     sql +=
         " ON CONFLICT (client, name, score, copy) DO UPDATE SET verified = TRUE "

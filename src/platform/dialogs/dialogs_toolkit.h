@@ -75,6 +75,7 @@ class Window {
 // only ever shows real windows.
 class Toolkit {
  public:
+  virtual ~Toolkit() = default;
   // Starts the toolkit when needed; false when no desktop can be reached.
   virtual bool Start() = 0;
   virtual void Shutdown() = 0;
@@ -84,9 +85,6 @@ class Toolkit {
   virtual Answer ShowMessage(const char* caption, const char* text, Icon icon, Buttons buttons, Window* owner) = 0;
   virtual std::optional<std::string> AskOpenFile(const OpenFileRequest& request, Window* owner) = 0;
   virtual void Beep() = 0;
-
- protected:
-  ~Toolkit() = default;
 };
 
 inline constexpr int kVersion = 1;
